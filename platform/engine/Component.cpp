@@ -1,0 +1,56 @@
+#include "platform/engine/Component.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace Engine {
+
+Component::~Component() = default;
+
+Transform* Component::GetTransform() const { return _gameObject->GetTransform(); }
+World& Component::GetWorld() const { return _gameObject->GetWorld(); }
+const std::string& Component::Name() const { return _gameObject->Name(); }
+
+void Component::SetEnabled(bool value) {
+    if (_enabled == value) return;
+    _enabled = value;
+    RefreshActivation();
+}
+
+void Component::RefreshActivation() {
+    if (_deferActivation || !_gameObject) return;
+    World& world = GetWorld();
+    if (_gameObject->ActiveInHierarchy() && !_awoken && !_destroying) {
+        _awoken = true;
+        Awake();
+    }
+    bool wantLive = _enabled && _gameObject->ActiveInHierarchy() && !_destroying && _awoken;
+    if (wantLive && !_live) {
+        _live = true;
+        world.Register(*this);
+        OnEnable();
+    } else if (!wantLive && _live) {
+        _live = false;
+        world.Unregister(*this);
+        StopAllRoutines();
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!_live) {
+        Debug::LogWarning("Routine couldn't be started because the component '" + Name() +
+                          "' is not active and enabled");
+        return {};
+    }
+    return GetWorld().StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) { GetWorld().StopRoutine(handle); }
+
+void Component::StopAllRoutines() {
+    if (_routineCount > 0) GetWorld().StopAllRoutines(*this);
+}
+
+}  // namespace Engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace Engine {
+
+enum class LogType { Log, Warning, Error };
+
+// The engine's console. Lines go to standard error unless a sink is installed (tests install
+// one to read what was logged; the app may mirror lines into its trace).
+class Debug {
+public:
+    using Sink = std::function<void(LogType, std::string_view)>;
+
+    static void Log(std::string_view message) { Write(LogType::Log, message); }
+    static void LogWarning(std::string_view message) { Write(LogType::Warning, message); }
+    static void LogError(std::string_view message) { Write(LogType::Error, message); }
+    template <class... Args>
+    static void LogFormat(LogType type, fmt::format_string<Args...> f, Args&&... args) {
+        Write(type, fmt::format(f, std::forward<Args>(args)...));
+    }
+
+    static void Write(LogType type, std::string_view message);
+    // Replaces the sink; returns the previous one. An empty sink restores standard error.
+    static Sink SetSink(Sink sink);
+    // Lines of type Log are dropped when quiet (the headless app's default); warnings and
+    // errors always pass.
+    static void SetQuiet(bool quiet);
+};
+
+}  // namespace Engine

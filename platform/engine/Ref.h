@@ -1,0 +1,50 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <limits>
+
+#include "platform/engine/Object.h"
+
+namespace Engine {
+
+// A weak handle to a game object or component: reads as null once the target is destroyed.
+// Every field that points at another object holds one of these; raw pointers live only
+// inside one call.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) {
+        if (p) {
+            _slot = static_cast<const Object*>(p)->SlotIndex();
+            _generation = static_cast<const Object*>(p)->Generation();
+        }
+    }
+    template <class U>
+        requires std::derived_from<U, T>
+    Ref(const Ref<U>& o) : _slot(o.RawSlot()), _generation(o.RawGeneration()) {}
+
+    T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(_slot, _generation)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    operator T*() const { return Get(); }
+
+    void Reset() { _slot = std::numeric_limits<uint32_t>::max(); }
+    // Handles compare by identity: two handles to the same live object are equal, and two
+    // handles whose targets are gone are both equal to null.
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    bool operator==(const T* p) const { return Get() == p; }
+
+    uint32_t RawSlot() const { return _slot; }
+    uint32_t RawGeneration() const { return _generation; }
+
+private:
+    uint32_t _slot = std::numeric_limits<uint32_t>::max();
+    uint32_t _generation = 0;
+};
+
+}  // namespace Engine

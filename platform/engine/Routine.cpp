@@ -1,0 +1,36 @@
+#include "platform/engine/Routine.h"
+
+#include <exception>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace Engine {
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Routine stopped by an exception: ") + e.what());
+    } catch (...) {
+        Debug::LogError("Routine stopped by an exception");
+    }
+}
+
+namespace detail {
+void BeginWait(RoutineState& s, WaitKind kind, double until) {
+    s.kind = kind;
+    s.until = until;
+    s.stamp = kind == WaitKind::NextFixedStep ? Time::FixedStepCount() : Time::FrameCount();
+}
+}  // namespace detail
+
+void Seconds::await_suspend(Routine::Handle h) const noexcept {
+    detail::BeginWait(*h.promise().state, WaitKind::Seconds, Time::Mutable().time + seconds);
+}
+
+void RealSeconds::await_suspend(Routine::Handle h) const noexcept {
+    detail::BeginWait(*h.promise().state, WaitKind::RealSeconds, Time::RealtimeSinceStartup() + seconds);
+}
+
+}  // namespace Engine
