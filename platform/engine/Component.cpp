@@ -8,9 +8,15 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return _gameObject->GetTransform(); }
-World& Component::GetWorld() const { return _gameObject->GetWorld(); }
-const std::string& Component::Name() const { return _gameObject->Name(); }
+Transform* Component::GetTransform() const {
+    return _gameObject->GetTransform();
+}
+World& Component::GetWorld() const {
+    return _gameObject->GetWorld();
+}
+const std::string& Component::Name() const {
+    return _gameObject->Name();
+}
 
 void Component::SetEnabled(bool value) {
     if (_enabled == value) return;
@@ -47,7 +53,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return GetWorld().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { GetWorld().StopRoutine(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    GetWorld().StopRoutine(handle);
+}
 
 void Component::StopAllRoutines() {
     if (_routineCount > 0) GetWorld().StopAllRoutines(*this);

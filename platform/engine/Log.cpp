@@ -27,6 +27,8 @@ Debug::Sink Debug::SetSink(Sink sink) {
     return old;
 }
 
-void Debug::SetQuiet(bool quiet) { g_quiet = quiet; }
+void Debug::SetQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
 }  // namespace Engine

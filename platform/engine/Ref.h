@@ -23,8 +23,8 @@ public:
         }
     }
     template <class U>
-        requires std::derived_from<U, T>
-    Ref(const Ref<U>& o) : _slot(o.RawSlot()), _generation(o.RawGeneration()) {}
+    requires std::derived_from<U, T> Ref(const Ref<U>& o)
+        : _slot(o.RawSlot()), _generation(o.RawGeneration()) {}
 
     T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(_slot, _generation)); }
     T* operator->() const { return Get(); }

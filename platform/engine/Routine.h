@@ -30,7 +30,9 @@ public:
         RoutineState* state = nullptr;
         std::coroutine_handle<> parent;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -94,7 +96,9 @@ void BeginWait(RoutineState& s, WaitKind kind, double until = 0);
 // Resumes in the next frame's routine pass.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { detail::BeginWait(*h.promise().state, WaitKind::NextFrame); }
+    void await_suspend(Routine::Handle h) const noexcept {
+        detail::BeginWait(*h.promise().state, WaitKind::NextFrame);
+    }
     void await_resume() const noexcept {}
 };
 

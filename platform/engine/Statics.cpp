@@ -14,7 +14,9 @@ std::vector<Entry>& Entries() {
 }
 }  // namespace
 
-void Statics::Register(void* value, ResetFn reset) { Entries().push_back({value, reset}); }
+void Statics::Register(void* value, ResetFn reset) {
+    Entries().push_back({value, reset});
+}
 
 void Statics::ResetAll() {
     for (auto& e : Entries()) e.reset(e.value);

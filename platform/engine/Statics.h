@@ -38,7 +38,7 @@ public:
     const T* operator->() const { return &_value; }
 
     void Reset() {
-        if constexpr (requires(T& t) { t.Clear(); }) {
+        if constexpr (requires(T & t) { t.Clear(); }) {
             _value.Clear();
         } else {
             _value = _initial;

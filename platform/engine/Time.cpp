@@ -29,6 +29,8 @@ Clock::TimePoint Clock::FromUtc(int year, int month, int day, int hour, int minu
     return time_point_cast<system_clock::duration>(d + hours{hour} + minutes{minute} + seconds{second});
 }
 
-void Clock::Reset() { g_clock = ClockState{}; }
+void Clock::Reset() {
+    g_clock = ClockState{};
+}
 
 }  // namespace Engine

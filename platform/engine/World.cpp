@@ -192,9 +192,13 @@ GameObject* World::Find(std::string_view name) const {
 
 // ---------------------------------------------------------------- templates
 
-void World::RegisterTemplate(std::string name, Builder builder) { _templates[std::move(name)] = std::move(builder); }
+void World::RegisterTemplate(std::string name, Builder builder) {
+    _templates[std::move(name)] = std::move(builder);
+}
 
-bool World::HasTemplate(std::string_view name) const { return _templates.count(std::string(name)) > 0; }
+bool World::HasTemplate(std::string_view name) const {
+    return _templates.count(std::string(name)) > 0;
+}
 
 GameObject* World::Instantiate(std::string_view templateName, Transform* parent, bool worldPositionStays) {
     auto it = _templates.find(std::string(templateName));
@@ -281,9 +285,15 @@ void World::RunHookList(HookList list) {
         Component* c = d.items[i];
         if (!c || !c->_started) continue;
         switch (list) {
-            case kUpdateList: c->Update(); break;
-            case kFixedList: c->FixedUpdate(); break;
-            case kLateList: c->LateUpdate(); break;
+            case kUpdateList:
+                c->Update();
+                break;
+            case kFixedList:
+                c->FixedUpdate();
+                break;
+            case kLateList:
+                c->LateUpdate();
+                break;
         }
         // The default hook body clears its bit: that component never needs this list again.
         if (d.items[i] == c && !(c->_hooks & bits[list])) {
@@ -317,7 +327,9 @@ void World::RunSystems(SystemPhase phase) {
         if (list[i]) list[i]->Tick(phase);
 }
 
-void World::AddSystem(SystemPhase phase, ISystem* system) { _systems[static_cast<int>(phase)].push_back(system); }
+void World::AddSystem(SystemPhase phase, ISystem* system) {
+    _systems[static_cast<int>(phase)].push_back(system);
+}
 
 void World::RemoveSystem(ISystem* system) {
     for (auto& list : _systems) std::erase(list, system);
@@ -479,11 +491,20 @@ void World::TickRoutines(RoutinePass pass) {
             ready = s.kind == WaitKind::NextFixedStep && s.stamp < step;
         } else if (s.stamp < frame) {
             switch (s.kind) {
-                case WaitKind::NextFrame: ready = true; break;
-                case WaitKind::Seconds: ready = now >= s.until; break;
-                case WaitKind::RealSeconds: ready = real >= s.until; break;
-                case WaitKind::Until: ready = s.condition && s.condition(); break;
-                default: break;
+                case WaitKind::NextFrame:
+                    ready = true;
+                    break;
+                case WaitKind::Seconds:
+                    ready = now >= s.until;
+                    break;
+                case WaitKind::RealSeconds:
+                    ready = real >= s.until;
+                    break;
+                case WaitKind::Until:
+                    ready = s.condition && s.condition();
+                    break;
+                default:
+                    break;
             }
         }
         if (ready) ResumeRoutine(*e);

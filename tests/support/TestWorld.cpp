@@ -10,9 +10,13 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Engine::Debug::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Engine::Debug::SetSink(std::move(_previous));
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;
@@ -20,7 +24,9 @@ int LogCapture::Count(std::string_view text) const {
     return n;
 }
 
-TestWorld::TestWorld(uint32_t seed) { Engine::Random::InitState(seed); }
+TestWorld::TestWorld(uint32_t seed) {
+    Engine::Random::InitState(seed);
+}
 
 void TestWorld::RunFrames(int n, float dt) {
     for (int i = 0; i < n; ++i) Step(dt);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the game in Release and runs it. Arguments go to the app (see --help).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_BUILD_TESTS=OFF -DTB_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target app
+
+if [ $# -eq 0 ]; then
+  set -- --headless --seconds 5
+fi
+exec "$build/app" "$@"
