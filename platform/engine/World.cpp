@@ -257,8 +257,7 @@ void World::Unregister(Component& c) {
         _hookLists[l].dirty = true;
         c._listIndex[l] = -1;
     }
-    for (int l = 0; l < 3; ++l)
-        if (_hookLists[l].iterating == 0) CompactHookList(static_cast<HookList>(l));
+    // Holes are squeezed out before the list next runs, so tearing down many objects stays linear.
 }
 
 void World::CompactHookList(HookList list) {
@@ -279,6 +278,7 @@ void World::RunHookList(HookList list) {
     static constexpr uint8_t bits[3] = {Component::kHookUpdate, Component::kHookFixedUpdate,
                                         Component::kHookLateUpdate};
     HookListData& d = _hookLists[list];
+    CompactHookList(list);
     ++d.iterating;
     const size_t n = d.items.size();  // components that join during the pass wait for the next
     for (size_t i = 0; i < n; ++i) {
