@@ -154,7 +154,9 @@ TEST_F(LifecycleTest, BuildScopeDefersHooksUntilEveryComponentExists) {
     ASSERT_NE(go, nullptr);
     EXPECT_TRUE(go->GetComponent<NeedsSibling>()->sawSibling);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"late:Awake", "late:OnEnable"}));
+    TestSupport::LogCapture log;
     EXPECT_EQ(world.Instantiate("missing"), nullptr);
+    EXPECT_TRUE(log.Contains("no template named 'missing'"));
 }
 
 TEST_F(LifecycleTest, InstantiateUnderParentKeepsLocalOrWorldPlacement) {
