@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <cstdlib>
@@ -170,9 +171,13 @@ bool Read(const OrderedJson& j, T& out) {
         return ReadInteger(j, out);
     } else if constexpr (std::is_same_v<T, float>) {
         if (!j.is_number()) return false;
-        double d = j.get<double>();
-        if (d > std::numeric_limits<float>::max() || d < std::numeric_limits<float>::lowest()) return false;
-        out = static_cast<float>(d);
+        const double d = j.get<double>();
+        // Doubles up to half a float step above FLT_MAX still round to FLT_MAX (its shortest
+        // decimal "3.4028235e+38" is one of them); larger ones would be infinite.
+        constexpr double kMax = std::numeric_limits<float>::max();
+        constexpr double kLimit = kMax + 0x1p103;
+        if (!(std::fabs(d) < kLimit)) return false;
+        out = std::fabs(d) > kMax ? static_cast<float>(std::copysign(kMax, d)) : static_cast<float>(d);
         return true;
     } else if constexpr (std::is_same_v<T, double>) {
         if (!j.is_number()) return false;
