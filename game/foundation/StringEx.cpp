@@ -36,14 +36,22 @@ std::string StringEx::KiloFormat(int64_t num) {
         // "0.#": tenths, half away from zero; a zero tenth is left out.
         const int64_t tenths = (num + 50) / 100;
         std::string out = std::to_string(tenths / 10);
-        if (tenths % 10 != 0) out += "." + std::to_string(tenths % 10);
-        return out + "K";
+        if (tenths % 10 != 0) {
+            out.push_back('.');
+            out.push_back(static_cast<char>('0' + tenths % 10));
+        }
+        out.push_back('K');
+        return out;
     }
     if (num < 1000) return Grouped(num);
     // "0.00": hundredths, half away from zero.
     const int64_t hundredths = (num + 5) / 10;
-    const int64_t cents = hundredths % 100;
-    return std::to_string(hundredths / 100) + "." + (cents < 10 ? "0" : "") + std::to_string(cents) + "K";
+    std::string out = std::to_string(hundredths / 100);
+    out.push_back('.');
+    out.push_back(static_cast<char>('0' + hundredths / 10 % 10));
+    out.push_back(static_cast<char>('0' + hundredths % 10));
+    out.push_back('K');
+    return out;
 }
 
 }  // namespace Game

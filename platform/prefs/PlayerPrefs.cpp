@@ -1,5 +1,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 
@@ -12,8 +13,16 @@ struct BackendSlot {
     void Clear() { store = std::make_unique<MemoryPrefsStore>(); }
 };
 
-BackendSlot& Slot() {
+Static<BackendSlot>& MakeSlot() {
+    // A file store still saves (and may log) when it is destroyed at exit: create the log's
+    // sink first so it outlives the slot.
+    Debug::SetSink(Debug::SetSink({}));
     static Static<BackendSlot> slot;
+    return slot;
+}
+
+BackendSlot& Slot() {
+    static Static<BackendSlot>& slot = MakeSlot();
     return slot.Get();
 }
 
