@@ -8,8 +8,8 @@
 namespace Game {
 
 bool PlayerInventory::PlayerOnceOned(const std::string& shopItemName) const {
-    return std::any_of(PlayerItems.begin(), PlayerItems.end(),
-                       [&](const InventoryData& item) { return item.ShopItemName == shopItemName; });
+    // Names are only ever added to UnlockedItems, so a toy traded away down to 0 still counts.
+    return std::find(UnlockedItems.begin(), UnlockedItems.end(), shopItemName) != UnlockedItems.end();
 }
 
 void PlayerData::SetSoftCurrencyAmount_Property(int32_t value) {

@@ -109,16 +109,16 @@ TEST_F(PlayerDataTest, EveryCurrencyAssignmentRaisesOnDirty) {
     EXPECT_EQ(raised, 4) << "subscribers survive a parse";
 }
 
-TEST_F(PlayerDataTest, PlayerOnceOned) {
+TEST_F(PlayerDataTest, PlayerOnceOnedReadsTheUnlockedNames) {
     PlayerData p;
-    p.PlayerInventory.PlayerItems = {{"PopIt", 2}};
-    p.PlayerInventory.UnlockedItems = {"Cube"};
+    p.PlayerInventory.PlayerItems = {{"PopIt", 2}, {"Cube", 1}};
+    p.PlayerInventory.UnlockedItems = {"PopIt"};
     EXPECT_TRUE(p.PlayerInventory.PlayerOnceOned("PopIt"));
     p.PlayerInventory.PlayerItems[0].Amount = 0;  // traded away
     EXPECT_TRUE(p.PlayerInventory.PlayerOnceOned("PopIt"));
-    EXPECT_FALSE(p.PlayerInventory.PlayerOnceOned("popit"));
+    EXPECT_FALSE(p.PlayerInventory.PlayerOnceOned("popit")) << "exact, case-sensitive";
     EXPECT_FALSE(p.PlayerInventory.PlayerOnceOned("PopIt "));
-    EXPECT_FALSE(p.PlayerInventory.PlayerOnceOned("Cube")) << "unlocked is not owned";
+    EXPECT_FALSE(p.PlayerInventory.PlayerOnceOned("Cube")) << "only names in the unlocked list count";
     EXPECT_FALSE(p.PlayerInventory.PlayerOnceOned(""));
 }
 
