@@ -2,10 +2,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/prefs/FilePrefsStore.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 #ifndef TB_VERSION
 #define TB_VERSION "0.0.0"
@@ -27,12 +31,16 @@ constexpr double kDefaultHeadlessSeconds = 10.0;
 int Run(const Options& options) {
     if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::Application::SetVersion(TB_VERSION);
-    if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? Engine::FilePrefsStore::DefaultDataDirectory()
+                                              : std::filesystem::path(options.dataDir);
+    Engine::Application::SetPersistentDataPath(dataDir.string());
     Engine::Application::SetTargetFrameRate(60);
 
     int64_t frames = 0;
     {
         Engine::World world;
+        Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(dataDir));
         // Headless runs simulate time: each frame advances the clock by one 60 Hz frame
         // without waiting, so a scripted minute of play takes a fraction of a second.
         int64_t limit =
@@ -44,6 +52,7 @@ int Run(const Options& options) {
             ++frames;
         }
         world.SendApplicationQuit();
+        Engine::PlayerPrefs::Save();
         std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                     static_cast<long long>(frames), Engine::Time::TimeSinceStart(), world.Objects().size());
     }
