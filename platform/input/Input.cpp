@@ -8,7 +8,9 @@
 namespace Engine {
 
 namespace {
-InputModule& Module() { return World::Current().Module<InputModule>(); }
+InputModule& Module() {
+    return World::Current().Module<InputModule>();
+}
 bool IsFire1(std::string_view name) {
     if (name == "Fire1") return true;
     Module().ReportUnknownButton(name);
@@ -23,9 +25,13 @@ InputModule::InputModule(World& world) : _world(world) {
     _world.AddSystem(SystemPhase::FrameStart, this);
 }
 
-InputModule::~InputModule() { _world.RemoveSystem(this); }
+InputModule::~InputModule() {
+    _world.RemoveSystem(this);
+}
 
-void InputModule::Enqueue(EventKind kind, Vector2 position) { _queue.push_back({kind, position}); }
+void InputModule::Enqueue(EventKind kind, Vector2 position) {
+    _queue.push_back({kind, position});
+}
 
 void InputModule::Tick(SystemPhase) {
     _down = _up = false;
@@ -59,15 +65,29 @@ void InputModule::ReportUnknownButton(std::string_view name) {
 
 // ---------------------------------------------------------------- queries
 
-Vector3 Input::MousePosition() { return Vector3(Module().Position()); }
+Vector3 Input::MousePosition() {
+    return Vector3(Module().Position());
+}
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && Module().DownThisFrame(); }
-bool Input::GetMouseButton(int button) { return button == 0 && Module().Held(); }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && Module().UpThisFrame(); }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && Module().DownThisFrame();
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && Module().Held();
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && Module().UpThisFrame();
+}
 
-bool Input::GetButtonDown(std::string_view name) { return IsFire1(name) && Module().DownThisFrame(); }
-bool Input::GetButton(std::string_view name) { return IsFire1(name) && Module().Held(); }
-bool Input::GetButtonUp(std::string_view name) { return IsFire1(name) && Module().UpThisFrame(); }
+bool Input::GetButtonDown(std::string_view name) {
+    return IsFire1(name) && Module().DownThisFrame();
+}
+bool Input::GetButton(std::string_view name) {
+    return IsFire1(name) && Module().Held();
+}
+bool Input::GetButtonUp(std::string_view name) {
+    return IsFire1(name) && Module().UpThisFrame();
+}
 
 int Input::TouchCount() {
     const InputModule& m = Module();
@@ -97,9 +117,15 @@ Touch Input::GetTouch(int index) {
 
 // ---------------------------------------------------------------- feed
 
-void InputFeed::PointerDown(Vector2 p) { Module().Enqueue(InputModule::EventKind::Down, p); }
-void InputFeed::PointerMove(Vector2 p) { Module().Enqueue(InputModule::EventKind::Move, p); }
-void InputFeed::PointerUp(Vector2 p) { Module().Enqueue(InputModule::EventKind::Up, p); }
+void InputFeed::PointerDown(Vector2 p) {
+    Module().Enqueue(InputModule::EventKind::Down, p);
+}
+void InputFeed::PointerMove(Vector2 p) {
+    Module().Enqueue(InputModule::EventKind::Move, p);
+}
+void InputFeed::PointerUp(Vector2 p) {
+    Module().Enqueue(InputModule::EventKind::Up, p);
+}
 
 void InputFeed::SetPointer(Vector2 p, bool down) {
     PointerMove(p);

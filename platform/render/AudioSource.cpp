@@ -52,12 +52,16 @@ void AudioSource::Stop() {
     _oneShot = {};
 }
 
-bool AudioSource::IsPlaying() const { return Sounding(_main) || Sounding(_oneShot); }
+bool AudioSource::IsPlaying() const {
+    return Sounding(_main) || Sounding(_oneShot);
+}
 
 void AudioSource::OnEnable() {
     if (_playOnAwake && !_clip.empty()) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace Engine

@@ -29,17 +29,25 @@ const std::vector<Camera*>& Camera::AllCameras() {
     return reg ? reg->Cameras() : kNoCameras;
 }
 
-void Camera::OnEnable() { GetWorld().Module<CameraRegistry>().Cameras().push_back(this); }
+void Camera::OnEnable() {
+    GetWorld().Module<CameraRegistry>().Cameras().push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(GetWorld().Module<CameraRegistry>().Cameras(), this); }
+void Camera::OnDisable() {
+    std::erase(GetWorld().Module<CameraRegistry>().Cameras(), this);
+}
 
 float Camera::Aspect() const {
     if (_aspect > 0) return _aspect;
     return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
 }
 
-int Camera::PixelWidth() const { return Application::ScreenWidth(); }
-int Camera::PixelHeight() const { return Application::ScreenHeight(); }
+int Camera::PixelWidth() const {
+    return Application::ScreenWidth();
+}
+int Camera::PixelHeight() const {
+    return Application::ScreenHeight();
+}
 
 Vector2 Camera::HalfExtents() const {
     const float h = _orthographic ? _orthographicSize : std::tan(_fieldOfView * Mathf::Deg2Rad * 0.5f);
@@ -64,7 +72,8 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     const Transform* t = GetTransform();
     const Vector2 half = HalfExtents();
     const float scale = _orthographic ? 1.0f : viewport.z;
-    const Vector3 local{(viewport.x * 2 - 1) * half.x * scale, (viewport.y * 2 - 1) * half.y * scale, viewport.z};
+    const Vector3 local{(viewport.x * 2 - 1) * half.x * scale, (viewport.y * 2 - 1) * half.y * scale,
+                        viewport.z};
     return t->Position() + t->Rotation() * local;
 }
 
@@ -76,9 +85,13 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
     return {v.x * static_cast<float>(PixelWidth()), v.y * static_cast<float>(PixelHeight()), v.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vector3 viewport) const {
     const Vector3 origin = ViewportToWorldPoint({viewport.x, viewport.y, _near});
@@ -87,7 +100,9 @@ Ray Camera::ViewportPointToRay(Vector3 viewport) const {
     return {origin, dir};
 }
 
-Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
     const Transform* t = GetTransform();

@@ -72,7 +72,8 @@ float Mesh::GetBlendShapeFrameWeight(int shape, int frame) const {
 
 bool Mesh::AddBlendShapeFrame(std::string_view name, float frameWeight, std::vector<Vector3> deltaVertices,
                               std::vector<Vector3> deltaNormals) {
-    if (deltaVertices.size() != _vertices.size() || (!deltaNormals.empty() && deltaNormals.size() != _vertices.size())) {
+    if (deltaVertices.size() != _vertices.size() ||
+        (!deltaNormals.empty() && deltaNormals.size() != _vertices.size())) {
         Debug::LogError("Mesh '" + _name + "': blend shape frame needs one delta per vertex");
         return false;
     }

@@ -27,7 +27,9 @@ void ForEachSystem(ParticleSystem& self, bool withChildren, F&& f) {
 }
 }  // namespace
 
-double ParticleSystem::Now() const { return _unscaled ? Time::UnscaledTime() : Time::TimeSinceStart(); }
+double ParticleSystem::Now() const {
+    return _unscaled ? Time::UnscaledTime() : Time::TimeSinceStart();
+}
 
 void ParticleSystem::PlaySelf() {
     if (IsPlaying()) return;
@@ -65,6 +67,8 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::OnDisable() { _playing = false; }
+void ParticleSystem::OnDisable() {
+    _playing = false;
+}
 
 }  // namespace Engine

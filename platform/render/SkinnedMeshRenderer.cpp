@@ -13,7 +13,8 @@ void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Engine::Mesh> mesh) {
 
 bool SkinnedMeshRenderer::ValidIndex(int index, const char* what) const {
     if (_mesh && index >= 0 && index < _mesh->BlendShapeCount()) return true;
-    Debug::LogError(fmt::format("SkinnedMeshRenderer '{}': {} blend shape index {} out of range", Name(), what, index));
+    Debug::LogError(
+        fmt::format("SkinnedMeshRenderer '{}': {} blend shape index {} out of range", Name(), what, index));
     return false;
 }
 

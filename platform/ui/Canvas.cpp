@@ -34,8 +34,8 @@ void Canvas::SetScaleFactor(float s) {
 
 float Canvas::ScaleFactor() const {
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->IsActiveAndEnabled())
-        return scaler->ComputeScaleFactor(
-            {static_cast<float>(Application::ScreenWidth()), static_cast<float>(Application::ScreenHeight())});
+        return scaler->ComputeScaleFactor({static_cast<float>(Application::ScreenWidth()),
+                                           static_cast<float>(Application::ScreenHeight())});
     return _scaleFactor;
 }
 
@@ -55,7 +55,8 @@ Canvas* Canvas::RootCanvas() {
 int Canvas::EffectiveSortingOrder() const {
     if (_overrideSorting) return _sortingOrder;
     for (const Transform* t = GetTransform()->Parent(); t; t = t->Parent())
-        if (auto* c = t->GetGameObject()->GetComponent<Canvas>(); c && c->Enabled()) return c->EffectiveSortingOrder();
+        if (auto* c = t->GetGameObject()->GetComponent<Canvas>(); c && c->Enabled())
+            return c->EffectiveSortingOrder();
     return _sortingOrder;
 }
 
@@ -72,13 +73,16 @@ Camera* Canvas::EventCamera() const {
     return root->_camera.Get();
 }
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* Canvas::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(GetTransform());
+}
 
 void Canvas::UpdateGeometry() {
     if (!IsActiveAndEnabled() || _mode == Engine::RenderMode::WorldSpace || !IsRootCanvas()) return;
     RectTransform* rt = GetRectTransform();
     if (!rt) {
-        if (!_warnedTransform) Debug::LogWarning("Canvas '" + Name() + "' needs a RectTransform to be laid out");
+        if (!_warnedTransform)
+            Debug::LogWarning("Canvas '" + Name() + "' needs a RectTransform to be laid out");
         _warnedTransform = true;
         return;
     }
@@ -93,8 +97,9 @@ void Canvas::UpdateGeometry() {
     if (_mode == Engine::RenderMode::ScreenSpaceCamera && cam) {
         const Transform* ct = cam->GetTransform();
         const float d = _planeDistance;
-        const float viewHeight = cam->Orthographic() ? 2 * cam->OrthographicSize()
-                                                     : 2 * d * std::tan(cam->FieldOfView() * Mathf::Deg2Rad * 0.5f);
+        const float viewHeight = cam->Orthographic()
+                                     ? 2 * cam->OrthographicSize()
+                                     : 2 * d * std::tan(cam->FieldOfView() * Mathf::Deg2Rad * 0.5f);
         const float unit = viewHeight / (h / s);
         rt->SetLocalScale({unit, unit, unit});
         rt->SetRotation(ct->Rotation());
@@ -115,7 +120,9 @@ void Canvas::OnEnable() {
     UpdateGeometry();
 }
 
-void Canvas::OnDisable() { GetWorld().Module<UIModule>().Unregister(this); }
+void Canvas::OnDisable() {
+    GetWorld().Module<UIModule>().Unregister(this);
+}
 
 // ---------------------------------------------------------------- CanvasScaler
 
@@ -127,8 +134,10 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     if (_mode == Engine::ScaleMode::ConstantPixelSize) return _constantScale;
     const float rw = screen.x / _reference.x, rh = screen.y / _reference.y;
     switch (_match) {
-        case Engine::ScreenMatchMode::Expand: return std::min(rw, rh);
-        case Engine::ScreenMatchMode::Shrink: return std::max(rw, rh);
+        case Engine::ScreenMatchMode::Expand:
+            return std::min(rw, rh);
+        case Engine::ScreenMatchMode::Shrink:
+            return std::max(rw, rh);
         case Engine::ScreenMatchMode::MatchWidthOrHeight:
         default: {
             const float logW = std::log2(rw), logH = std::log2(rh);

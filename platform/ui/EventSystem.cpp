@@ -20,8 +20,12 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
     GetWorld().Module<UIModule>().RaycastAll(data, results);
 }
 
-void EventSystem::OnEnable() { GetWorld().Module<UIModule>().Register(this); }
+void EventSystem::OnEnable() {
+    GetWorld().Module<UIModule>().Register(this);
+}
 
-void EventSystem::OnDisable() { GetWorld().Module<UIModule>().Unregister(this); }
+void EventSystem::OnDisable() {
+    GetWorld().Module<UIModule>().Unregister(this);
+}
 
 }  // namespace Engine

@@ -6,7 +6,9 @@
 
 namespace Engine {
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(GetTransform());
+}
 
 Canvas* Graphic::Canvas() const {
     for (const Transform* t = GetTransform(); t; t = t->Parent())

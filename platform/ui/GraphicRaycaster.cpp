@@ -24,7 +24,9 @@ struct GraphicRaycaster::Walk {
     int renderRank = 0;
 };
 
-Canvas* GraphicRaycaster::Canvas() const { return GetComponent<Engine::Canvas>(); }
+Canvas* GraphicRaycaster::Canvas() const {
+    return GetComponent<Engine::Canvas>();
+}
 
 Camera* GraphicRaycaster::EventCamera() const {
     Engine::Canvas* c = Canvas();
@@ -58,14 +60,16 @@ void GraphicRaycaster::Visit(Walk& walk, Transform* t, bool blocks, bool isRoot)
         if (dynamic_cast<RectMask2D*>(comp) || dynamic_cast<Mask*>(comp)) clipped = true;
     }
     auto* rt = dynamic_cast<RectTransform*>(t);
-    if (clipped && (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, walk.screen, walk.camera)))
+    if (clipped &&
+        (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, walk.screen, walk.camera)))
         return;
     if (auto* g = go->GetComponent<Graphic>(); g && g->IsActiveAndEnabled() && rt) {
         const int depth = walk.depth++;
         Vector2 local;
         float distance = 0;
         if (blocks && g->RaycastTarget() &&
-            RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, walk.screen, walk.camera, local, &distance) &&
+            RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, walk.screen, walk.camera, local,
+                                                                     &distance) &&
             rt->Rect().Contains(local)) {
             RaycastResult r;
             r.gameObject = go;
@@ -82,8 +86,12 @@ void GraphicRaycaster::Visit(Walk& walk, Transform* t, bool blocks, bool isRoot)
     for (Transform* child : t->Children()) Visit(walk, child, blocks, false);
 }
 
-void GraphicRaycaster::OnEnable() { GetWorld().Module<UIModule>().Register(this); }
+void GraphicRaycaster::OnEnable() {
+    GetWorld().Module<UIModule>().Register(this);
+}
 
-void GraphicRaycaster::OnDisable() { GetWorld().Module<UIModule>().Unregister(this); }
+void GraphicRaycaster::OnDisable() {
+    GetWorld().Module<UIModule>().Unregister(this);
+}
 
 }  // namespace Engine

@@ -29,14 +29,17 @@ void MixRect(uint64_t& h, const Rect& r) {
 
 // ---------------------------------------------------------------- LayoutGroup
 
-RectTransform* LayoutGroup::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* LayoutGroup::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(GetTransform());
+}
 
 template <class F>
 void LayoutGroup::ForEachLayoutChild(F&& f) const {
     for (Transform* t : GetTransform()->Children()) {
         auto* rt = dynamic_cast<RectTransform*>(t);
         if (!rt || !rt->GetGameObject()->ActiveSelf()) continue;
-        if (auto* e = rt->GetComponent<LayoutElement>(); e && e->IsActiveAndEnabled() && e->IgnoreLayout()) continue;
+        if (auto* e = rt->GetComponent<LayoutElement>(); e && e->IsActiveAndEnabled() && e->IgnoreLayout())
+            continue;
         f(*rt);
     }
 }
@@ -85,7 +88,9 @@ void LayoutGroup::OnEnable() {
     GetWorld().Module<UIModule>().Register(this);
 }
 
-void LayoutGroup::OnDisable() { GetWorld().Module<UIModule>().Unregister(this); }
+void LayoutGroup::OnDisable() {
+    GetWorld().Module<UIModule>().Unregister(this);
+}
 
 // ---------------------------------------------------------------- Horizontal / Vertical
 
@@ -172,10 +177,11 @@ void GridLayoutGroup::DoArrange() {
     int i = 0;
     ForEachLayoutChild([&](RectTransform& c) {
         const int col = i % columns, row = i / columns;
-        c.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, x0 + static_cast<float>(col) * (_cellSize.x + _spacing.x),
+        c.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left,
+                                        x0 + static_cast<float>(col) * (_cellSize.x + _spacing.x),
                                         _cellSize.x);
-        c.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, y0 + static_cast<float>(row) * (_cellSize.y + _spacing.y),
-                                        _cellSize.y);
+        c.SetInsetAndSizeFromParentEdge(
+            RectTransform::Edge::Top, y0 + static_cast<float>(row) * (_cellSize.y + _spacing.y), _cellSize.y);
         ++i;
     });
 }
@@ -207,13 +213,19 @@ void ContentSizeFitter::Fit() {
         }
         size = hi - lo;
     }
-    if (_horizontal != FitMode::Unconstrained) rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, size.x);
-    if (_vertical != FitMode::Unconstrained) rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, size.y);
+    if (_horizontal != FitMode::Unconstrained)
+        rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, size.x);
+    if (_vertical != FitMode::Unconstrained)
+        rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, size.y);
 }
 
-void ContentSizeFitter::OnEnable() { GetWorld().Module<UIModule>().Register(this); }
+void ContentSizeFitter::OnEnable() {
+    GetWorld().Module<UIModule>().Register(this);
+}
 
-void ContentSizeFitter::OnDisable() { GetWorld().Module<UIModule>().Unregister(this); }
+void ContentSizeFitter::OnDisable() {
+    GetWorld().Module<UIModule>().Unregister(this);
+}
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform*) {
     if (World* w = World::CurrentOrNull()) w->Module<UIModule>().UpdateCanvasesAndLayout();

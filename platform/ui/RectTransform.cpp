@@ -5,7 +5,9 @@
 namespace Engine {
 
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 }  // namespace
 
 Engine::Rect RectTransform::ParentRect() const {
@@ -26,7 +28,9 @@ Vector2 RectTransform::AnchorReferenceIn(const Engine::Rect& parent) const {
     return lo + Mul(hi - lo, _pivot);
 }
 
-Engine::Rect RectTransform::Rect() const { return RectIn(ParentRect()); }
+Engine::Rect RectTransform::Rect() const {
+    return RectIn(ParentRect());
+}
 
 Vector2 RectTransform::AnchoredPosition() const {
     const Vector3 p = LocalPosition();
@@ -38,7 +42,9 @@ void RectTransform::SetLocalXY(Vector2 xy) {
     SetLocalPosition({xy.x, xy.y, p.z});
 }
 
-void RectTransform::SetAnchoredPosition(Vector2 v) { SetLocalXY(AnchorReferenceIn(ParentRect()) + v); }
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    SetLocalXY(AnchorReferenceIn(ParentRect()) + v);
+}
 
 template <class F>
 void RectTransform::ChangeGeometry(F&& change) {
@@ -70,9 +76,13 @@ void RectTransform::SetSizeDelta(Vector2 v) {
     ChangeGeometry([&] { _sizeDelta = v; });
 }
 
-Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - Mul(_sizeDelta, _pivot); }
+Vector2 RectTransform::OffsetMin() const {
+    return AnchoredPosition() - Mul(_sizeDelta, _pivot);
+}
 
-Vector2 RectTransform::OffsetMax() const { return AnchoredPosition() + Mul(_sizeDelta, Vector2::One() - _pivot); }
+Vector2 RectTransform::OffsetMax() const {
+    return AnchoredPosition() + Mul(_sizeDelta, Vector2::One() - _pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 offset = v - OffsetMin();

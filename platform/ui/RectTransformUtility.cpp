@@ -8,8 +8,10 @@
 namespace Engine {
 
 namespace {
-bool PlaneHit(const RectTransform& rect, Vector2 screen, const Camera* camera, Vector3& world, float& distance) {
-    Ray ray = camera ? camera->ScreenPointToRay({screen.x, screen.y, 0}) : Ray{{screen.x, screen.y, 0}, Vector3::Forward()};
+bool PlaneHit(const RectTransform& rect, Vector2 screen, const Camera* camera, Vector3& world,
+              float& distance) {
+    Ray ray = camera ? camera->ScreenPointToRay({screen.x, screen.y, 0})
+                     : Ray{{screen.x, screen.y, 0}, Vector3::Forward()};
     const Vector3 normal = rect.Rotation() * Vector3::Forward();
     const float denom = Vector3::Dot(ray.direction, normal);
     if (std::fabs(denom) < 1e-6f) return false;
@@ -23,7 +25,8 @@ bool PlaneHit(const RectTransform& rect, Vector2 screen, const Camera* camera, V
 }  // namespace
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
-                                                              const Camera* camera, Vector2& local, float* distance) {
+                                                              const Camera* camera, Vector2& local,
+                                                              float* distance) {
     Vector3 world;
     float d = 0;
     if (!PlaneHit(rect, screen, camera, world, d)) return false;

@@ -110,6 +110,8 @@ void ScrollRect::OnDrag(const PointerEventData& data) {
     _onValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+    _dragging = false;
+}
 
 }  // namespace Engine

@@ -25,7 +25,9 @@ public:
     bool Vertical() const { return _vertical; }
     void SetVertical(bool v) { _vertical = v; }
 
-    Vector2 NormalizedPosition() const { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
+    Vector2 NormalizedPosition() const {
+        return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()};
+    }
     void SetNormalizedPosition(Vector2 v);
     float HorizontalNormalizedPosition() const { return Normalized(0); }
     void SetHorizontalNormalizedPosition(float v) { SetNormalized(v, 0); }

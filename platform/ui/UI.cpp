@@ -13,7 +13,9 @@ GameObject* UI::CreateObject(std::string name, Transform* parent) {
     return go;
 }
 
-RectTransform* UI::Rect(GameObject* go) { return go ? dynamic_cast<RectTransform*>(go->GetTransform()) : nullptr; }
+RectTransform* UI::Rect(GameObject* go) {
+    return go ? dynamic_cast<RectTransform*>(go->GetTransform()) : nullptr;
+}
 
 GameObject* UI::CreateCanvas(std::string name, int sortingOrder) {
     GameObject* go = CreateObject(std::move(name));

@@ -56,12 +56,22 @@ UIModule::UIModule(World& world) : _world(world) {
     _world.AddSystem(SystemPhase::Draw, this);
 }
 
-UIModule::~UIModule() { _world.RemoveSystem(this); }
+UIModule::~UIModule() {
+    _world.RemoveSystem(this);
+}
 
-void UIModule::Register(LayoutGroup* g) { _layoutItems.push_back(g); }
-void UIModule::Unregister(LayoutGroup* g) { std::erase(_layoutItems, static_cast<Component*>(g)); }
-void UIModule::Register(ContentSizeFitter* f) { _layoutItems.push_back(f); }
-void UIModule::Unregister(ContentSizeFitter* f) { std::erase(_layoutItems, static_cast<Component*>(f)); }
+void UIModule::Register(LayoutGroup* g) {
+    _layoutItems.push_back(g);
+}
+void UIModule::Unregister(LayoutGroup* g) {
+    std::erase(_layoutItems, static_cast<Component*>(g));
+}
+void UIModule::Register(ContentSizeFitter* f) {
+    _layoutItems.push_back(f);
+}
+void UIModule::Unregister(ContentSizeFitter* f) {
+    std::erase(_layoutItems, static_cast<Component*>(f));
+}
 
 void UIModule::Tick(SystemPhase phase) {
     UpdateCanvasesAndLayout();
@@ -135,7 +145,8 @@ void UIModule::ProcessPointer() {
         _dragTarget = FindHandler<IDragHandler>(hit);
         _dragging = false;
         if (es) es->SetSelectedGameObject(press);
-        Execute<IPointerDownHandler>(downHandler, [&](Component& c, auto&) { ComponentHooks::PointerDown(c, d); });
+        Execute<IPointerDownHandler>(downHandler,
+                                     [&](Component& c, auto&) { ComponentHooks::PointerDown(c, d); });
     }
 
     if (in.Held() && _dragTarget) {
@@ -144,10 +155,12 @@ void UIModule::ProcessPointer() {
             _dragging = true;
             // A drag takes the press over: the pressed object is released without a click.
             if (GameObject* press = d.pointerPress.Get(); press && press != _dragTarget.Get())
-                Execute<IPointerUpHandler>(press, [&](Component& c, auto&) { ComponentHooks::PointerUp(c, d); });
+                Execute<IPointerUpHandler>(press,
+                                           [&](Component& c, auto&) { ComponentHooks::PointerUp(c, d); });
             if (d.pointerPress.Get() != _dragTarget.Get()) d.pointerPress = nullptr;
             d.eligibleForClick = false;
-            Execute<IBeginDragHandler>(_dragTarget.Get(), [&](Component&, IBeginDragHandler& h) { h.OnBeginDrag(d); });
+            Execute<IBeginDragHandler>(_dragTarget.Get(),
+                                       [&](Component&, IBeginDragHandler& h) { h.OnBeginDrag(d); });
         }
         if (_dragging && d.delta != Vector2{})
             Execute<IDragHandler>(_dragTarget.Get(), [&](Component&, IDragHandler& h) { h.OnDrag(d); });
@@ -159,15 +172,18 @@ void UIModule::ProcessPointer() {
         GameObject* press = d.pointerPress.Get();
         Execute<IPointerUpHandler>(press, [&](Component& c, auto&) { ComponentHooks::PointerUp(c, d); });
         press = d.pointerPress.Get();  // the up handlers may have destroyed it
-        GameObject* clickHandler = FindHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.Get());
+        GameObject* clickHandler =
+            FindHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.Get());
         if (press && press == clickHandler && d.eligibleForClick) {
             const double now = Time::UnscaledTime();
             d.clickCount = d.clickCount > 0 && now - d.clickTime < kDoubleClickSeconds ? d.clickCount + 1 : 1;
             d.clickTime = now;
-            Execute<IPointerClickHandler>(press, [&](Component& c, auto&) { ComponentHooks::PointerClick(c, d); });
+            Execute<IPointerClickHandler>(press,
+                                          [&](Component& c, auto&) { ComponentHooks::PointerClick(c, d); });
         }
         if (_dragging)
-            Execute<IEndDragHandler>(_dragTarget.Get(), [&](Component&, IEndDragHandler& h) { h.OnEndDrag(d); });
+            Execute<IEndDragHandler>(_dragTarget.Get(),
+                                     [&](Component&, IEndDragHandler& h) { h.OnEndDrag(d); });
         d.pointerPress = nullptr;
         d.eligibleForClick = false;
         _dragging = false;

@@ -43,7 +43,9 @@ public:
     void Register(ContentSizeFitter* f);
     void Unregister(ContentSizeFitter* f);
 
-    EventSystem* CurrentEventSystem() const { return _eventSystems.empty() ? nullptr : _eventSystems.front(); }
+    EventSystem* CurrentEventSystem() const {
+        return _eventSystems.empty() ? nullptr : _eventSystems.front();
+    }
     // Every hit under data.position across the live raycasters, topmost first: overlay canvases
     // above camera and world canvases, then higher sorting order, then the later-enabled
     // canvas, then (inside one canvas) later draw order.

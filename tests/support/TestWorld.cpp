@@ -13,9 +13,13 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Engine::Debug::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Engine::Debug::SetSink(std::move(_previous));
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;
@@ -23,7 +27,9 @@ int LogCapture::Count(std::string_view text) const {
     return n;
 }
 
-TestWorld::TestWorld(uint32_t seed) { Engine::Random::InitState(seed); }
+TestWorld::TestWorld(uint32_t seed) {
+    Engine::Random::InitState(seed);
+}
 
 void TestWorld::RunFrames(int n, float dt) {
     for (int i = 0; i < n; ++i) Step(dt);
@@ -34,9 +40,15 @@ void TestWorld::RunSeconds(double seconds, float dt) {
     RunFrames(frames, dt);
 }
 
-void TestWorld::PointerDown(Engine::Vector2 p) { Engine::InputFeed::PointerDown(p); }
-void TestWorld::PointerMove(Engine::Vector2 p) { Engine::InputFeed::PointerMove(p); }
-void TestWorld::PointerUp(Engine::Vector2 p) { Engine::InputFeed::PointerUp(p); }
+void TestWorld::PointerDown(Engine::Vector2 p) {
+    Engine::InputFeed::PointerDown(p);
+}
+void TestWorld::PointerMove(Engine::Vector2 p) {
+    Engine::InputFeed::PointerMove(p);
+}
+void TestWorld::PointerUp(Engine::Vector2 p) {
+    Engine::InputFeed::PointerUp(p);
+}
 
 void TestWorld::Tap(Engine::Vector2 p) {
     PointerMove(p);

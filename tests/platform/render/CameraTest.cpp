@@ -35,7 +35,7 @@ TEST(Camera, KnownProjectionsFollowScreenConventions) {
     cam->SetFieldOfView(90);  // half-height at distance 10 is 10
     const float aspect = 1080.0f / 1920.0f;
     ExpectNear(cam->WorldToScreenPoint({0, 0, 10}), {540, 960, 10});
-    ExpectNear(cam->WorldToScreenPoint({0, 10, 10}), {540, 1920, 10});           // top edge
+    ExpectNear(cam->WorldToScreenPoint({0, 10, 10}), {540, 1920, 10});         // top edge
     ExpectNear(cam->WorldToScreenPoint({-10 * aspect, -10, 10}), {0, 0, 10});  // bottom-left origin
     ExpectNear(cam->WorldToViewportPoint({10 * aspect, 0, 10}), {1, 0.5f, 10});
     EXPECT_EQ(cam->PixelWidth(), 1080);

@@ -45,7 +45,8 @@ TEST(SkinnedMeshRenderer, BlendShapeWeightsDeformTheMesh) {
     ASSERT_TRUE(mesh->AddBlendShapeFrame("Blink", 100, {{0, 0, 2}, {0, 0, 0}}));
     {
         TestSupport::LogCapture log;
-        EXPECT_FALSE(mesh->AddBlendShapeFrame("Smile", 80, {{0, 0, 0}, {0, 0, 0}})) << "weights must increase";
+        EXPECT_FALSE(mesh->AddBlendShapeFrame("Smile", 80, {{0, 0, 0}, {0, 0, 0}}))
+            << "weights must increase";
         EXPECT_FALSE(mesh->AddBlendShapeFrame("Bad", 100, {{0, 0, 0}})) << "one delta per vertex";
     }
     EXPECT_EQ(mesh->BlendShapeCount(), 2);
