@@ -113,7 +113,6 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     const bool fromEnd = edge == Edge::Right || edge == Edge::Top;
     const float anchor = fromEnd ? 1.0f : 0.0f;
     Vector2 amin = _anchorMin, amax = _anchorMax, sd = _sizeDelta;
-    Vector2 ap = AnchoredPosition();
     if (horizontal) {
         amin.x = amax.x = anchor;
         sd.x = size;
@@ -124,7 +123,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     SetAnchorMin(amin);
     SetAnchorMax(amax);
     SetSizeDelta(sd);
-    ap = AnchoredPosition();
+    Vector2 ap = AnchoredPosition();
     if (horizontal)
         ap.x = fromEnd ? -inset - (1 - _pivot.x) * size : inset + _pivot.x * size;
     else
