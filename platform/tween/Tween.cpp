@@ -114,7 +114,10 @@ Self TweenControl<Self>::SetTarget(Object* target) const {
 
 template <class Self>
 Self TweenControl<Self>::OnUpdate(std::function<void()> fn) const {
-    if (Found f = Lookup(_slot, _serial)) f.data->onUpdate = std::move(fn);
+    if (Found f = Lookup(_slot, _serial)) {
+        f.data->hasOnUpdate = static_cast<bool>(fn);
+        f.data->onUpdate = std::move(fn);
+    }
     return Me();
 }
 

@@ -22,6 +22,8 @@ uint32_t NextSerial() {
     return g_lastSerial;
 }
 
+constexpr size_t kPrefetchAhead = 4;
+
 // Exact at both ends: t = 0 gives a, t = 1 gives b.
 inline float Mix(float a, float b, float t) {
     return a * (1.0f - t) + b * t;
@@ -172,6 +174,12 @@ void TweenManager::Tick(SystemPhase) {
     // Tweens created by callbacks during this pass first move next frame.
     const size_t count = _active.size();
     for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            // Slots of a long list are scattered once tweens come and go: fetch ahead.
+            const char* ahead = reinterpret_cast<const char*>(&At(_active[i + kPrefetchAhead]));
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         TweenData& d = At(_active[i]);
         if (d.dead || d.nested || d.paused) continue;
         if (TargetGone(d)) {
@@ -184,6 +192,12 @@ void TweenManager::Tick(SystemPhase) {
     }
     // Dead tweens give their slots back; tweens moved into sequences leave the list. A killed
     // tween inside a sequence is freed with its sequence.
+    if (_listDirty) Compact();
+    _ticking = false;
+}
+
+void TweenManager::Compact() {
+    _listDirty = false;
     size_t kept = 0;
     for (size_t i = 0; i < _active.size(); ++i) {
         const uint32_t slot = _active[i];
@@ -196,7 +210,6 @@ void TweenManager::Tick(SystemPhase) {
         _active[kept++] = slot;
     }
     _active.resize(kept);
-    _ticking = false;
 }
 
 void TweenManager::Goto(TweenData& d, double position) {
@@ -225,6 +238,7 @@ void TweenManager::GotoOnce(TweenData& d, double position) {
             return;
         }
         d.startTaken = true;
+        d.inverseDuration = d.duration > 0 ? static_cast<float>(1.0 / d.duration) : 0.0f;
     }
     d.position = position;
     const double play = position - d.delay;
@@ -246,16 +260,24 @@ void TweenManager::GotoOnce(TweenData& d, double position) {
         complete = true;
         d.completedLoops = d.loops;
     } else {
-        const double loopsDone = std::floor(play / d.duration);
-        d.completedLoops = static_cast<int32_t>(loopsDone);
-        u = static_cast<float>((play - loopsDone * d.duration) / d.duration);
+        double inLoop = play - d.loopStart;
+        if (inLoop >= d.duration || inLoop < 0) {
+            // Into another loop (maybe several in one step).
+            const double loopsDone = std::floor(play / d.duration);
+            d.completedLoops = static_cast<int32_t>(loopsDone);
+            d.loopStart = loopsDone * d.duration;
+            inLoop = play - d.loopStart;
+        }
+        u = std::min(static_cast<float>(inLoop) * d.inverseDuration, 1.0f);
     }
     if (!Apply(d, u, complete)) {
         KillNow(d, false);
         return;
     }
-    Fire(d.onUpdate);
-    if (d.dead || d.completeRequested) return;
+    if (d.hasOnUpdate) {
+        Fire(d.onUpdate);
+        if (d.dead || d.completeRequested) return;
+    }
     if (complete) Finish(d);
 }
 
@@ -345,6 +367,7 @@ void TweenManager::Rewind(TweenData& seq) {
         child->localTime = 0;
         child->completed = false;
         child->completedLoops = 0;
+        child->loopStart = 0;
         child->loopFresh = true;
     }
 }
@@ -356,18 +379,18 @@ bool TweenManager::CaptureStart(TweenData& d) {
         case TweenKind::Sequence:
             return true;
         case TweenKind::Float: {
-            auto& a = std::get<FloatAccess>(d.access);
-            d.start.x = a.get ? a.get() : 0.0f;
+            auto* get = std::get_if<std::function<float()>>(&d.get);
+            d.start.x = get && *get ? (*get)() : 0.0f;
             return true;
         }
         case TweenKind::Vector3: {
-            auto& a = std::get<Vector3Access>(d.access);
-            d.start = ValueOf(a.get ? a.get() : Vector3::Zero());
+            auto* get = std::get_if<std::function<Vector3()>>(&d.get);
+            d.start = ValueOf(get && *get ? (*get)() : Vector3::Zero());
             return true;
         }
         case TweenKind::Color: {
-            auto& a = std::get<ColorAccess>(d.access);
-            d.start = ValueOf(a.get ? a.get() : Color::White());
+            auto* get = std::get_if<std::function<Color()>>(&d.get);
+            d.start = ValueOf(get && *get ? (*get)() : Color::White());
             return true;
         }
         case TweenKind::Transform:
@@ -403,22 +426,18 @@ bool TweenManager::Apply(TweenData& d, float u, bool atEnd) {
         case TweenKind::Callback:
         case TweenKind::Sequence:
             return true;
-        case TweenKind::Float: {
-            auto& a = std::get<FloatAccess>(d.access);
-            if (a.set) a.set(atEnd ? d.end.x : Mix(d.start.x, d.end.x, p));
+        case TweenKind::Float:
+            if (auto* set = std::get_if<std::function<void(float)>>(&d.set); set && *set)
+                (*set)(atEnd ? d.end.x : Mix(d.start.x, d.end.x, p));
             return true;
-        }
-        case TweenKind::Vector3: {
-            auto& a = std::get<Vector3Access>(d.access);
-            if (a.set) a.set(atEnd ? AsVector3(d.end) : Mix(AsVector3(d.start), AsVector3(d.end), p));
+        case TweenKind::Vector3:
+            if (auto* set = std::get_if<std::function<void(Vector3)>>(&d.set); set && *set)
+                (*set)(atEnd ? AsVector3(d.end) : Mix(AsVector3(d.start), AsVector3(d.end), p));
             return true;
-        }
-        case TweenKind::Color: {
-            auto& a = std::get<ColorAccess>(d.access);
-            if (a.set)
-                a.set(atEnd ? AsColor(d.end) : Color::LerpUnclamped(AsColor(d.start), AsColor(d.end), p));
+        case TweenKind::Color:
+            if (auto* set = std::get_if<std::function<void(Color)>>(&d.set); set && *set)
+                (*set)(atEnd ? AsColor(d.end) : Color::LerpUnclamped(AsColor(d.start), AsColor(d.end), p));
             return true;
-        }
         case TweenKind::Transform:
             break;
     }
@@ -483,6 +502,7 @@ bool TweenManager::Apply(TweenData& d, float u, bool atEnd) {
 void TweenManager::KillNow(TweenData& d, bool fireCallbacks) {
     if (d.dead) return;
     d.dead = true;
+    if (!d.nested) _listDirty = true;
     if (d.kind == TweenKind::Sequence)
         for (SequenceItem& item : d.items)
             if (!item.callback)
@@ -591,6 +611,7 @@ bool TweenManager::AddToSequence(TweenData& seq, uint32_t childSlot, uint32_t ch
     }
     if (child->loops < 0) child->loops = 1;
     child->nested = true;
+    _listDirty = true;
     child->parent = seq.slot;
     SequenceItem item;
     item.at = std::max(at, 0.0);

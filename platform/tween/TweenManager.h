@@ -32,18 +32,11 @@ struct TweenValue {
     float x = 0, y = 0, z = 0, w = 0;
 };
 
-struct FloatAccess {
-    std::function<float()> get;
-    std::function<void(float)> set;
-};
-struct Vector3Access {
-    std::function<Vector3()> get;
-    std::function<void(Vector3)> set;
-};
-struct ColorAccess {
-    std::function<Color()> get;
-    std::function<void(Color)> set;
-};
+// Typed setters and getters of the generic tweens (FloatTo, Vector3To, ColorTo).
+using TweenSetter = std::variant<std::monostate, std::function<void(float)>, std::function<void(Vector3)>,
+                                 std::function<void(Color)>>;
+using TweenGetter =
+    std::variant<std::monostate, std::function<float()>, std::function<Vector3()>, std::function<Color()>>;
 
 struct SequenceItem {
     double at = 0;      // start on the sequence's timeline
@@ -53,36 +46,42 @@ struct SequenceItem {
     std::function<void()> callback;
 };
 
-// One pooled tween or sequence. Slots keep their vectors' capacity when reused.
-struct TweenData {
+// One pooled tween or sequence. Slots keep their vectors' capacity when reused. What a frame
+// reads for a plain tween fits the first two cache lines; the rest is used at start, at the
+// end or by sequences only.
+struct alignas(64) TweenData {
     uint32_t serial = 0;  // 0 while the slot is free
     TweenKind kind = TweenKind::Callback;
     Ease ease = kDefaultEase;
     TweenProperty property = TweenProperty::Position;
     TweenPath path = TweenPath::Lerp;
-    bool dead = false;        // killed, completed at top level, or target gone; freed at the next tick
-    bool nested = false;      // owned by a sequence
-    bool startTaken = false;  // start values captured
-    bool completed = false;   // the last loop ended (a sequence child stays until rewound)
-    bool paused = false;
-    bool unscaled = false;
-    bool hasTarget = false;
-    bool rendering = false;  // inside Goto: reentrant completes and kills are deferred
-    bool completeRequested = false;
-    bool killRequested = false;
-    bool loopFresh = true;  // sequence: the current loop has not rendered yet
-    int32_t loops = 1;      // -1: forever
+    bool dead : 1 = false;        // killed, completed at top level, or target gone; freed at the next tick
+    bool nested : 1 = false;      // owned by a sequence
+    bool startTaken : 1 = false;  // start values captured
+    bool completed : 1 = false;   // the last loop ended (a sequence child stays until rewound)
+    bool paused : 1 = false;
+    bool unscaled : 1 = false;
+    bool hasTarget : 1 = false;
+    bool hasOnUpdate : 1 = false;
+    bool rendering : 1 = false;  // inside Goto: reentrant completes and kills are deferred
+    bool completeRequested : 1 = false;
+    bool killRequested : 1 = false;
+    bool loopFresh : 1 = true;  // sequence: the current loop has not rendered yet
+    int32_t loops = 1;          // -1: forever
     int32_t completedLoops = 0;
     float delay = 0;
     double duration = 0;   // one loop (a sequence: its timeline)
     double position = 0;   // time since creation or since the sequence reached it, delay included
-    double localTime = 0;  // sequence: time within the current loop
+    double loopStart = 0;  // play time at which the current loop began
+    float inverseDuration = 0;
     TweenValue start, end;
+    TweenSetter set;  // ends at byte 128 of the slot
     Ref<Object> target;
-    uint32_t slot = 0;    // this tween's own slot
-    uint32_t parent = 0;  // sequence slot when nested
 
-    std::variant<std::monostate, FloatAccess, Vector3Access, ColorAccess> access;
+    uint32_t slot = 0;     // this tween's own slot
+    uint32_t parent = 0;   // sequence slot when nested
+    double localTime = 0;  // sequence: time within the current loop
+    TweenGetter get;
     std::function<void()> onUpdate, onComplete, onKill;
 
     float jumpPower = 0;
@@ -153,6 +152,7 @@ private:
     bool Apply(detail::TweenData& d, float u, bool atEnd);
     void KillNow(detail::TweenData& d, bool fireCallbacks);
     void Release(uint32_t slot);
+    void Compact();
     bool TargetGone(const detail::TweenData& d) const { return d.hasTarget && !d.target.Get(); }
     // The position at which the tween ends; a tween looping forever ends with its current loop.
     double EndPosition(detail::TweenData& d);
@@ -164,6 +164,7 @@ private:
     std::vector<uint32_t> _free;    // free slots, reserved to the pool size
     std::vector<uint32_t> _active;  // top-level slots in creation order
     bool _ticking = false;
+    bool _listDirty = false;  // a top-level tween died or went into a sequence since the last tick
 };
 
 }  // namespace Engine

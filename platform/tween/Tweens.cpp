@@ -222,7 +222,8 @@ Tween PunchScale(Transform* transform, Vector3 punch, float duration, int vibrat
 
 Tween FloatTo(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
     Made made = Make(TweenKind::Float, duration);
-    made.data->access = detail::FloatAccess{std::move(getter), std::move(setter)};
+    made.data->get = std::move(getter);
+    made.data->set = std::move(setter);
     made.data->end.x = end;
     return made.handle;
 }
@@ -230,14 +231,16 @@ Tween FloatTo(std::function<float()> getter, std::function<void(float)> setter, 
 Tween Vector3To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
                 float duration) {
     Made made = Make(TweenKind::Vector3, duration);
-    made.data->access = detail::Vector3Access{std::move(getter), std::move(setter)};
+    made.data->get = std::move(getter);
+    made.data->set = std::move(setter);
     made.data->end = ValueOf(end);
     return made.handle;
 }
 
 Tween ColorTo(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration) {
     Made made = Make(TweenKind::Color, duration);
-    made.data->access = detail::ColorAccess{std::move(getter), std::move(setter)};
+    made.data->get = std::move(getter);
+    made.data->set = std::move(setter);
     made.data->end = {end.r, end.g, end.b, end.a};
     return made.handle;
 }

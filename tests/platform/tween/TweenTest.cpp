@@ -438,3 +438,17 @@ TEST_F(TweenTest, FinishedTweensGiveTheirSlotsBack) {
     burst();
     EXPECT_EQ(TweenManager::Get().Capacity(), capacity);
 }
+
+TEST_F(TweenTest, OneLongStepCrossesSeveralLoops) {
+    Driven d;
+    Tween tween = d.To(1, 0.5f).SetLoops(5).SetEase(Ease::Linear);
+    Time::SetMaximumDeltaTime(10);
+    world.Step(1.3f);
+    EXPECT_EQ(tween.CompletedLoops(), 2);
+    EXPECT_NEAR(d.value, 0.6f, 1e-4f);
+    world.Step(0.1f);
+    EXPECT_NEAR(d.value, 0.8f, 1e-4f);
+    world.Step(5.0f);
+    EXPECT_EQ(d.value, 1.0f);
+    EXPECT_EQ(d.completes, 1);
+}
