@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/tween/EaseFormulas.h"
 
 namespace Engine {
 
@@ -421,7 +422,7 @@ bool TweenManager::CaptureStart(TweenData& d) {
 
 bool TweenManager::Apply(TweenData& d, float u, bool atEnd) {
     if (TargetGone(d)) return false;
-    const float p = atEnd ? 1.0f : EvaluateEase(d.ease, u);
+    const float p = atEnd ? 1.0f : EvaluateEaseInline(d.ease, u);
     switch (d.kind) {
         case TweenKind::Callback:
         case TweenKind::Sequence:
