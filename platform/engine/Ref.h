@@ -37,7 +37,7 @@ public:
     // handles whose targets are gone are both equal to null.
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
-    bool operator==(const T* p) const { return Get() == p; }
+    bool operator==(T* p) const { return Get() == p; }
 
     uint32_t RawSlot() const { return _slot; }
     uint32_t RawGeneration() const { return _generation; }

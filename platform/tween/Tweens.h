@@ -87,5 +87,59 @@ Sequence NewSequence();
 int KillTweensOf(const Object* target, bool complete = false);
 void KillAll();
 
+// Colour, alpha, fill and anchored position of anything that has the matching getter and
+// setter (interface graphics, canvas groups, 3D text, rect transforms). The tween targets the
+// object itself, so it dies with it and KillTweensOf finds it.
+template <class T>
+requires requires(T* t, Engine::Color c) {
+    t->SetColor(t->Color());
+}
+Tween ColorTo(T* target, Engine::Color end, float duration) {
+    return ColorTo([target] { return target->Color(); }, [target](Engine::Color c) { target->SetColor(c); },
+                   end, duration)
+        .SetTarget(target);
+}
+template <class T>
+requires requires(T* t) {
+    t->SetColor(t->Color());
+}
+Tween Fade(T* target, float endAlpha, float duration) {
+    return FloatTo([target] { return target->Color().a; },
+                   [target](float a) {
+                       Engine::Color c = target->Color();
+                       c.a = a;
+                       target->SetColor(c);
+                   },
+                   endAlpha, duration)
+        .SetTarget(target);
+}
+template <class T>
+requires requires(T* t) {
+    t->SetAlpha(t->Alpha());
+}
+Tween Fade(T* target, float endAlpha, float duration) {
+    return FloatTo([target] { return target->Alpha(); }, [target](float a) { target->SetAlpha(a); }, endAlpha,
+                   duration)
+        .SetTarget(target);
+}
+template <class T>
+requires requires(T* t) {
+    t->SetFillAmount(t->FillAmount());
+}
+Tween FillAmount(T* target, float end, float duration) {
+    return FloatTo([target] { return target->FillAmount(); }, [target](float v) { target->SetFillAmount(v); },
+                   end, duration)
+        .SetTarget(target);
+}
+template <class T>
+requires requires(T* t) {
+    t->SetAnchoredPosition(t->AnchoredPosition());
+}
+Tween AnchorPos(T* target, Vector2 end, float duration) {
+    return Vector3To([target] { return Vector3(target->AnchoredPosition()); },
+                     [target](Vector3 v) { target->SetAnchoredPosition(Vector2(v)); }, Vector3(end), duration)
+        .SetTarget(target);
+}
+
 }  // namespace Tweens
 }  // namespace Engine
