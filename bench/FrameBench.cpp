@@ -6,11 +6,13 @@
 
 #include "AllocationCounter.h"
 #include "platform/engine/Engine.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
 
 constexpr int kObjects = 1000;
 constexpr int kWaitingRoutines = 200;
+constexpr int kTweens = 1000;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The same small body in both variants, so only the dispatch differs.
@@ -57,9 +59,16 @@ void BM_EngineUpdateDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineUpdateDispatch);
 
-void BM_EngineFrameWithWaitingRoutines(benchmark::State& state) {
+// The whole frame of the goal: 1,000 updating objects, 1,000 running tweens (each moving one of
+// the objects, looping forever) and 200 waiting routines.
+void BM_EngineFullFrame(benchmark::State& state) {
     Engine::World world;
-    for (int i = 0; i < kObjects; ++i) world.CreateGameObject("spinner")->AddComponent<Spinner>();
+    std::vector<Engine::Transform*> movers;
+    for (int i = 0; i < kObjects; ++i)
+        movers.push_back(world.CreateGameObject("spinner")->AddComponent<Spinner>()->GetTransform());
+    for (int i = 0; i < kTweens; ++i)
+        Engine::Tweens::Move(movers[static_cast<size_t>(i)], {1.0f * static_cast<float>(i), 2, 3}, 1.5f)
+            .SetLoops(-1);
     auto* waiter = world.CreateGameObject("waiter")->AddComponent<Waiter>();
     for (int i = 0; i < kWaitingRoutines; ++i) waiter->StartRoutine(waiter->Wait());
     for (int i = 0; i < 10; ++i) world.Step(kFrame);
@@ -70,6 +79,6 @@ void BM_EngineFrameWithWaitingRoutines(benchmark::State& state) {
     }
     ReportAllocations(state, before);
 }
-BENCHMARK(BM_EngineFrameWithWaitingRoutines);
+BENCHMARK(BM_EngineFullFrame);
 
 }  // namespace
