@@ -6,7 +6,12 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "sdk/OrvixModules.h"
+#include "sdk/core/Orvix.h"
 
+#ifndef TB_CONTENT_DIR
+#define TB_CONTENT_DIR "content"
+#endif
 #ifndef TB_VERSION
 #define TB_VERSION "0.0.0"
 #endif
@@ -33,6 +38,11 @@ int Run(const Options& options) {
     int64_t frames = 0;
     {
         Engine::World world;
+        // ---- publisher SDK: module registration at load, then the bootstrap of the first scene
+        OrvixSDK::SettingsAssets::SetRootDirectory(TB_CONTENT_DIR "/assets/sdk");
+        OrvixSDK::ConfigureModules();
+        world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
+        // ---- end of SDK wiring
         // Headless runs simulate time: each frame advances the clock by one 60 Hz frame
         // without waiting, so a scripted minute of play takes a fraction of a second.
         int64_t limit =
