@@ -2,10 +2,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/prefs/FilePrefsStore.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "sdk/OrvixModules.h"
 #include "sdk/core/Orvix.h"
 
@@ -32,13 +36,18 @@ constexpr double kDefaultHeadlessSeconds = 10.0;
 int Run(const Options& options) {
     if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::Application::SetVersion(TB_VERSION);
-    if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? Engine::FilePrefsStore::DefaultDataDirectory()
+                                              : std::filesystem::path(options.dataDir);
+    Engine::Application::SetPersistentDataPath(dataDir.string());
     Engine::Application::SetTargetFrameRate(60);
 
     int64_t frames = 0;
     {
         Engine::World world;
-        // ---- publisher SDK: module registration at load, then the bootstrap of the first scene
+        Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(dataDir));
+        // ---- publisher SDK (after the preference store, which holds its log-level override):
+        // module registration at load, then the bootstrap of the first scene
         OrvixSDK::SettingsAssets::SetRootDirectory(TB_CONTENT_DIR "/assets/sdk");
         OrvixSDK::ConfigureModules();
         world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
@@ -54,6 +63,7 @@ int Run(const Options& options) {
             ++frames;
         }
         world.SendApplicationQuit();
+        Engine::PlayerPrefs::Save();
         std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                     static_cast<long long>(frames), Engine::Time::TimeSinceStart(), world.Objects().size());
     }

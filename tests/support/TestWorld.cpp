@@ -1,6 +1,9 @@
 #include "support/TestWorld.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "platform/input/Input.h"
 
 namespace TestSupport {
 
@@ -35,6 +38,47 @@ void TestWorld::RunFrames(int n, float dt) {
 void TestWorld::RunSeconds(double seconds, float dt) {
     int frames = static_cast<int>(std::ceil(seconds / dt - 1e-6));
     RunFrames(frames, dt);
+}
+
+void TestWorld::PointerDown(Engine::Vector2 p) {
+    Engine::InputFeed::PointerDown(p);
+}
+void TestWorld::PointerMove(Engine::Vector2 p) {
+    Engine::InputFeed::PointerMove(p);
+}
+void TestWorld::PointerUp(Engine::Vector2 p) {
+    Engine::InputFeed::PointerUp(p);
+}
+
+void TestWorld::Tap(Engine::Vector2 p) {
+    PointerMove(p);
+    PointerDown(p);
+    Step(kFrame);
+    PointerUp(p);
+    Step(kFrame);
+}
+
+void TestWorld::Hold(Engine::Vector2 p, double seconds) {
+    PointerMove(p);
+    PointerDown(p);
+    Step(kFrame);
+    RunSeconds(std::max(0.0, seconds - kFrame));
+    PointerUp(p);
+    Step(kFrame);
+}
+
+void TestWorld::Flick(Engine::Vector2 from, Engine::Vector2 to, double seconds) {
+    PointerMove(from);
+    PointerDown(from);
+    Step(kFrame);
+    const int steps = std::max(1, static_cast<int>(std::ceil(seconds / kFrame - 1e-6)));
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        PointerMove(from + (to - from) * t);
+        Step(kFrame);
+    }
+    PointerUp(to);
+    Step(kFrame);
 }
 
 }  // namespace TestSupport

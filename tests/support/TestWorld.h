@@ -36,6 +36,18 @@ public:
 
     void RunFrames(int n, float dt = kFrame);
     void RunSeconds(double seconds, float dt = kFrame);
+
+    // ---- pointer driver (screen pixels, origin bottom left) ----
+    // Queue one pointer event for the next frame; no frame is run.
+    void PointerDown(Engine::Vector2 position);
+    void PointerMove(Engine::Vector2 position);
+    void PointerUp(Engine::Vector2 position);
+    // Press in one frame, release in the next (two frames run).
+    void Tap(Engine::Vector2 position);
+    // Press, keep pressed for the given seconds of frames, then release (and run that frame).
+    void Hold(Engine::Vector2 position, double seconds);
+    // Press at from, move a step towards to in every frame for the given seconds, release at to.
+    void Flick(Engine::Vector2 from, Engine::Vector2 to, double seconds);
 };
 
 }  // namespace TestSupport

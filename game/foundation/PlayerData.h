@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/engine/Event.h"
+#include "platform/json/JsonUtility.h"
+
+namespace Game {
+
+struct GameData {
+    int32_t CurrentLevelID = 0;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{Engine::JsonField("CurrentLevelID", &GameData::CurrentLevelID)};
+    }
+};
+
+// How many of one toy the player holds.
+struct InventoryData {
+    std::string ShopItemName;
+    int32_t Amount = 0;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{Engine::JsonField("ShopItemName", &InventoryData::ShopItemName),
+                          Engine::JsonField("Amount", &InventoryData::Amount)};
+    }
+};
+
+struct PlayerInventory {
+    std::vector<InventoryData> PlayerItems;
+    std::vector<std::string> UnlockedItems;
+
+    // Whether the player has ever held this toy: an entry stays in PlayerItems when its
+    // amount drops to 0. Names compare exactly.
+    bool PlayerOnceOned(const std::string& shopItemName) const;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{Engine::JsonField("PlayerItems", &PlayerInventory::PlayerItems),
+                          Engine::JsonField("UnlockedItems", &PlayerInventory::UnlockedItems)};
+    }
+};
+
+// What the player's profile keeps. Stored as one compact JSON object whose keys follow the
+// field order below; reading keeps defaults for missing keys and ignores unknown ones, so
+// profiles written by older and newer builds load.
+class PlayerData {
+public:
+    // The preference key under which an unreadable stored profile is kept.
+    static constexpr const char* kUnreadableBackupKey = "profile.data.unreadable";
+
+    enum class LoadOutcome {
+        Loaded,     // the text was a profile
+        New,        // there was no stored text: a first launch
+        Recovered,  // the text was unreadable: kept under kUnreadableBackupKey, fresh record
+    };
+
+    std::string PlayerName;
+    bool IsAppInstanceSended = false;
+    GameData GameInfo;
+    Game::PlayerInventory PlayerInventory;
+    // Raised after every currency assignment, changed or not. Not stored.
+    Engine::Event<> OnDirty;
+
+    int32_t SoftCurrencyAmount_Property() const { return _softCurrencyAmount; }
+    void SetSoftCurrencyAmount_Property(int32_t value);
+    int32_t HardCurrencyAmount_Property() const { return _hardCurrencyAmount; }
+    void SetHardCurrencyAmount_Property(int32_t value);
+
+    std::string ToJson() const;
+    // On success `out` holds the text's values (defaults for missing keys); on failure `out`
+    // is untouched. Never throws; logs nothing.
+    static bool TryParse(const std::string& text, PlayerData& out);
+    // Loads a stored profile text into `out`. Empty text gives a fresh record. Text that is
+    // not a profile is kept under kUnreadableBackupKey (and the preferences saved), an error
+    // is logged, and `out` becomes a fresh record, so the player can go on.
+    static LoadOutcome LoadOrRecover(const std::string& text, PlayerData& out);
+
+private:
+    friend struct Engine::JsonAccess;
+
+    int32_t _softCurrencyAmount = 0;
+    int32_t _hardCurrencyAmount = 0;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{Engine::JsonField("PlayerName", &PlayerData::PlayerName),
+                          Engine::JsonField("IsAppInstanceSended", &PlayerData::IsAppInstanceSended),
+                          Engine::JsonField("GameInfo", &PlayerData::GameInfo),
+                          Engine::JsonField("PlayerInventory", &PlayerData::PlayerInventory),
+                          Engine::JsonField("SoftCurrencyAmount", &PlayerData::_softCurrencyAmount),
+                          Engine::JsonField("HardCurrencyAmount", &PlayerData::_hardCurrencyAmount)};
+    }
+};
+
+}  // namespace Game

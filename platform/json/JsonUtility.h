@@ -1,0 +1,288 @@
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Log.h"
+
+namespace Engine {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// One serialized field of a record: its JSON key and the member it maps to.
+template <class T, class M>
+struct JsonFieldDef {
+    const char* name;
+    M T::*member;
+};
+
+template <class T, class M>
+constexpr JsonFieldDef<T, M> JsonField(const char* name, M T::*member) {
+    return {name, member};
+}
+
+// A record lists its serialized fields once, inside the class, in output order:
+//
+//     struct GameData {
+//         int32_t CurrentLevelID = 0;
+//         static constexpr auto JsonFields() {
+//             return std::tuple{Engine::JsonField("CurrentLevelID", &GameData::CurrentLevelID)};
+//         }
+//     };
+//
+// A record with private fields keeps JsonFields private and declares
+// `friend struct Engine::JsonAccess;`.
+struct JsonAccess {
+    template <class T>
+    static constexpr auto Fields() {
+        return T::JsonFields();
+    }
+    template <class T>
+    static constexpr bool IsRecord = requires {
+        T::JsonFields();
+    };
+};
+
+template <class T>
+concept JsonRecord = JsonAccess::IsRecord<T>;
+
+namespace json_detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+inline constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+// The double that prints as the shortest decimal reading back as this float: JSON numbers
+// are doubles, and storing the float's own binary value would print "0.10000000149011612"
+// for 0.1f. Reading that double and narrowing it gives the same float again; for the rare
+// float where the double rounding of decimal -> double -> float lands on a neighbour
+// (7.038531e-26 is one), the exact value is stored instead.
+inline double FloatToJsonDouble(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
+    *r.ptr = '\0';
+    const double shortest = std::strtod(buf, nullptr);
+    return static_cast<float>(shortest) == f ? shortest : static_cast<double>(f);
+}
+
+template <class T>
+OrderedJson Write(const T& value);
+
+template <class T>
+OrderedJson WriteRecord(const T& record) {
+    OrderedJson obj = OrderedJson::object();
+    std::apply([&](const auto&... f) { ((obj[f.name] = Write(record.*(f.member))), ...); },
+               JsonAccess::Fields<T>());
+    return obj;
+}
+
+template <class T>
+OrderedJson Write(const T& value) {
+    if constexpr (JsonRecord<T>) {
+        return WriteRecord(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return OrderedJson(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return OrderedJson(static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (kIsInteger<T>) {
+        return OrderedJson(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return OrderedJson(FloatToJsonDouble(value));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return OrderedJson(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return OrderedJson(value);
+    } else if constexpr (IsVector<T>::value) {
+        OrderedJson arr = OrderedJson::array();
+        for (const auto& e : value) arr.push_back(Write<typename T::value_type>(e));
+        return arr;
+    } else {
+        static_assert(sizeof(T) == 0, "type not supported by JsonUtility");
+    }
+}
+
+template <class I>
+bool ReadInteger(const OrderedJson& j, I& out) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<uint64_t>();
+        if (v > static_cast<uint64_t>(std::numeric_limits<I>::max())) return false;
+        out = static_cast<I>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        auto v = j.get<int64_t>();
+        if (!std::in_range<I>(v)) return false;
+        out = static_cast<I>(v);
+        return true;
+    }
+    return false;
+}
+
+// Each Read leaves `out` as it was when the JSON value has the wrong type or range.
+template <class T>
+bool Read(const OrderedJson& j, T& out);
+
+template <class T>
+bool ReadRecord(const OrderedJson& j, T& record) {
+    if (!j.is_object()) return false;
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    auto it = j.find(f.name);
+                    if (it != j.end()) Read(*it, record.*(f.member));
+                }(),
+                ...);
+        },
+        JsonAccess::Fields<T>());
+    return true;
+}
+
+template <class T>
+bool Read(const OrderedJson& j, T& out) {
+    if constexpr (JsonRecord<T>) {
+        return ReadRecord(j, out);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) return false;
+        out = j.get<bool>();
+        return true;
+    } else if constexpr (std::is_enum_v<T>) {
+        std::underlying_type_t<T> v{};
+        if (!ReadInteger(j, v)) return false;
+        out = static_cast<T>(v);
+        return true;
+    } else if constexpr (kIsInteger<T>) {
+        return ReadInteger(j, out);
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (!j.is_number()) return false;
+        const double d = j.get<double>();
+        // Doubles up to half a float step above FLT_MAX still round to FLT_MAX (its shortest
+        // decimal "3.4028235e+38" is one of them); larger ones would be infinite.
+        constexpr double kMax = std::numeric_limits<float>::max();
+        constexpr double kLimit = kMax + 0x1p103;
+        if (!(std::fabs(d) < kLimit)) return false;
+        out = std::fabs(d) > kMax ? static_cast<float>(std::copysign(kMax, d)) : static_cast<float>(d);
+        return true;
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (!j.is_number()) return false;
+        out = j.get<double>();
+        return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) return false;
+        out = j.get_ref<const std::string&>();
+        return true;
+    } else if constexpr (IsVector<T>::value) {
+        // One element of the wrong type makes the whole field keep its value.
+        if (!j.is_array()) return false;
+        T items;
+        items.reserve(j.size());
+        for (const auto& e : j) {
+            typename T::value_type item{};
+            if (!Read(e, item)) return false;
+            items.push_back(std::move(item));
+        }
+        out = std::move(items);
+        return true;
+    } else {
+        static_assert(sizeof(T) == 0, "type not supported by JsonUtility");
+    }
+}
+
+// Compact output has no white space; pretty output indents by 4 spaces. Invalid UTF-8 in a
+// string is written as U+FFFD instead of throwing.
+inline std::string Dump(const OrderedJson& j, bool prettyPrint) {
+    return j.dump(prettyPrint ? 4 : -1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+// Parses without throwing; a discarded value means the text is not JSON.
+inline OrderedJson Parse(std::string_view text) {
+    return OrderedJson::parse(text, nullptr, false);
+}
+
+}  // namespace json_detail
+
+// Serializer for plain records (see JsonField). Supported field types: bool, integers,
+// float, double, std::string, enums (as integers), nested records and std::vector of any of
+// these. Reading keeps the record's value for every missing key or value of the wrong type
+// and ignores unknown keys, so older and newer texts load. Only a JSON object is accepted at
+// the top level.
+class JsonUtility {
+public:
+    template <JsonRecord T>
+    static std::string ToJson(const T& record, bool prettyPrint = false) {
+        return json_detail::Dump(json_detail::WriteRecord(record), prettyPrint);
+    }
+
+    // Parses `text` into `out`: on success every declared field of `out` holds the text's
+    // value or the record's default; on failure `out` is untouched and `error` (if given)
+    // says why. Never throws.
+    template <JsonRecord T>
+    static bool TryFromJson(std::string_view text, T& out, std::string* error = nullptr) {
+        T fresh{};
+        if (!TryOverwrite(text, fresh, error)) return false;
+        std::apply([&](const auto&... f) { ((out.*(f.member) = std::move(fresh.*(f.member))), ...); },
+                   JsonAccess::Fields<T>());
+        return true;
+    }
+
+    // A record from `text`; a default record (and a logged error) when the text is not a
+    // JSON object.
+    template <JsonRecord T>
+    static T FromJson(std::string_view text) {
+        T record{};
+        FromJsonOverwrite(text, record);
+        return record;
+    }
+
+    // Overwrites the fields present in `text`, keeping the others. Logs an error and leaves
+    // the record untouched when the text is not a JSON object.
+    template <JsonRecord T>
+    static bool FromJsonOverwrite(std::string_view text, T& record) {
+        std::string error;
+        if (TryOverwrite(text, record, &error)) return true;
+        Debug::LogError("JsonUtility: " + error);
+        return false;
+    }
+
+    // Sets every declared field back to the record's default; undeclared members stay.
+    template <JsonRecord T>
+    static void ResetFields(T& record) {
+        T fresh{};
+        std::apply([&](const auto&... f) { ((record.*(f.member) = std::move(fresh.*(f.member))), ...); },
+                   JsonAccess::Fields<T>());
+    }
+
+private:
+    template <class T>
+    static bool TryOverwrite(std::string_view text, T& record, std::string* error) {
+        OrderedJson doc = json_detail::Parse(text);
+        if (doc.is_discarded()) {
+            if (error) *error = "text is not valid JSON";
+            return false;
+        }
+        if (!doc.is_object()) {
+            if (error) *error = std::string("expected a JSON object, got ") + doc.type_name();
+            return false;
+        }
+        json_detail::ReadRecord(doc, record);
+        return true;
+    }
+};
+
+}  // namespace Engine

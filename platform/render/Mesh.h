@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace Engine {
+
+// Geometry that a renderer draws: vertices with normals and texture coordinates, triangles as
+// index triples, and blend shapes (named sets of per-vertex offsets, each with one or more
+// frames at increasing weights). Meshes are shared between renderers through shared_ptr.
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(std::string name) : _name(std::move(name)) {}
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    const std::vector<Vector3>& Vertices() const { return _vertices; }
+    // Also recomputes the bounds, as the engine does when vertices are assigned.
+    void SetVertices(std::vector<Vector3> vertices);
+    const std::vector<Vector3>& Normals() const { return _normals; }
+    void SetNormals(std::vector<Vector3> normals) { _normals = std::move(normals); }
+    const std::vector<Vector2>& Uv() const { return _uv; }
+    void SetUv(std::vector<Vector2> uv) { _uv = std::move(uv); }
+    const std::vector<int>& Triangles() const { return _triangles; }
+    // Indices must come in threes and name existing vertices; a bad list is refused (logged).
+    bool SetTriangles(std::vector<int> triangles);
+    int VertexCount() const { return static_cast<int>(_vertices.size()); }
+
+    Engine::Bounds Bounds() const { return _bounds; }
+    void SetBounds(Engine::Bounds b) { _bounds = b; }
+    void RecalculateBounds();
+    void Clear();
+
+    // ---- blend shapes ----
+    int BlendShapeCount() const { return static_cast<int>(_shapes.size()); }
+    // -1 when there is no shape of that name.
+    int GetBlendShapeIndex(std::string_view name) const;
+    const std::string& GetBlendShapeName(int index) const;
+    int GetBlendShapeFrameCount(int index) const;
+    float GetBlendShapeFrameWeight(int shape, int frame) const;
+    // Adds a frame to the named shape (creating it). Frames of a shape must have increasing
+    // weights and one delta per vertex; anything else is refused (logged) and returns false.
+    bool AddBlendShapeFrame(std::string_view name, float frameWeight, std::vector<Vector3> deltaVertices,
+                            std::vector<Vector3> deltaNormals = {});
+    void ClearBlendShapes() { _shapes.clear(); }
+    // The vertices with the shapes applied at the given weights (0..100 each; missing weights
+    // count as 0). Between two frames the offset is interpolated; below the first frame it is
+    // scaled from zero.
+    void ComputeBlendedVertices(const std::vector<float>& weights, std::vector<Vector3>& out) const;
+
+private:
+    struct Frame {
+        float weight;
+        std::vector<Vector3> deltaVertices;
+        std::vector<Vector3> deltaNormals;
+    };
+    struct Shape {
+        std::string name;
+        std::vector<Frame> frames;
+    };
+
+    std::string _name;
+    std::vector<Vector3> _vertices;
+    std::vector<Vector3> _normals;
+    std::vector<Vector2> _uv;
+    std::vector<int> _triangles;
+    Engine::Bounds _bounds;
+    std::vector<Shape> _shapes;
+};
+
+}  // namespace Engine

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "platform/prefs/FilePrefsStore.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+using TestSupport::TempDir;
+
+namespace {
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+class FilePrefsStoreTest : public ::testing::Test {
+protected:
+    void Open() { PlayerPrefs::SetBackend(std::make_unique<FilePrefsStore>(dir.Path())); }
+    // Saves, drops the store and loads the file again.
+    void Reopen() {
+        ASSERT_TRUE(PlayerPrefs::Save());
+        PlayerPrefs::SetBackend(nullptr);
+        Open();
+    }
+    FilePrefsStore& Store() { return dynamic_cast<FilePrefsStore&>(PlayerPrefs::Backend()); }
+    fs::path File() const { return dir.Path() / "prefs.json"; }
+
+    // The world goes first: its teardown closes the store, which may still write to dir.
+    TempDir dir;
+    TestSupport::TestWorld world;
+};
+
+TEST_F(FilePrefsStoreTest, ValuesSurviveAReload) {
+    const int32_t ints[] = {0, -1, 42, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max()};
+    // 7.038531e-26 is a float whose shortest decimal does not narrow back through a double.
+    const float floats[] = {0.1f,         -0.0f,   1.0f / 3.0f,           FLT_MAX,
+                            -FLT_MAX,     FLT_MIN, 1e-45f /* denormal */, 16777217.0f,
+                            7.038531e-26f};
+    const std::string strings[] = {
+        "",
+        "plain",
+        "quote \" and backslash \\ and slash /",
+        "line\nbreak\ttab\r\n",
+        "W\xC3\xBCrfel \xF0\x9F\x8E\xB2 \xE7\x8E\xA9\xE5\x85\xB7",
+        std::string("nul\0inside", 10),
+        "{\"version\":1,\"entries\":{}}",
+    };
+    Open();
+    for (size_t i = 0; i < std::size(ints); ++i) PlayerPrefs::SetInt("int." + std::to_string(i), ints[i]);
+    for (size_t i = 0; i < std::size(floats); ++i)
+        PlayerPrefs::SetFloat("float." + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(strings); ++i)
+        PlayerPrefs::SetString("str." + std::to_string(i), strings[i]);
+    // Keys are text like any other; none of them names a file.
+    PlayerPrefs::SetString("../../etc/passwd \"\n\xC3\xA4", "key text");
+
+    Reopen();
+
+    for (size_t i = 0; i < std::size(ints); ++i) {
+        const std::string key = "int." + std::to_string(i);
+        EXPECT_EQ(PlayerPrefs::GetInt(key, 7), ints[i]) << key;
+        EXPECT_EQ(PlayerPrefs::GetFloat(key, 7.0f), 7.0f) << key << " must stay an int";
+    }
+    for (size_t i = 0; i < std::size(floats); ++i) {
+        const std::string key = "float." + std::to_string(i);
+        EXPECT_EQ(Bits(PlayerPrefs::GetFloat(key, 7.0f)), Bits(floats[i])) << key;
+        EXPECT_EQ(PlayerPrefs::GetInt(key, 7), 7) << key << " must stay a float";
+    }
+    for (size_t i = 0; i < std::size(strings); ++i) {
+        EXPECT_EQ(PlayerPrefs::GetString("str." + std::to_string(i), "x"), strings[i]) << i;
+    }
+    EXPECT_EQ(PlayerPrefs::GetString("../../etc/passwd \"\n\xC3\xA4"), "key text");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json"}));
+}
+
+TEST_F(FilePrefsStoreTest, FileIsATypedJsonObject) {
+    Open();
+    PlayerPrefs::SetInt("coins", 5);
+    PlayerPrefs::SetFloat("volume", 0.8f);
+    PlayerPrefs::SetString("name", "Ann");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(TempDir::Read(File()),
+              R"({"version":1,"entries":{"coins":{"t":"i","v":5},"name":{"t":"s","v":"Ann"},)"
+              R"("volume":{"t":"f","v":0.8}}})");
+}
+
+TEST_F(FilePrefsStoreTest, LeftoverTempFileIsIgnoredAndReplaced) {
+    Open();
+    PlayerPrefs::SetInt("coins", 5);
+    Reopen();
+    // A write that crashed before its rename leaves a partial temp file behind.
+    TempDir::Write(dir.Path() / "prefs.json.tmp", R"({"version":1,"entries":{"coins":{"t":"i","v":99)");
+    {
+        TestSupport::LogCapture log;
+        PlayerPrefs::SetBackend(nullptr);
+        Open();
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+
+    PlayerPrefs::SetInt("coins", 6);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json"}));
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 6);
+}
+
+TEST_F(FilePrefsStoreTest, UnreadableFileIsKeptAsideAndReported) {
+    const char* texts[] = {
+        "{\"version\":1,\"entries\":{\"coins\":{\"t\":\"i\",\"v\":5}",  // cut short
+        "",
+        "[1,2,3]",
+        "{\"version\":1}",
+        "{\"version\":1,\"entries\":[]}",
+        "\xFF\xFE garbage",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        TempDir d;
+        TempDir::Write(d.Path() / "prefs.json", text);
+        TestSupport::LogCapture log;
+        auto store = std::make_unique<FilePrefsStore>(d.Path());
+        const fs::path kept = store->KeptAsidePath();
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(kept.parent_path(), d.Path());
+        EXPECT_EQ(kept.filename().string().rfind("prefs.json.corrupt-", 0), 0u);
+        EXPECT_EQ(TempDir::Read(kept), text);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].type, LogType::Error);
+        EXPECT_NE(log.Lines()[0].text.find(kept.string()), std::string::npos) << log.Lines()[0].text;
+        EXPECT_EQ(store->Find("coins"), nullptr);
+
+        // New values go to a new file; the kept one stays as it was.
+        store->Set("coins", int32_t{1});
+        ASSERT_TRUE(store->Save());
+        EXPECT_EQ(TempDir::Read(kept), text);
+        EXPECT_EQ(d.Names(), (std::set<std::string>{"prefs.json", kept.filename().string()}));
+        EXPECT_EQ(std::get<int32_t>(*FilePrefsStore(d.Path()).Find("coins")), 1);
+    }
+}
+
+TEST_F(FilePrefsStoreTest, TwoUnreadableFilesInOneSecondKeepBoth) {
+    TempDir::Write(File(), "first");
+    TestSupport::LogCapture log;
+    fs::path first = FilePrefsStore(dir.Path()).KeptAsidePath();
+    TempDir::Write(File(), "second");
+    fs::path second = FilePrefsStore(dir.Path()).KeptAsidePath();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(TempDir::Read(first), "first");
+    EXPECT_EQ(TempDir::Read(second), "second");
+}
+
+TEST_F(FilePrefsStoreTest, SaveWritesOnlyWhenSomethingChanged) {
+    Open();
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(fs::exists(File())) << "nothing to save yet";
+    PlayerPrefs::SetInt("coins", 5);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(fs::exists(File()));
+
+    // With the file gone, a save that rewrote it would bring it back.
+    fs::remove(File());
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetInt("coins", 5);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(fs::exists(File()));
+
+    PlayerPrefs::DeleteKey("coins");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(TempDir::Read(File()), R"({"version":1,"entries":{}})");
+}
+
+TEST_F(FilePrefsStoreTest, WriteErrorIsLoggedAndRetried) {
+    // The data directory's place is taken by a file, so nothing can be written there.
+    const fs::path dataDir = dir.Path() / "data";
+    TempDir::Write(dataDir, "not a directory");
+    auto owned = std::make_unique<FilePrefsStore>(dataDir);
+    FilePrefsStore& store = *owned;
+    PlayerPrefs::SetBackend(std::move(owned));
+    PlayerPrefs::SetString("name", "Ann");
+    {
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(PlayerPrefs::Save());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].type, LogType::Error);
+    }
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "Ann");
+    EXPECT_TRUE(store.IsDirty());
+
+    fs::remove(dataDir);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(std::get<std::string>(*FilePrefsStore(dataDir).Find("name")), "Ann");
+}
+
+TEST_F(FilePrefsStoreTest, UnsavedValuesAreSavedWhenTheStoreCloses) {
+    {
+        FilePrefsStore store(dir.Path());
+        store.Set("coins", int32_t{9});
+    }
+    EXPECT_EQ(std::get<int32_t>(*FilePrefsStore(dir.Path()).Find("coins")), 9);
+}
+
+TEST_F(FilePrefsStoreTest, UnknownEntriesAreSkippedWithAWarning) {
+    TempDir::Write(File(),
+                   R"({"version":1,"entries":{"a":{"t":"i","v":1},"b":{"t":"x","v":1},)"
+                   R"("c":{"t":"i","v":"text"},"d":{"t":"i","v":4294967296},"e":{"t":"s","v":"ok"}}})");
+    TestSupport::LogCapture log;
+    FilePrefsStore store(dir.Path());
+    EXPECT_TRUE(store.KeptAsidePath().empty());
+    EXPECT_EQ(std::get<int32_t>(*store.Find("a")), 1);
+    EXPECT_EQ(store.Find("b"), nullptr);
+    EXPECT_EQ(store.Find("c"), nullptr);
+    EXPECT_EQ(store.Find("d"), nullptr);
+    EXPECT_EQ(std::get<std::string>(*store.Find("e")), "ok");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].type, LogType::Warning);
+    EXPECT_TRUE(log.Contains("skipped 3"));
+}
+
+TEST(FilePrefsStoreDataDirectory, FollowsTheEnvironment) {
+    struct Row {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"/x/data", "/home/ann", "/x/data/toybarter/"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/toybarter/"},
+        {"", "/home/ann", "/home/ann/.local/share/toybarter/"},
+        {"relative/data", "/home/ann", "/home/ann/.local/share/toybarter/"},
+        {"/x/data/", nullptr, "/x/data/toybarter/"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(FilePrefsStore::DefaultDataDirectory(r.xdg, r.home).string(), r.expected)
+            << (r.xdg ? r.xdg : "(unset)") << " " << (r.home ? r.home : "(unset)");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Animator.h"
+#include "platform/render/AudioSource.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+using TestSupport::TestWorld;
+
+TEST(Animator, RecordsTriggersInOrderAndKeepsParameters) {
+    TestWorld w;
+    auto* a = w.CreateGameObject("toy")->AddComponent<Animator>();
+    a->SetTrigger("Open");
+    a->SetTrigger("Squeeze");
+    a->ResetTrigger("Open");
+    a->SetTrigger("Open");
+    EXPECT_EQ(a->TriggerHistory(), (std::vector<std::string>{"Open", "Squeeze", "Open"}));
+    EXPECT_TRUE(a->IsTriggerSet("Squeeze"));
+    a->ResetTrigger("Squeeze");
+    EXPECT_FALSE(a->IsTriggerSet("Squeeze"));
+
+    a->SetBool("Happy", true);
+    a->SetFloat("Speed", 2.5f);
+    EXPECT_TRUE(a->GetBool("Happy"));
+    EXPECT_FALSE(a->GetBool("Sad"));
+    EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 2.5f);
+    a->Play("Idle");
+    EXPECT_EQ(a->CurrentState(), "Idle");
+}
+
+TEST(SkinnedMeshRenderer, BlendShapeWeightsDeformTheMesh) {
+    TestWorld w;
+    auto mesh = std::make_shared<Mesh>("face");
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}});
+    // "Smile": the second vertex rises 1 at weight 50 and 3 at weight 100.
+    ASSERT_TRUE(mesh->AddBlendShapeFrame("Smile", 50, {{0, 0, 0}, {0, 1, 0}}));
+    ASSERT_TRUE(mesh->AddBlendShapeFrame("Smile", 100, {{0, 0, 0}, {0, 3, 0}}));
+    ASSERT_TRUE(mesh->AddBlendShapeFrame("Blink", 100, {{0, 0, 2}, {0, 0, 0}}));
+    {
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(mesh->AddBlendShapeFrame("Smile", 80, {{0, 0, 0}, {0, 0, 0}}))
+            << "weights must increase";
+        EXPECT_FALSE(mesh->AddBlendShapeFrame("Bad", 100, {{0, 0, 0}})) << "one delta per vertex";
+    }
+    EXPECT_EQ(mesh->BlendShapeCount(), 2);
+    EXPECT_EQ(mesh->GetBlendShapeIndex("Blink"), 1);
+    EXPECT_EQ(mesh->GetBlendShapeIndex("Frown"), -1);
+
+    auto* r = w.CreateGameObject("face")->AddComponent<SkinnedMeshRenderer>();
+    r->SetSharedMesh(mesh);
+    const int smile = mesh->GetBlendShapeIndex("Smile");
+    EXPECT_EQ(r->GetBlendShapeWeight(smile), 0);
+
+    struct Case {
+        float weight;
+        float expectedY;
+    };
+    const Case cases[] = {{0, 0}, {25, 0.5f}, {50, 1}, {75, 2}, {100, 3}, {140, 3} /* clamped to 100 */};
+    std::vector<Vector3> baked;
+    for (const Case& c : cases) {
+        r->SetBlendShapeWeight(smile, c.weight);
+        r->BakeVertices(baked);
+        ASSERT_EQ(baked.size(), 2u);
+        EXPECT_FLOAT_EQ(baked[1].y, c.expectedY) << "weight " << c.weight;
+        EXPECT_FLOAT_EQ(baked[0].z, 0) << "other shapes stay at 0";
+    }
+    EXPECT_EQ(r->GetBlendShapeWeight(smile), 100);
+    r->SetBlendShapeWeight(1, 50);
+    r->BakeVertices(baked);
+    EXPECT_FLOAT_EQ(baked[0].z, 1);
+
+    TestSupport::LogCapture log;
+    r->SetBlendShapeWeight(7, 10);
+    EXPECT_EQ(r->GetBlendShapeWeight(7), 0);
+    EXPECT_EQ(log.Count("out of range"), 2);
+}
+
+TEST(ParticleSystem, PlaybackFollowsDurationLoopAndPlayOnAwake) {
+    TestWorld w;
+    ParticleSystem* once;
+    ParticleSystem* looping;
+    {
+        World::BuildScope scope(w);
+        once = w.CreateGameObject("once")->AddComponent<ParticleSystem>();
+        once->SetLoop(false);
+        once->SetDuration(1.0f);
+        once->SetPlayOnAwake(false);
+        looping = w.CreateGameObject("loop")->AddComponent<ParticleSystem>();
+        looping->SetDuration(1.0f);
+    }
+    EXPECT_FALSE(once->IsPlaying()) << "no play on awake";
+    EXPECT_TRUE(looping->IsPlaying()) << "plays on awake";
+
+    once->Play();
+    w.RunSeconds(0.5);
+    EXPECT_TRUE(once->IsPlaying());
+    w.RunSeconds(0.6);
+    EXPECT_FALSE(once->IsPlaying()) << "past its duration";
+    EXPECT_TRUE(looping->IsPlaying());
+
+    once->Play();
+    EXPECT_TRUE(once->IsPlaying()) << "plays again from the start";
+    looping->Stop();
+    EXPECT_FALSE(looping->IsPlaying());
+}
+
+TEST(ParticleSystem, PlayAndStopReachChildren) {
+    TestWorld w;
+    GameObject* root = w.CreateGameObject("burst");
+    auto* parent = root->AddComponent<ParticleSystem>();
+    auto* child = w.CreateGameObject("sparks", root->GetTransform())->AddComponent<ParticleSystem>();
+    parent->Stop();
+    EXPECT_FALSE(child->IsPlaying());
+    parent->Play();
+    EXPECT_TRUE(child->IsPlaying());
+    parent->Stop(false);
+    EXPECT_TRUE(child->IsPlaying());
+}
+
+TEST(AudioSource, RecordsPlaysAndFollowsClipLength) {
+    TestWorld w;
+    AudioClips::SetLength("pop", 0.5f);
+    auto* a = w.CreateGameObject("audio")->AddComponent<AudioSource>();
+    a->SetVolume(0.5f);
+    a->PlayOneShot("pop", 0.5f);
+    a->SetClip("music");
+    a->SetLoop(true);
+    a->Play();
+    ASSERT_EQ(a->PlayedClips().size(), 2u);
+    EXPECT_EQ(a->PlayedClips()[0].clip, "pop");
+    EXPECT_FLOAT_EQ(a->PlayedClips()[0].volume, 0.25f);
+    EXPECT_TRUE(a->PlayedClips()[0].oneShot);
+    EXPECT_EQ(a->PlayedClips()[1].clip, "music");
+    EXPECT_TRUE(a->IsPlaying());
+    a->Stop();
+    EXPECT_FALSE(a->IsPlaying());
+
+    a->PlayOneShot("pop");
+    EXPECT_TRUE(a->IsPlaying()) << "in the frame it started";
+    w.RunSeconds(0.3);
+    EXPECT_TRUE(a->IsPlaying());
+    w.RunSeconds(0.3);
+    EXPECT_FALSE(a->IsPlaying()) << "after the clip's length";
+}
+
+TEST(Renderer, MaterialMakesAnInstanceAndLeavesTheSharedOne) {
+    TestWorld w;
+    auto shared = std::make_shared<Material>("Toy");
+    shared->SetColor(Color::Red());
+    auto* a = w.CreateGameObject("a")->AddComponent<MeshRenderer>();
+    auto* b = w.CreateGameObject("b")->AddComponent<MeshRenderer>();
+    a->SetSharedMaterial(shared);
+    b->SetSharedMaterial(shared);
+    a->Material()->SetColor(Color::Blue());
+    a->Material()->SetColor("_EmissionColor", Color::Green());
+    EXPECT_EQ(shared->Color(), Color::Red());
+    EXPECT_EQ(b->SharedMaterial()->Color(), Color::Red());
+    EXPECT_EQ(a->SharedMaterial()->Color(), Color::Blue());
+    EXPECT_EQ(a->Material()->GetColor("_EmissionColor"), Color::Green());
+    EXPECT_EQ(a->Material()->GetColor("_Color"), Color::Blue());
+    EXPECT_EQ(shared->GetColor("_EmissionColor"), Color::Clear());
+}
