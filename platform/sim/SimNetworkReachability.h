@@ -14,7 +14,8 @@ public:
     NetworkReachability Reachability() const override { return _reachability; }
     // The knob: on = local-area network, off = not reachable.
     void SetOnline(bool online) {
-        _reachability = online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+        _reachability =
+            online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
     }
     void SetReachability(NetworkReachability r) { _reachability = r; }
     bool IsOnline() const { return _reachability != NetworkReachability::NotReachable; }

@@ -1,8 +1,8 @@
 // The small services the SDK object carries: routine runner, app events, main-thread
 // dispatcher, web presenter, reachability, screen orientation and device utilities.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Statics.h"

@@ -18,8 +18,9 @@ constexpr int64_t kMaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59
 
 int64_t DateToBinary(DateTime date) {
     using namespace std::chrono;
-    const int64_t ticks = duration_cast<duration<int64_t, std::ratio<1, kTicksPerSecond>>>(date.time_since_epoch()).count() +
-                          kUnixEpochTicks;
+    const int64_t ticks =
+        duration_cast<duration<int64_t, std::ratio<1, kTicksPerSecond>>>(date.time_since_epoch()).count() +
+        kUnixEpochTicks;
     return static_cast<int64_t>(static_cast<uint64_t>(ticks & kTicksMask) | kKindUtc);
 }
 
@@ -55,7 +56,8 @@ bool PreferenceStoreDataSaver::GetBool(const std::string& key, bool defaultValue
     if (!Engine::PlayerPrefs::HasKey(key)) return defaultValue;
     return Engine::PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) != 0;
 }
-std::string PreferenceStoreDataSaver::GetString(const std::string& key, const std::string& defaultValue) const {
+std::string PreferenceStoreDataSaver::GetString(const std::string& key,
+                                                const std::string& defaultValue) const {
     return Engine::PlayerPrefs::GetString(key, defaultValue);
 }
 

@@ -102,7 +102,9 @@ public:
     explicit DefaultDataServiceMigrator(std::shared_ptr<IDataSaver> current = nullptr)
         : _current(std::move(current)) {}
 
-    void SetPreviousDataSaver(std::shared_ptr<IDataSaver> previous) override { _previous = std::move(previous); }
+    void SetPreviousDataSaver(std::shared_ptr<IDataSaver> previous) override {
+        _previous = std::move(previous);
+    }
     void MigrateInt(const std::string& key) override;
     void MigrateFloat(const std::string& key) override;
     void MigrateBool(const std::string& key) override;

@@ -93,7 +93,8 @@ public:
     // -1 when the check failed, -2 on a platform without Google Play services.
     static int AvailabilityCode();
     static constexpr const char* PackageName = "com.google.android.gms";
-    static constexpr const char* AvailabilityClassName = "com.google.android.gms.common.GoogleApiAvailabilityLight";
+    static constexpr const char* AvailabilityClassName =
+        "com.google.android.gms.common.GoogleApiAvailabilityLight";
 };
 
 class ScreenUtility {

@@ -52,14 +52,16 @@ float InitObserver::SetModuleUnitInitTime(ModuleType type, const std::string& na
     const float now = CurrentTime();
     const float duration = now - startTime;
     Module(type).Records.push_back({isUserDependent, name, duration});
-    SdkLog().LogInfo(fmt::format("{} time in {} (+{:.3f}) {:.3f}", name, ModuleTypeName(type), duration, now));
+    SdkLog().LogInfo(
+        fmt::format("{} time in {} (+{:.3f}) {:.3f}", name, ModuleTypeName(type), duration, now));
     return duration;
 }
 
-void InitObserver::SubscribeToInitializer(IInitializable& service, ModuleType type, const std::string& serviceName) {
+void InitObserver::SubscribeToInitializer(IInitializable& service, ModuleType type,
+                                          const std::string& serviceName) {
     auto start = std::make_shared<float>(CurrentTime());
-    _subscriptions.push_back(
-        service.OnServiceInitializationStart().Subscribe([this, start](IInitializable*) { *start = CurrentTime(); }));
+    _subscriptions.push_back(service.OnServiceInitializationStart().Subscribe(
+        [this, start](IInitializable*) { *start = CurrentTime(); }));
     _subscriptions.push_back(service.OnServiceInitialized().Subscribe(
         [this, start, type, serviceName](IInitializable*, InitializationStatus) {
             SetModuleUnitInitTime(type, serviceName, *start);

@@ -54,7 +54,8 @@ public:
                                         bool isUserDependent = false) = 0;
     virtual float SetModuleInitTime(ModuleType type, float startTime) = 0;
     // Measures one service from its start event to its initialized event as a unit of the module.
-    virtual void SubscribeToInitializer(IInitializable& service, ModuleType type, const std::string& serviceName) = 0;
+    virtual void SubscribeToInitializer(IInitializable& service, ModuleType type,
+                                        const std::string& serviceName) = 0;
 };
 
 // Times are seconds of the engine's real-time clock, measured from InitStarted().
@@ -67,7 +68,8 @@ public:
     float SetModuleUnitInitTime(ModuleType type, const std::string& name, float startTime,
                                 bool isUserDependent = false) override;
     float SetModuleInitTime(ModuleType type, float startTime) override;
-    void SubscribeToInitializer(IInitializable& service, ModuleType type, const std::string& serviceName) override;
+    void SubscribeToInitializer(IInitializable& service, ModuleType type,
+                                const std::string& serviceName) override;
 
     const OrvixInitInfo& Info() const { return _info; }
 

@@ -39,7 +39,8 @@ Engine::Routine ServicesInitializer::Initialize(std::nullptr_t, bool isTrackingE
     co_return;
 }
 
-Engine::Routine ServicesInitializer::Initialize(std::vector<IInitializable*> services, bool isTrackingEnabled) {
+Engine::Routine ServicesInitializer::Initialize(std::vector<IInitializable*> services,
+                                                bool isTrackingEnabled) {
     std::vector<IInitializable*> batch;
     for (IInitializable* s : services) {
         if (!s || std::find(_initializing.begin(), _initializing.end(), s) != _initializing.end()) continue;

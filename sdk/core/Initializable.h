@@ -29,7 +29,9 @@ public:
 class AbstractInitializable : public IInitializable {
 public:
     SdkEvent<IInitializable*>& OnServiceInitializationStart() override { return _onStart; }
-    SdkEvent<IInitializable*, InitializationStatus>& OnServiceInitialized() override { return _onInitialized; }
+    SdkEvent<IInitializable*, InitializationStatus>& OnServiceInitialized() override {
+        return _onInitialized;
+    }
     int Priority() const override { return 0; }
     bool IsInitialized() const override { return _isInitialized; }
     // Raises OnServiceInitializationStart, then starts the service (StartInitialization).

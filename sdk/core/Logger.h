@@ -105,7 +105,8 @@ public:
                       const std::map<std::string, std::string>& properties) override;
 
     // The exact line for a message, or none when it is dropped at the current level.
-    std::optional<std::string> FormatLine(LogLevel level, std::string_view text, std::string_view colorHex) const;
+    std::optional<std::string> FormatLine(LogLevel level, std::string_view text,
+                                          std::string_view colorHex) const;
 
 private:
     bool Passes(LogLevel level) const;

@@ -249,8 +249,8 @@ Engine::Routine OrvixInstance::StartupRoutine() {
 
     auto modules = locator.Resolve<IModulesInitializer>();
     if (modules) {
-        _subscriptions.push_back(
-            modules->OnModuleInitialized().Subscribe([](ModuleType type) { s_moduleInitialized->Invoke(type); }));
+        _subscriptions.push_back(modules->OnModuleInitialized().Subscribe(
+            [](ModuleType type) { s_moduleInitialized->Invoke(type); }));
         _subscriptions.push_back(modules->ModuleInitializationProgress().Subscribe(
             [](float p) { Orvix::SetProgress(0.1f + p * 0.9f); }));
         co_await modules->InitializeAllModules();

@@ -191,8 +191,9 @@ void ServiceLocator::ProcessInstallers() {
     });
     for (InstallerInfo* info : pending) {
         // An installer may remove another one while this loop runs.
-        bool stillStored = std::any_of(_installers.begin(), _installers.end(),
-                                       [info](const std::unique_ptr<InstallerInfo>& p) { return p.get() == info; });
+        bool stillStored =
+            std::any_of(_installers.begin(), _installers.end(),
+                        [info](const std::unique_ptr<InstallerInfo>& p) { return p.get() == info; });
         if (!stillStored || info->IsInstalled) continue;
         SdkLog().LogInfo("Install " + info->TypeName);
         Install(*info);

@@ -66,7 +66,7 @@ void CollectCasts(std::vector<CastEntry>& out) {
 
 template <class T, class... Is>
 constexpr bool AllBases(TypeList<Is...>) {
-    return ((std::is_base_of_v<Is, T> && !std::is_same_v<Is, T>) && ...);
+    return ((std::is_base_of_v<Is, T> && !std::is_same_v<Is, T>)&&...);
 }
 
 // Every type a T can be used as: T itself and, transitively, the interfaces it lists.
@@ -143,14 +143,16 @@ public:
     template <class TImpl = T>
     BindInfo& AsTransient() {
         static_assert(std::is_base_of_v<T, TImpl>, "the implementation must be a T");
-        Define(ResolveStrategy::Transient,
-               [] { return std::shared_ptr<void>(std::shared_ptr<T>(std::make_shared<TImpl>())); }, nullptr);
+        Define(
+            ResolveStrategy::Transient,
+            [] { return std::shared_ptr<void>(std::shared_ptr<T>(std::make_shared<TImpl>())); }, nullptr);
         return *this;
     }
     BindInfo& FromMethod(std::function<std::shared_ptr<T>()> getter) {
-        Define(ResolveStrategy::Method,
-               [g = std::move(getter)] { return g ? std::shared_ptr<void>(g()) : std::shared_ptr<void>(); },
-               nullptr);
+        Define(
+            ResolveStrategy::Method,
+            [g = std::move(getter)] { return g ? std::shared_ptr<void>(g()) : std::shared_ptr<void>(); },
+            nullptr);
         return *this;
     }
     BindInfo& FromInstance(std::shared_ptr<T> instance) {
@@ -176,7 +178,9 @@ public:
         return out;
     }
 
-    static std::shared_ptr<T> Unowned(T& instance) { return std::shared_ptr<T>(std::shared_ptr<T>(), &instance); }
+    static std::shared_ptr<T> Unowned(T& instance) {
+        return std::shared_ptr<T>(std::shared_ptr<T>(), &instance);
+    }
 };
 
 template <class T>

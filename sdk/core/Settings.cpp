@@ -140,7 +140,8 @@ void Settings::Read(SettingsReader& r) {
     for (auto& [name, record] : r.Raw().items()) {
         if (!record.is_object()) return r.Fail(name, "expected an object");
         auto migrated = record.find("IsMigrated");
-        if (migrated != record.end() && !migrated->is_boolean()) return r.Fail(name, "IsMigrated must be true or false");
+        if (migrated != record.end() && !migrated->is_boolean())
+            return r.Fail(name, "IsMigrated must be true or false");
         _records[name] = record;
     }
 }

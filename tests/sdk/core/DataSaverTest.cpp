@@ -35,9 +35,12 @@ TEST_F(DataSaverTest, BoolsAreStoredAsOneAndZero) {
         bool expected;
     };
     const Case cases[] = {
-        {"missing-true", std::nullopt, true, true}, {"missing-false", std::nullopt, false, false},
-        {"one", 1, false, true},                    {"zero", 0, true, false},
-        {"seven", 7, false, true},                  {"negative", -1, false, true},
+        {"missing-true", std::nullopt, true, true},
+        {"missing-false", std::nullopt, false, false},
+        {"one", 1, false, true},
+        {"zero", 0, true, false},
+        {"seven", 7, false, true},
+        {"negative", -1, false, true},
     };
     for (const Case& c : cases) {
         if (c.storedInt) PlayerPrefs::SetInt(c.key, *c.storedInt);
@@ -68,7 +71,8 @@ TEST_F(DataSaverTest, DatesUseThePackedTicksText) {
 
 TEST_F(DataSaverTest, ObjectsRoundTripAsJson) {
     saver.SetObject("record", Record{"popit", 4});
-    EXPECT_EQ(nlohmann::json::parse(PlayerPrefs::GetString("record")), nlohmann::json({{"name", "popit"}, {"level", 4}}));
+    EXPECT_EQ(nlohmann::json::parse(PlayerPrefs::GetString("record")),
+              nlohmann::json({{"name", "popit"}, {"level", 4}}));
     auto back = saver.Get<Record>("record");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->name, "popit");
@@ -101,7 +105,9 @@ public:
     void Save() override {}
     bool HasKey(const std::string& k) const override { return values.count(k) > 0; }
     int GetInt(const std::string& k, int d) const override { return HasKey(k) ? std::stoi(values.at(k)) : d; }
-    float GetFloat(const std::string& k, float d) const override { return HasKey(k) ? std::stof(values.at(k)) : d; }
+    float GetFloat(const std::string& k, float d) const override {
+        return HasKey(k) ? std::stof(values.at(k)) : d;
+    }
     bool GetBool(const std::string& k, bool d) const override { return HasKey(k) ? values.at(k) == "1" : d; }
     std::string GetString(const std::string& k, const std::string& d) const override {
         return HasKey(k) ? values.at(k) : d;
@@ -113,7 +119,9 @@ public:
     void SetInt(const std::string& k, int v, bool) override { values[k] = std::to_string(v); }
     void SetFloat(const std::string& k, float v, bool) override { values[k] = std::to_string(v); }
     void SetString(const std::string& k, const std::string& v, bool) override { values[k] = v; }
-    void SetDate(const std::string& k, DateTime v, bool) override { values[k] = std::to_string(DateToBinary(v)); }
+    void SetDate(const std::string& k, DateTime v, bool) override {
+        values[k] = std::to_string(DateToBinary(v));
+    }
 };
 
 TEST_F(DataSaverTest, MigratorCopiesKeyByKeyAndTracksTheVersion) {

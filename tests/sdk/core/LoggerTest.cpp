@@ -30,7 +30,8 @@ TEST_F(LoggerTest, LinesAndGating) {
         {LogLevel::Info, LogLevel::Info, {}, LogType::Log, "Orvix:I: hello"},
         {LogLevel::Info, LogLevel::Warning, {}, LogType::Warning, "Orvix:W: hello"},
         {LogLevel::Info, LogLevel::Error, {}, LogType::Error, "Orvix:E: hello"},
-        {LogLevel::Info, LogLevel::Error, LogColor::Red, LogType::Error, "<color=#FF0000>Orvix:E: hello</color>"},
+        {LogLevel::Info, LogLevel::Error, LogColor::Red, LogType::Error,
+         "<color=#FF0000>Orvix:E: hello</color>"},
         {LogLevel::Warning, LogLevel::Info, {}, std::nullopt, ""},
         {LogLevel::Warning, LogLevel::Warning, LogColor::Yellow, LogType::Warning,
          "<color=#FFEB04>Orvix:W: hello</color>"},
@@ -60,9 +61,15 @@ TEST_F(LoggerTest, FactoryRunsOnlyWhenTheLevelPasses) {
     Logger logger;
     logger.SetLogLevel(LogLevel::Warning);
     int calls = 0;
-    logger.LogInfo([&] { ++calls; return std::string("x"); });
+    logger.LogInfo([&] {
+        ++calls;
+        return std::string("x");
+    });
     EXPECT_EQ(calls, 0);
-    logger.LogError([&] { ++calls; return std::string("built"); });
+    logger.LogError([&] {
+        ++calls;
+        return std::string("built");
+    });
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(log.Contains("Orvix:E: built"));
 }
@@ -89,11 +96,8 @@ TEST_F(LoggerTest, StoredOverrideDecidesTheLevel) {
     };
     // The build's level stays the default Warning (no settings asset in the test folder).
     const Case cases[] = {
-        {std::nullopt, LogLevel::Warning},
-        {"Error", LogLevel::Error},
-        {"Info", LogLevel::Info},
-        {"Loud", LogLevel::Warning},
-        {"", LogLevel::Warning},
+        {std::nullopt, LogLevel::Warning}, {"Error", LogLevel::Error}, {"Info", LogLevel::Info},
+        {"Loud", LogLevel::Warning},       {"", LogLevel::Warning},
     };
     for (const Case& c : cases) {
         Engine::PlayerPrefs::DeleteAll();

@@ -80,16 +80,19 @@ TEST_F(Bootstrap, ModulesRunOneAfterAnotherInModuleTypeOrder) {
     locator.AddInstaller(std::make_shared<FakeModule<ModuleType::Analytics>>(3));
     locator.AddInstaller(std::make_shared<FakeModule<ModuleType::PrivacyPolicy>>(1));
     std::vector<std::pair<ModuleType, int64_t>> initialized;
-    auto sub = Orvix::ModuleInitialized().Subscribe(
-        [&](ModuleType t) { initialized.push_back({t, Engine::Time::FrameCount()}); });
+    auto sub = Orvix::ModuleInitialized().Subscribe([&](ModuleType t) {
+        initialized.push_back({t, Engine::Time::FrameCount()});
+    });
     StartWithBootstrap();
     const int frames = FramesUntilInitialized();
-    EXPECT_EQ(trace, (std::vector<std::string>{"Advertising:install", "Analytics:install", "PrivacyPolicy:install",
-                                               "PrivacyPolicy:start", "PrivacyPolicy:end", "Analytics:start",
-                                               "Analytics:end", "Advertising:start", "Advertising:end",
-                                               "PrivacyPolicy:post", "Analytics:post", "Advertising:post"}));
-    EXPECT_EQ(initialized, (std::vector<std::pair<ModuleType, int64_t>>{
-                               {ModuleType::PrivacyPolicy, 2}, {ModuleType::Analytics, 5}, {ModuleType::Advertising, 6}}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"Advertising:install", "Analytics:install", "PrivacyPolicy:install",
+                                        "PrivacyPolicy:start", "PrivacyPolicy:end", "Analytics:start",
+                                        "Analytics:end", "Advertising:start", "Advertising:end",
+                                        "PrivacyPolicy:post", "Analytics:post", "Advertising:post"}));
+    EXPECT_EQ(initialized,
+              (std::vector<std::pair<ModuleType, int64_t>>{
+                  {ModuleType::PrivacyPolicy, 2}, {ModuleType::Analytics, 5}, {ModuleType::Advertising, 6}}));
     EXPECT_EQ(frames, 7);
     for (auto name : {"PrivacyPolicy Module Initialization", "PrivacyPolicy Initialization time: (+",
                       "Analytics Module Initialization", "Advertising Initialization time: (+"})
@@ -121,8 +124,9 @@ TEST_F(Bootstrap, InactiveModulesAndDecliningInstallersAreSkipped) {
     StartWithBootstrap();
     EXPECT_EQ(FramesUntilInitialized(), 2);
     // The inactive module still gets its post-initialization; the declining one is unknown.
-    EXPECT_EQ(trace, (std::vector<std::string>{"PrivacyPolicy:install", "Advertising:install", "PrivacyPolicy:start",
-                                               "PrivacyPolicy:end", "PrivacyPolicy:post", "Advertising:post"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"PrivacyPolicy:install", "Advertising:install", "PrivacyPolicy:start",
+                                        "PrivacyPolicy:end", "PrivacyPolicy:post", "Advertising:post"}));
     EXPECT_FALSE(modules->IsModuleInitialized(ModuleType::Advertising));
     EXPECT_TRUE(modules->IsModuleInitialized(ModuleType::PrivacyPolicy));
     EXPECT_FALSE(modules->TrySetModuleActive(ModuleType::PrivacyPolicy, false));
@@ -189,7 +193,8 @@ TEST_F(Bootstrap, InitializeEnumeratorCanBeAwaited) {
 
 TEST_F(Bootstrap, ThrowingHandlersAreLoggedAndDoNotStopStartup) {
     int after = 0;
-    auto s1 = Orvix::InitializationProgress().Subscribe([](float) { throw std::runtime_error("bad progress"); });
+    auto s1 =
+        Orvix::InitializationProgress().Subscribe([](float) { throw std::runtime_error("bad progress"); });
     auto s2 = Orvix::InitializationProgress().Subscribe([&](float) { ++after; });
     auto s3 = Orvix::OnInitializationStarted().Subscribe([] { throw 42; });
     StartWithBootstrap();

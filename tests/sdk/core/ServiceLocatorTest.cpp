@@ -43,7 +43,8 @@ struct LocatorTest : ::testing::Test {
     void SetUp() override { Greeter::created = 0; }
     int Errors(std::string_view text) const {
         int n = 0;
-        for (auto& l : log.Lines()) n += l.type == Engine::LogType::Error && l.text.find(text) != std::string::npos;
+        for (auto& l : log.Lines())
+            n += l.type == Engine::LogType::Error && l.text.find(text) != std::string::npos;
         return n;
     }
 };
@@ -204,7 +205,8 @@ TEST_F(LocatorTest, RejectedInstallersAreLogged) {
     EXPECT_EQ(Errors("Orvix:E: Installer cannot be null."), 1);
     locator.AddInstaller(std::make_shared<OrderInstaller<1, InstallerPriority::Module>>());
     locator.AddInstaller(std::make_shared<OrderInstaller<1, InstallerPriority::Module>>());
-    EXPECT_EQ(Errors("Orvix:E: Installer already added: OrderInstaller<1, (OrvixSDK::InstallerPriority)1>"), 1);
+    EXPECT_EQ(Errors("Orvix:E: Installer already added: OrderInstaller<1, (OrvixSDK::InstallerPriority)1>"),
+              1);
     locator.RemoveInstaller<OrderInstaller<1, InstallerPriority::Module>>();
     locator.ProcessInstallers();
     EXPECT_TRUE(order.empty());

@@ -21,8 +21,8 @@ TEST(UserIdStorage, TrimsAndRaisesOnlyOnChange) {
         const char* stored;
     };
     const Step steps[] = {
-        {"  af-123 \t", true, "af-123"}, {"af-123", true, "af-123"}, {"   ", false, ""},
-        {"", false, ""},                 {"\naf-9\n", true, "af-9"},
+        {"  af-123 \t", true, "af-123"}, {"af-123", true, "af-123"}, {"   ", false, ""}, {"", false, ""},
+        {"\naf-9\n", true, "af-9"},
     };
     for (const Step& s : steps) {
         ids.SetAppsFlyerId(s.set);
@@ -37,7 +37,8 @@ TEST(UserIdStorage, EachIdHasItsOwnEvent) {
     TestSupport::TestWorld world;
     UserIdStorage ids;
     std::vector<std::string> raised;
-    auto a = ids.AdvertisingCustomIdChanged().Subscribe([&](const std::string& v) { raised.push_back("ad:" + v); });
+    auto a = ids.AdvertisingCustomIdChanged().Subscribe(
+        [&](const std::string& v) { raised.push_back("ad:" + v); });
     auto b = ids.FirebaseIdChanged().Subscribe([&](const std::string& v) { raised.push_back("fb:" + v); });
     ids.SetAdvertisingCustomId(" x ");
     ids.SetFirebaseId("y");
