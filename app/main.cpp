@@ -10,7 +10,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "sdk/OrvixModules.h"
+#include "sdk/core/Orvix.h"
 
+#ifndef TB_CONTENT_DIR
+#define TB_CONTENT_DIR "content"
+#endif
 #ifndef TB_VERSION
 #define TB_VERSION "0.0.0"
 #endif
@@ -41,6 +46,12 @@ int Run(const Options& options) {
     {
         Engine::World world;
         Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(dataDir));
+        // ---- publisher SDK (after the preference store, which holds its log-level override):
+        // module registration at load, then the bootstrap of the first scene
+        OrvixSDK::SettingsAssets::SetRootDirectory(TB_CONTENT_DIR "/assets/sdk");
+        OrvixSDK::ConfigureModules();
+        world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
+        // ---- end of SDK wiring
         // Headless runs simulate time: each frame advances the clock by one 60 Hz frame
         // without waiting, so a scripted minute of play takes a fraction of a second.
         int64_t limit =

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/engine/World.h"
+#include "platform/services/INetworkReachability.h"
+
+namespace Engine {
+
+// Simulated network: reachable over the local network until switched off. Per world, so every
+// test starts online.
+class SimNetworkReachability final : public WorldModule, public INetworkReachability {
+public:
+    explicit SimNetworkReachability(World&) {}
+
+    NetworkReachability Reachability() const override { return _reachability; }
+    // The knob: on = local-area network, off = not reachable.
+    void SetOnline(bool online) {
+        _reachability =
+            online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    }
+    void SetReachability(NetworkReachability r) { _reachability = r; }
+    bool IsOnline() const { return _reachability != NetworkReachability::NotReachable; }
+
+private:
+    NetworkReachability _reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+};
+
+}  // namespace Engine

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/services/INetworkReachability.h"
+#include "sdk/core/SdkEvent.h"
+
+namespace OrvixSDK {
+
+class IInternetReachability {
+public:
+    virtual ~IInternetReachability() = default;
+    virtual SdkEvent<Engine::NetworkReachability>& OnReachabilityChanged() = 0;
+    virtual Engine::NetworkReachability CurrentReachability() const = 0;
+    bool IsReachable() const { return CurrentReachability() != Engine::NetworkReachability::NotReachable; }
+};
+
+// Polls the platform's reachability once per frame and reports changes.
+class InternetReachabilityService final : public Engine::Component, public IInternetReachability {
+public:
+    SdkEvent<Engine::NetworkReachability>& OnReachabilityChanged() override { return _changed; }
+    Engine::NetworkReachability CurrentReachability() const override { return _current; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    SdkEvent<Engine::NetworkReachability> _changed;
+    Engine::NetworkReachability _current = Engine::NetworkReachability::NotReachable;
+};
+
+enum class ScreenOrientation : int32_t { Portrait = 1, LandscapeLeft = 3 };
+
+class IScreenOrientationService {
+public:
+    virtual ~IScreenOrientationService() = default;
+    virtual ScreenOrientation Orientation() const = 0;
+    virtual SdkEvent<ScreenOrientation>& OnOrientationChanged() = 0;
+    virtual SdkEvent<int, int>& OnSizeChanged() = 0;
+    virtual SdkEvent<float>& OnAspectRatioChanged() = 0;
+};
+
+// Polls the screen size once per frame: portrait when it is at least as tall as wide.
+class ScreenOrientationService final : public Engine::Component, public IScreenOrientationService {
+public:
+    ScreenOrientation Orientation() const override { return _orientation; }
+    SdkEvent<ScreenOrientation>& OnOrientationChanged() override { return _orientationChanged; }
+    SdkEvent<int, int>& OnSizeChanged() override { return _sizeChanged; }
+    SdkEvent<float>& OnAspectRatioChanged() override { return _aspectChanged; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    SdkEvent<ScreenOrientation> _orientationChanged;
+    SdkEvent<int, int> _sizeChanged;
+    SdkEvent<float> _aspectChanged;
+    ScreenOrientation _orientation = ScreenOrientation::Portrait;
+    int _width = 0, _height = 0;
+};
+
+// Device facts the SDK reports.
+class AppUtility {
+public:
+    // The Android API level; 0 on a platform that is not Android.
+    int ApiLevel() const;
+    // Values the platform caches for the SDK (kept in the preference store here).
+    std::string GetCachedStringValue(const std::string& key) const;
+    int GetCachedIntValue(const std::string& key) const;
+    // Resident memory of this process in megabytes; -1 when unknown.
+    int GetRamUsedByAppMb() const;
+    // Crashes the application on purpose (to test crash reporting): logs the message and aborts.
+    [[noreturn]] void ForceCrash(const std::string& message) const;
+};
+
+class SoundUtility {
+public:
+    static bool IsMuted();
+    static float Volume();  // 0..1
+    // The desktop has no media stream to query: the simulation sets it.
+    static void SetDeviceVolume(float volume);
+};
+
+class GmsUtility {
+public:
+    // Google Play services' version, or "not_installed", "installed", "unknown",
+    // "not_supported_platform".
+    static std::string Version();
+    // -1 when the check failed, -2 on a platform without Google Play services.
+    static int AvailabilityCode();
+    static constexpr const char* PackageName = "com.google.android.gms";
+    static constexpr const char* AvailabilityClassName =
+        "com.google.android.gms.common.GoogleApiAvailabilityLight";
+};
+
+class ScreenUtility {
+public:
+    int Width() const;
+    int Height() const;
+    float AspectRatio() const;  // height / width
+};
+
+// Texts of the SDK's own screens by key, per language (English as the fallback).
+class LocalizationManager {
+public:
+    void AddTexts(const std::string& language, std::map<std::string, std::string> texts);
+    // The text in the device's language, else in English, else the key itself.
+    std::string Get(const std::string& key) const;
+
+private:
+    std::map<std::string, std::map<std::string, std::string>> _texts;
+};
+
+}  // namespace OrvixSDK

@@ -1,0 +1,20 @@
+#pragma once
+
+// Everything a module or the game needs from the SDK core.
+#include "sdk/core/AppEventsDispatcher.h"
+#include "sdk/core/DataSaver.h"
+#include "sdk/core/DeviceServices.h"
+#include "sdk/core/IAttService.h"
+#include "sdk/core/InitObserver.h"
+#include "sdk/core/Initializable.h"
+#include "sdk/core/Logger.h"
+#include "sdk/core/MainThreadDispatcher.h"
+#include "sdk/core/ModuleType.h"
+#include "sdk/core/ModulesInitializer.h"
+#include "sdk/core/Orvix.h"
+#include "sdk/core/OrvixConstants.h"
+#include "sdk/core/ServiceLocator.h"
+#include "sdk/core/Settings.h"
+#include "sdk/core/TimedRoutineRunner.h"
+#include "sdk/core/UserIdStorage.h"
+#include "sdk/core/WebPresenter.h"

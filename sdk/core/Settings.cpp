@@ -1,0 +1,157 @@
+#include "sdk/core/Settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+
+namespace OrvixSDK {
+
+namespace {
+#ifdef TB_CONTENT_DIR
+constexpr const char* kDefaultRoot = TB_CONTENT_DIR "/assets/sdk";
+#else
+constexpr const char* kDefaultRoot = "content/assets/sdk";
+#endif
+
+Engine::Static<std::string> s_root{kDefaultRoot};
+}  // namespace
+
+// ---------------------------------------------------------------- reader
+
+SettingsReader::SettingsReader(const nlohmann::ordered_json& object) : _object(object) {}
+
+const nlohmann::ordered_json* SettingsReader::Field(std::string_view key) {
+    if (!_error.empty() || !_object.is_object()) return nullptr;
+    auto it = _object.find(key);
+    return it == _object.end() ? nullptr : &*it;
+}
+
+void SettingsReader::Fail(std::string_view key, std::string_view what) {
+    if (_error.empty()) _error = "field '" + std::string(key) + "': " + std::string(what);
+}
+
+void SettingsReader::Bool(std::string_view key, bool& out) {
+    if (auto* v = Field(key)) {
+        if (!v->is_boolean()) return Fail(key, "expected true or false");
+        out = v->get<bool>();
+    }
+}
+
+void SettingsReader::Int(std::string_view key, int& out) {
+    if (auto* v = Field(key)) {
+        if (!v->is_number_integer()) return Fail(key, "expected an integer");
+        out = v->get<int>();
+    }
+}
+
+void SettingsReader::Float(std::string_view key, float& out) {
+    if (auto* v = Field(key)) {
+        if (!v->is_number()) return Fail(key, "expected a number");
+        out = v->get<float>();
+    }
+}
+
+void SettingsReader::String(std::string_view key, std::string& out) {
+    if (auto* v = Field(key)) {
+        if (!v->is_string()) return Fail(key, "expected a text");
+        out = v->get<std::string>();
+    }
+}
+
+const nlohmann::ordered_json* SettingsReader::Object(std::string_view key) {
+    auto* v = Field(key);
+    if (v && !v->is_object()) {
+        Fail(key, "expected an object");
+        return nullptr;
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------- assets
+
+const std::string& SettingsAssets::RootDirectory() {
+    return s_root.Get();
+}
+
+void SettingsAssets::SetRootDirectory(std::string directory) {
+    s_root = std::move(directory);
+    TheCache().Clear();
+}
+
+SettingsAssets::Cache& SettingsAssets::TheCache() {
+    static Engine::Static<Cache> cache;
+    return cache.Get();
+}
+
+bool SettingsAssets::IsValidAssetName(std::string_view name) {
+    if (name.empty()) return false;
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
+    if (name.find("..") != std::string_view::npos) return false;
+    return name.find('\0') == std::string_view::npos;
+}
+
+void SettingsAssets::ReportInvalid(std::string_view assetName, std::string_view what) {
+    Engine::Debug::LogError("Orvix:E: Settings asset '" + std::string(assetName) + "' is invalid (" +
+                            std::string(what) + "); using defaults");
+}
+
+SettingsAssets::ReadResult SettingsAssets::ReadJson(std::string_view assetName, nlohmann::ordered_json& out) {
+    if (!IsValidAssetName(assetName)) {
+        // Asset names come from code, but a name must never reach outside the settings folder.
+        ReportInvalid(assetName, "not a plain asset name");
+        return ReadResult::Invalid;
+    }
+    const std::string path = RootDirectory() + "/" + std::string(assetName) + ".json";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return ReadResult::Missing;
+    std::stringstream text;
+    text << file.rdbuf();
+    out = nlohmann::ordered_json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (out.is_discarded()) {
+        ReportInvalid(assetName, "malformed JSON");
+        return ReadResult::Invalid;
+    }
+    if (!out.is_object()) {
+        ReportInvalid(assetName, "the top level is not an object");
+        return ReadResult::Invalid;
+    }
+    return ReadResult::Loaded;
+}
+
+std::optional<nlohmann::ordered_json> SettingsAssets::LegacyRecord(std::string_view recordName) {
+    auto legacy = Get<Settings>();
+    if (const nlohmann::ordered_json* record = legacy->Record(recordName)) return *record;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- records
+
+void CoreSettings::Read(SettingsReader& r) {
+    r.Bool("IsPrivacyPolicyEnabled", IsPrivacyPolicyEnabled);
+    r.Bool("IsAttEnabled", IsAttEnabled);
+    r.Bool("IsAnalyticsEnabled", IsAnalyticsEnabled);
+    r.Bool("IsAdvertisingEnabled", IsAdvertisingEnabled);
+    r.Bool("UseInAppWebPresenter", UseInAppWebPresenter);
+    r.Bool("IsDebugEnabled", IsDebugEnabled);
+}
+
+void Settings::Read(SettingsReader& r) {
+    for (auto& [name, record] : r.Raw().items()) {
+        if (!record.is_object()) return r.Fail(name, "expected an object");
+        auto migrated = record.find("IsMigrated");
+        if (migrated != record.end() && !migrated->is_boolean())
+            return r.Fail(name, "IsMigrated must be true or false");
+        _records[name] = record;
+    }
+}
+
+const nlohmann::ordered_json* Settings::Record(std::string_view name) const {
+    auto it = _records.find(name);
+    if (it == _records.end()) return nullptr;
+    auto migrated = it->second.find("IsMigrated");
+    if (migrated != it->second.end() && migrated->is_boolean() && migrated->get<bool>()) return nullptr;
+    return &it->second;
+}
+
+}  // namespace OrvixSDK

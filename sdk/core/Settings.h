@@ -1,0 +1,162 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Statics.h"
+#include "platform/engine/TypeName.h"
+#include "sdk/core/TypeId.h"
+
+namespace OrvixSDK {
+
+// Reads the fields of one settings record from its JSON object. A missing field keeps the
+// record's default; a field of the wrong type or an unknown enumeration name is an error, and
+// the first error is kept so the loader can reject the whole record.
+class SettingsReader {
+public:
+    explicit SettingsReader(const nlohmann::ordered_json& object);
+
+    void Bool(std::string_view key, bool& out);
+    void Int(std::string_view key, int& out);
+    void Float(std::string_view key, float& out);
+    void String(std::string_view key, std::string& out);
+    template <class E, class Parse>
+    void Enum(std::string_view key, E& out, Parse parse) {
+        const nlohmann::ordered_json* v = Field(key);
+        if (!v) return;
+        if (!v->is_string()) return Fail(key, "expected an enumeration name");
+        auto parsed = parse(v->template get_ref<const std::string&>());
+        if (!parsed) return Fail(key, "unknown value '" + v->template get<std::string>() + "'");
+        out = *parsed;
+    }
+    // A nested object, or null when absent (an error when present and not an object).
+    const nlohmann::ordered_json* Object(std::string_view key);
+
+    bool Ok() const { return _error.empty(); }
+    const std::string& Error() const { return _error; }
+    const nlohmann::ordered_json& Raw() const { return _object; }
+    void Fail(std::string_view key, std::string_view what);
+
+private:
+    const nlohmann::ordered_json* Field(std::string_view key);
+
+    const nlohmann::ordered_json& _object;
+    std::string _error;
+};
+
+// Settings assets shipped with the application: one JSON file per asset under a root folder,
+// named after the asset ("LoggingSettings" -> "<root>/LoggingSettings.json").
+class SettingsAssets {
+public:
+    enum class ReadResult { Missing, Loaded, Invalid };
+
+    static const std::string& RootDirectory();
+    static void SetRootDirectory(std::string directory);
+
+    // Parses the asset's file. Invalid (and logged) for a bad name, unreadable file or malformed
+    // JSON, or when the top level is not an object.
+    static ReadResult ReadJson(std::string_view assetName, nlohmann::ordered_json& out);
+
+    // Loads a record of type T: its own asset when present, else its sub-record of the legacy
+    // aggregate asset when not migrated, else the defaults. A bad asset is logged and gives the
+    // defaults. T provides AssetName, optionally LegacyRecordName, and Read(SettingsReader&).
+    template <class T>
+    static T Load();
+
+    // The cached record of type T (loaded on first use, kept until the world is torn down).
+    template <class T>
+    static std::shared_ptr<T> Get();
+
+    static bool IsValidAssetName(std::string_view name);
+    static void ReportInvalid(std::string_view assetName, std::string_view what);
+
+private:
+    struct Cache {
+        std::map<TypeId, std::shared_ptr<void>> records;
+        void Clear() { records.clear(); }
+    };
+    static Cache& TheCache();
+    // The legacy aggregate's sub-record of that name, when present and not migrated.
+    static std::optional<nlohmann::ordered_json> LegacyRecord(std::string_view recordName);
+};
+
+// The core's switches, a sub-record of the legacy aggregate asset. A module installer whose
+// switch is off reports that its module does not need to be installed.
+struct CoreSettings {
+    static constexpr std::string_view AssetName = "CoreSettings";
+    static constexpr std::string_view LegacyRecordName = "CoreSettings";
+
+    bool IsPrivacyPolicyEnabled = true;
+    bool IsAttEnabled = true;
+    bool IsAnalyticsEnabled = true;
+    bool IsAdvertisingEnabled = true;
+    bool UseInAppWebPresenter = false;
+    bool IsDebugEnabled = false;
+
+    void Read(SettingsReader& reader);
+};
+
+// The legacy aggregate asset "OrvixSDKSettings": one sub-record per module, each with an
+// IsMigrated flag. Modules that have not moved to their own asset read their record from here.
+class Settings {
+public:
+    static constexpr std::string_view AssetName = "OrvixSDKSettings";
+
+    // The sub-record of that name, or null when absent or migrated.
+    const nlohmann::ordered_json* Record(std::string_view name) const;
+    const std::map<std::string, nlohmann::ordered_json, std::less<>>& Records() const { return _records; }
+
+    void Read(SettingsReader& reader);
+
+private:
+    std::map<std::string, nlohmann::ordered_json, std::less<>> _records;
+};
+
+// ---------------------------------------------------------------- templates
+
+namespace Detail {
+template <class T, class = void>
+struct HasLegacyRecord : std::false_type {};
+template <class T>
+struct HasLegacyRecord<T, std::void_t<decltype(T::LegacyRecordName)>> : std::true_type {};
+}  // namespace Detail
+
+template <class T>
+T SettingsAssets::Load() {
+    const std::string_view name = T::AssetName;
+    nlohmann::ordered_json json;
+    ReadResult result = ReadJson(name, json);
+    std::string_view source = name;
+    if (result == ReadResult::Missing) {
+        if constexpr (Detail::HasLegacyRecord<T>::value) {
+            if (auto legacy = LegacyRecord(T::LegacyRecordName)) {
+                json = std::move(*legacy);
+                result = ReadResult::Loaded;
+                source = Settings::AssetName;
+            }
+        }
+    }
+    T record{};
+    if (result != ReadResult::Loaded) return record;
+    SettingsReader reader(json);
+    record.Read(reader);
+    if (!reader.Ok()) {
+        ReportInvalid(source, reader.Error());
+        return T{};
+    }
+    return record;
+}
+
+template <class T>
+std::shared_ptr<T> SettingsAssets::Get() {
+    auto& slot = TheCache().records[TypeIdOf<T>()];
+    if (!slot) slot = std::make_shared<T>(Load<T>());
+    return std::static_pointer_cast<T>(slot);
+}
+
+}  // namespace OrvixSDK
