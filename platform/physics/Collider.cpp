@@ -14,6 +14,7 @@ namespace Engine {
 
 using namespace PhysicsDetail;
 
+Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::OnEnable() {

@@ -48,7 +48,7 @@ public:
                               Vector3& normal) const = 0;
 
 protected:
-    Collider() = default;
+    Collider();
     void OnEnable() override;
     void OnDisable() override;
 
