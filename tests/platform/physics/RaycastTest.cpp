@@ -102,6 +102,12 @@ TEST_F(RaycastScene, SeesCollidersCreatedMovedAndRelayeredThisFrame) {
     fresh->GetComponent<BoxCollider>()->SetEnabled(false);
     ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, 100, ~0, hit));
     EXPECT_EQ(hit.collider->GetGameObject(), player);
+    // A body's shape is assembled lazily; a query right after creation still sees it.
+    GameObject* body = MakeBox(w, "body", {0, 0, 3});
+    body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, 100, ~0, hit));
+    EXPECT_EQ(hit.collider->GetGameObject(), body);
+    EXPECT_EQ(hit.rigidbody, body->GetComponent<Rigidbody>());
 }
 
 TEST(Raycast, ChildColliderFollowsItsMovedParent) {
