@@ -663,8 +663,9 @@ void PhysicsWorld::CollectPairs() {
             bool trigger = c0->_isTrigger || c1->_isTrigger;
             if (trigger ? !(i0.body || i1.body) : !(i0.dynamic || i1.dynamic)) continue;
             Pair p;
-            p.a = std::min(c0, c1);
-            p.b = std::max(c0, c1);
+            const bool firstIsA = c0->SlotIndex() < c1->SlotIndex();
+            p.a = firstIsA ? c0 : c1;
+            p.b = firstIsA ? c1 : c0;
             p.manifold = m;
             p.manifoldSwapped = p.a != c0;
             (trigger ? _newTriggerPairs : _newContactPairs).push_back(p);

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 
@@ -92,13 +93,16 @@ private:
     // ---- events
     enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
     struct Pair {
-        Collider* a;  // a < b
+        Collider* a;  // the one with the lower registry slot
         Collider* b;
         Ref<Collider> refA, refB;
         bool announced = false;  // Enter was delivered, so Exit is owed
         const btPersistentManifold* manifold = nullptr;
         bool manifoldSwapped = false;  // manifold body 0 belongs to b
-        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        // By registry slot, so hooks go out in the same order on every run.
+        bool operator<(const Pair& o) const {
+            return a != o.a ? a->SlotIndex() < o.a->SlotIndex() : b->SlotIndex() < o.b->SlotIndex();
+        }
     };
     struct Event {
         EventKind kind;
