@@ -1,0 +1,109 @@
+#include "platform/physics/MeshCollider.h"
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/engine/Log.h"
+#include "platform/physics/BulletMath.h"
+
+namespace Engine {
+
+using namespace PhysicsDetail;
+
+MeshCollider::MeshCollider() = default;
+
+MeshCollider::~MeshCollider() {
+    // The base class's shape may be a view of _bvh: let it go first.
+    ReleaseShape();
+}
+
+void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> indices) {
+    const int count = static_cast<int>(vertices.size());
+    size_t kept = 0;
+    bool dropped = indices.size() % 3 != 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
+            dropped = true;
+            continue;
+        }
+        indices[kept++] = a;
+        indices[kept++] = b;
+        indices[kept++] = c;
+    }
+    indices.resize(kept);
+    if (dropped)
+        Debug::LogWarning("MeshCollider on '" + Name() + "': dropped triangles with indices out of range");
+
+    ReleaseShape();  // the current shape reads the old arrays
+    _vertices = std::move(vertices);
+    _indices = std::move(indices);
+    _bvh.reset();
+    _meshData.reset();
+    if (_vertices.empty()) {
+        _localBounds = {};
+    } else {
+        Vector3 lo = _vertices[0], hi = _vertices[0];
+        for (const Vector3& v : _vertices) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+        _localBounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
+    RestoreShape();
+}
+
+void MeshCollider::SetConvex(bool value) {
+    if (_convex == value) return;
+    ReleaseShape();
+    _convex = value;
+    RestoreShape();
+}
+
+Bounds MeshCollider::LocalBounds() const {
+    return _localBounds;
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::CreateShape() const {
+    if (_convex) {
+        if (_vertices.empty()) return std::make_unique<btEmptyShape>();
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vector3& v : _vertices) hull->addPoint(ToBt(v), false);
+        hull->recalcLocalAabb();
+        hull->optimizeConvexHull();
+        hull->setMargin(0.01f);
+        return hull;
+    }
+    if (_indices.empty()) return std::make_unique<btEmptyShape>();
+    if (!_bvh) {
+        static_assert(sizeof(Vector3) == 3 * sizeof(btScalar));
+        _meshData = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(_indices.size() / 3), const_cast<int*>(_indices.data()),
+            3 * static_cast<int>(sizeof(int)), static_cast<int>(_vertices.size()),
+            const_cast<btScalar*>(&_vertices[0].x), static_cast<int>(sizeof(Vector3)));
+        _bvh = std::make_unique<btBvhTriangleMeshShape>(_meshData.get(), true, true);
+    }
+    return std::make_unique<btScaledBvhTriangleMeshShape>(_bvh.get(), btVector3(1, 1, 1));
+}
+
+bool MeshCollider::RaycastShape(const Ray& ray, float maxDistance, const ColliderPose& pose, float& distance,
+                                Vector3& normal) const {
+    const btCollisionObject* obj = QueryObject();
+    btCollisionShape* shape = Shape();
+    if (!obj || !shape || shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return false;
+    btTransform from(btQuaternion::getIdentity(), ToBt(ray.origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(ray.GetPoint(maxDistance)));
+    btCollisionWorld::ClosestRayResultCallback cb(from.getOrigin(), to.getOrigin());
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(obj), shape,
+                                    ToBt(pose.center, pose.rotation), cb);
+    if (!cb.hasHit()) return false;
+    float d = cb.m_closestHitFraction * maxDistance;
+    if (d <= 0) return false;  // starts inside a hull
+    distance = d;
+    normal = FromBt(cb.m_hitNormalWorld).Normalized();
+    return true;
+}
+
+}  // namespace Engine
