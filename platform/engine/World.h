@@ -91,6 +91,8 @@ public:
         World& _w;
     };
     bool IsBuilding() const { return _buildDepth > 0; }
+    // True while the destructor takes every object down.
+    bool IsTearingDown() const { return _tearingDown; }
 
     // ---- finding ----
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }

@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/ColliderPointerModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -19,6 +20,7 @@ Collider::~Collider() = default;
 
 void Collider::OnEnable() {
     GetWorld().Module<PhysicsWorld>().AddCollider(*this);
+    GetWorld().Module<ColliderPointerModule>();  // colliders take pointer presses from then on
 }
 
 void Collider::OnDisable() {

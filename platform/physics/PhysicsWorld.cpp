@@ -842,7 +842,8 @@ void PhysicsWorld::ExitPairsOf(Collider& c) {
         if (involves(p) && p.announced) owed.emplace_back(p.refA, p.refB);
     std::erase_if(_triggerPairs, involves);
     std::erase_if(_contactPairs, involves);
-    if (owed.empty()) return;
+    // A world being torn down owes nobody an exit: every receiver is going too.
+    if (owed.empty() || _owner.IsTearingDown()) return;
     std::vector<Ref<Component>> scratch;
     for (auto& [ra, rb] : owed) {
         for (int side = 0; side < 2; ++side) {
