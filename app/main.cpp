@@ -1,12 +1,14 @@
 // ToyBarter: command line, wiring of the engine layer, and the frame loop driver.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/backends/HeadlessBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -30,7 +32,6 @@ struct Options {
     std::optional<uint32_t> seed;
 };
 
-constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr double kDefaultHeadlessSeconds = 10.0;
 
 int Run(const Options& options) {
@@ -52,17 +53,12 @@ int Run(const Options& options) {
         OrvixSDK::ConfigureModules();
         world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
         // ---- end of SDK wiring
-        // Headless runs simulate time: each frame advances the clock by one 60 Hz frame
-        // without waiting, so a scripted minute of play takes a fraction of a second.
-        int64_t limit =
+        Platform::HeadlessBackend backend;
+        const int64_t limit =
             options.frames ? *options.frames
-                           : static_cast<int64_t>(
-                                 (options.seconds ? *options.seconds : kDefaultHeadlessSeconds) / kFrameTime);
-        while (frames < limit && !Engine::Application::IsQuitting()) {
-            world.Step(kFrameTime);
-            ++frames;
-        }
-        world.SendApplicationQuit();
+                           : std::llround((options.seconds ? *options.seconds : kDefaultHeadlessSeconds) /
+                                          Platform::HeadlessBackend::FrameTime());
+        frames = backend.Run(world, limit);
         Engine::PlayerPrefs::Save();
         std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                     static_cast<long long>(frames), Engine::Time::TimeSinceStart(), world.Objects().size());

@@ -1,0 +1,24 @@
+#include "platform/backends/HeadlessBackend.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/World.h"
+
+namespace Platform {
+
+float HeadlessBackend::FrameTime() {
+    int fps = Engine::Application::TargetFrameRate();
+    return 1.0f / static_cast<float>(fps > 0 ? fps : 60);
+}
+
+int64_t HeadlessBackend::Run(Engine::World& world, int64_t maxFrames) {
+    const float dt = FrameTime();
+    int64_t frames = 0;
+    while (frames < maxFrames && !Engine::Application::IsQuitting()) {
+        world.Step(dt);
+        ++frames;
+    }
+    world.SendApplicationQuit();
+    return frames;
+}
+
+}  // namespace Platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Engine {
+class World;
+}
+
+namespace Platform {
+
+// Runs the world without a window or real time: every frame advances one frame of the
+// target frame rate (60 Hz when none is set) as fast as the CPU allows, so a minute of play
+// takes a fraction of a second and every run with the same seed is the same.
+class HeadlessBackend {
+public:
+    // Steps until maxFrames have run or the application asks to quit, then sends the quit
+    // notification. Returns the number of frames run.
+    int64_t Run(Engine::World& world, int64_t maxFrames);
+    static float FrameTime();
+};
+
+}  // namespace Platform
