@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 namespace TestSupport {
 
@@ -29,6 +30,13 @@ int LogCapture::Count(std::string_view text) const {
 
 TestWorld::TestWorld(uint32_t seed) {
     Engine::Random::InitState(seed);
+}
+
+Engine::MemoryPrefsStore* TestWorld::UseMemoryPrefs() {
+    auto owned = std::make_unique<Engine::MemoryPrefsStore>();
+    Engine::MemoryPrefsStore* store = owned.get();
+    Engine::PlayerPrefs::SetBackend(std::move(owned));
+    return store;
 }
 
 void TestWorld::RunFrames(int n, float dt) {

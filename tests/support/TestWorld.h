@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/prefs/MemoryPrefsStore.h"
 
 namespace TestSupport {
 
@@ -33,6 +34,9 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     explicit TestWorld(uint32_t seed = 12345);
+
+    // Installs a fresh in-memory preference store and returns it, for tests that count saves.
+    Engine::MemoryPrefsStore* UseMemoryPrefs();
 
     void RunFrames(int n, float dt = kFrame);
     void RunSeconds(double seconds, float dt = kFrame);

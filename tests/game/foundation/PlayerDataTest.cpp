@@ -32,13 +32,8 @@ void Fill(PlayerData& p) {
 
 class PlayerDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto owned = std::make_unique<Engine::MemoryPrefsStore>();
-        store = owned.get();
-        Engine::PlayerPrefs::SetBackend(std::move(owned));
-    }
     TestSupport::TestWorld world;
-    Engine::MemoryPrefsStore* store = nullptr;
+    Engine::MemoryPrefsStore* store = world.UseMemoryPrefs();
 };
 
 TEST_F(PlayerDataTest, StoredFormIsExact) {
