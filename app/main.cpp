@@ -4,14 +4,20 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/backends/HeadlessBackend.h"
+#include "platform/backends/ScriptPlayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Trace.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/sim/Knobs.h"
 #include "sdk/OrvixModules.h"
 #include "sdk/core/Orvix.h"
 
@@ -30,11 +36,36 @@ struct Options {
     std::optional<double> seconds;
     std::string dataDir;
     std::optional<uint32_t> seed;
+    std::string script;
+    std::string trace;
+    std::vector<std::string> knobs;
 };
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
+constexpr double kScriptSafetySeconds = 3600.0;  // a script that never ends still stops
+
+std::optional<std::vector<nlohmann::json>> LoadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "error: cannot read the script '%s'\n", path.c_str());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<nlohmann::json> steps;
+    std::string why;
+    if (!Platform::ScriptPlayer::Parse(text.str(), steps, &why)) {
+        std::fprintf(stderr, "error: the script '%s' is unusable: %s\n", path.c_str(), why.c_str());
+        return std::nullopt;
+    }
+    return steps;
+}
 
 int Run(const Options& options) {
+    std::optional<std::vector<nlohmann::json>> script;
+    if (!options.script.empty() && !(script = LoadScript(options.script))) return 2;
+    if (!options.trace.empty() && !Engine::Trace::OpenFile(options.trace)) return 2;
+
     if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::Application::SetVersion(TB_VERSION);
     const std::filesystem::path dataDir = options.dataDir.empty()
@@ -46,6 +77,7 @@ int Run(const Options& options) {
     int64_t frames = 0;
     {
         Engine::World world;
+        for (const std::string& knob : options.knobs) Platform::Knobs::SetFromText(knob);
         Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(dataDir));
         // ---- publisher SDK (after the preference store, which holds its log-level override):
         // module registration at load, then the bootstrap of the first scene
@@ -53,15 +85,30 @@ int Run(const Options& options) {
         OrvixSDK::ConfigureModules();
         world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
         // ---- end of SDK wiring
-        Platform::HeadlessBackend backend;
+
+        Platform::ScriptPlayer* player = nullptr;
+        if (script) {
+            Engine::GameObject* go = world.CreateGameObject("ScriptPlayer");
+            world.DontDestroyOnLoad(go);
+            player = go->AddComponent<Platform::ScriptPlayer>();
+            player->Play(std::move(*script));
+        }
+
+        double seconds = options.seconds ? *options.seconds
+                         : script        ? kScriptSafetySeconds
+                                         : kDefaultHeadlessSeconds;
         const int64_t limit =
-            options.frames ? *options.frames
-                           : std::llround((options.seconds ? *options.seconds : kDefaultHeadlessSeconds) /
-                                          Platform::HeadlessBackend::FrameTime());
-        frames = backend.Run(world, limit);
+            options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
+        Engine::Ref<Platform::ScriptPlayer> playing = player;
+        Platform::HeadlessBackend backend;
+        frames = backend.Run(world, limit, [&] { return playing && playing->Finished(); });
         Engine::PlayerPrefs::Save();
         std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                     static_cast<long long>(frames), Engine::Time::TimeSinceStart(), world.Objects().size());
+    }
+    if (!options.trace.empty()) {
+        Engine::Trace::Close();
+        std::printf("trace: %s\n", options.trace.c_str());
     }
     return 0;
 }
@@ -79,6 +126,9 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir,
                    "Folder for saved data (default: $XDG_DATA_HOME/toybarter)");
     cli.add_option("--seed", options.seed, "Seed of the random generator, for repeatable runs");
+    cli.add_option("--script", options.script, "Play a scripted session (JSON, see docs/SCRIPTING.md)");
+    cli.add_option("--trace", options.trace, "Write what happens as JSON lines to this file");
+    cli.add_option("--knob", options.knobs, "Set a simulation knob, name=value (repeatable)");
     cli.set_version_flag("--version", std::string("ToyBarter ") + TB_VERSION);
     CLI11_PARSE(cli, argc, argv);
     return Run(options);

@@ -10,10 +10,10 @@ float HeadlessBackend::FrameTime() {
     return 1.0f / static_cast<float>(fps > 0 ? fps : 60);
 }
 
-int64_t HeadlessBackend::Run(Engine::World& world, int64_t maxFrames) {
+int64_t HeadlessBackend::Run(Engine::World& world, int64_t maxFrames, const std::function<bool()>& done) {
     const float dt = FrameTime();
     int64_t frames = 0;
-    while (frames < maxFrames && !Engine::Application::IsQuitting()) {
+    while (frames < maxFrames && !Engine::Application::IsQuitting() && !(done && done())) {
         world.Step(dt);
         ++frames;
     }

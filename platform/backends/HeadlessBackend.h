@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace Engine {
 class World;
@@ -13,9 +14,9 @@ namespace Platform {
 // takes a fraction of a second and every run with the same seed is the same.
 class HeadlessBackend {
 public:
-    // Steps until maxFrames have run or the application asks to quit, then sends the quit
-    // notification. Returns the number of frames run.
-    int64_t Run(Engine::World& world, int64_t maxFrames);
+    // Steps until maxFrames have run, the application asks to quit or done() answers true,
+    // then sends the quit notification. Returns the number of frames run.
+    int64_t Run(Engine::World& world, int64_t maxFrames, const std::function<bool()>& done = {});
     static float FrameTime();
 };
 

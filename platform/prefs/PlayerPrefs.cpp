@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/Trace.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 
 namespace Engine {
@@ -34,22 +35,29 @@ T GetAs(std::string_view key, T defaultValue) {
     return typed ? *typed : defaultValue;
 }
 
+void TraceWrite(std::string_view key, const char* op) {
+    if (Trace::Enabled()) Trace::Write("prefs", {{"op", op}, {"key", key}});
+}
+
 }  // namespace
 
 void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
     Slot().store->Set(key, value);
+    TraceWrite(key, "set");
 }
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
     return GetAs(key, defaultValue);
 }
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
     Slot().store->Set(key, value);
+    TraceWrite(key, "set");
 }
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     return GetAs(key, defaultValue);
 }
 void PlayerPrefs::SetString(std::string_view key, std::string value) {
     Slot().store->Set(key, std::move(value));
+    TraceWrite(key, "set");
 }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     const PrefsValue* v = Slot().store->Find(key);
@@ -61,9 +69,11 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 }
 void PlayerPrefs::DeleteKey(std::string_view key) {
     Slot().store->Delete(key);
+    TraceWrite(key, "delete");
 }
 void PlayerPrefs::DeleteAll() {
     Slot().store->DeleteAll();
+    TraceWrite("", "delete_all");
 }
 bool PlayerPrefs::Save() {
     return Slot().store->Save();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Event.h"
 #include "platform/engine/World.h"
 #include "platform/services/INetworkReachability.h"
 
@@ -9,7 +10,8 @@ namespace Engine {
 // test starts online.
 class SimNetworkReachability final : public WorldModule, public INetworkReachability {
 public:
-    explicit SimNetworkReachability(World&) {}
+    // Follows the knob "network" (true or false) when it is set.
+    explicit SimNetworkReachability(World&);
 
     NetworkReachability Reachability() const override { return _reachability; }
     // The knob: on = local-area network, off = not reachable.
@@ -21,6 +23,7 @@ public:
     bool IsOnline() const { return _reachability != NetworkReachability::NotReachable; }
 
 private:
+    Subscription _knob;
     NetworkReachability _reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
