@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "game/foundation/ContentAssets.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -46,6 +47,8 @@ int Run(const Options& options) {
     {
         Engine::World world;
         Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(dataDir));
+        // The game's designers' assets (configuration, text table).
+        Game::ContentAssets::SetRootDirectory(TB_CONTENT_DIR "/assets");
         // ---- publisher SDK (after the preference store, which holds its log-level override):
         // module registration at load, then the bootstrap of the first scene
         OrvixSDK::SettingsAssets::SetRootDirectory(TB_CONTENT_DIR "/assets/sdk");
