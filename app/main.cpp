@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/ContentAssets.h"
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/engine/Engine.h"
@@ -79,6 +80,8 @@ int Run(const Options& options) {
         Engine::World world;
         for (const std::string& knob : options.knobs) Platform::Knobs::SetFromText(knob);
         Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(dataDir));
+        // The game's designers' assets (configuration, text table).
+        Game::ContentAssets::SetRootDirectory(TB_CONTENT_DIR "/assets");
         // ---- publisher SDK (after the preference store, which holds its log-level override):
         // module registration at load, then the bootstrap of the first scene
         OrvixSDK::SettingsAssets::SetRootDirectory(TB_CONTENT_DIR "/assets/sdk");
