@@ -45,6 +45,7 @@ public:
 
 private:
     bool IsActive(ModuleType type) const;
+    static void ReportModuleFailure(ModuleType type, const char* step, const char* what);
 
     SdkEvent<ModuleType> _onModuleInitialized;
     SdkEvent<float> _progress;
