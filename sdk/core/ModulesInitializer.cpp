@@ -109,6 +109,11 @@ void ModulesInitializerInstaller::Install() {
 }
 
 void AbstractModuleInstaller::Install() {
+    if (!SettingsAssets::Get<CoreSettings>()->IsModuleEnabled(Module())) {
+        SdkLog().LogInfo(fmt::format("{} module is switched off in CoreSettings: not installed",
+                                     ModuleTypeName(Module())));
+        return;
+    }
     if (!IsModuleNeedToBeInstalled()) return;
     InstallModule();
     auto modules = ServiceLocator()->Resolve<IModulesInitializer>();

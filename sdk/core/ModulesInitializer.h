@@ -75,8 +75,9 @@ public:
     virtual bool IsModuleNeedToBeInstalled() const { return true; }
 
 protected:
-    // Skipped when the module need not be installed; otherwise InstallModule() and then
-    // AddInitializer on the locator's IModulesInitializer.
+    // Skipped (and logged) when the module's switch in CoreSettings is off, and skipped when the
+    // module need not be installed; otherwise InstallModule() and then AddInitializer on the
+    // locator's IModulesInitializer.
     void Install() final;
     virtual void InstallModule() = 0;
     void SetInitialized() { _isInitialized = true; }
