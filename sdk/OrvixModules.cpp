@@ -1,10 +1,12 @@
 #include "sdk/OrvixModules.h"
 
+#include "sdk/core/PlatformDeepLinkService.h"
 #include "sdk/privacy/att/AttModule.h"
 
 namespace OrvixSDK {
 
 void ConfigureModules() {
+    DeepLinkConfiguration::Configure();
     Module::Att::AttModuleConfiguration::Configure();
 }
 

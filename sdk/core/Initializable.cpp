@@ -33,10 +33,14 @@ void AbstractInitializable::InvokeOnServiceInitialized(InitializationStatus stat
 
 Engine::Routine ServicesInitializer::Initialize(std::nullptr_t, bool isTrackingEnabled) {
     (void)isTrackingEnabled;
+    CompleteWithoutServices();
+    co_return;
+}
+
+void ServicesInitializer::CompleteWithoutServices() {
     BeforeInitializationCallback(InitializationStatus::None);
     _isInitialized = true;
     _onInitialized.Invoke(InitializationStatus::None);
-    co_return;
 }
 
 Engine::Routine ServicesInitializer::Initialize(std::vector<IInitializable*> services,
@@ -48,22 +52,33 @@ Engine::Routine ServicesInitializer::Initialize(std::vector<IInitializable*> ser
         batch.push_back(s);
         _initializing.push_back(s);
     }
+    // Nothing to wait for: no report would ever complete the manager, so finish as for no list.
+    if (batch.empty() && _initializing.empty() && !_isInitialized) {
+        CompleteWithoutServices();
+        co_return;
+    }
     std::stable_sort(batch.begin(), batch.end(), [](IInitializable* a, IInitializable* b) {
         if (a->Priority() != b->Priority()) return a->Priority() > b->Priority();
         return a->ServiceTypeName() < b->ServiceTypeName();
     });
     for (size_t i = 0; i < batch.size(); ++i) {
         IInitializable* s = batch[i];
-        _subscriptions.push_back(s->OnServiceInitialized().Subscribe(
-            [this](IInitializable* who, InitializationStatus status) { OnServiceReported(who, status); }));
+        // One subscription per service, even when it is passed again in a later call.
+        if (std::find(_subscribed.begin(), _subscribed.end(), s) == _subscribed.end()) {
+            _subscribed.push_back(s);
+            _subscriptions.push_back(
+                s->OnServiceInitialized().Subscribe([this](IInitializable* who, InitializationStatus status) {
+                    OnServiceReported(who, status);
+                }));
+        }
         s->Initialize(isTrackingEnabled);
         co_await Engine::NextFrame{};
     }
 }
 
+// Every report counts (a service that succeeded and later fails leaves the available services);
+// the manager completes only the first time nothing is pending any more.
 void ServicesInitializer::OnServiceReported(IInitializable* service, InitializationStatus status) {
-    auto pending = std::find(_initializing.begin(), _initializing.end(), service);
-    if (pending == _initializing.end()) return;  // reported twice: the first report counts
     if (status == InitializationStatus::Success) {
         if (std::find(_available.begin(), _available.end(), service) == _available.end()) {
             _available.push_back(service);
@@ -75,7 +90,7 @@ void ServicesInitializer::OnServiceReported(IInitializable* service, Initializat
                                       InitializationStatusName(status)));
         std::erase(_available, service);
     }
-    _initializing.erase(pending);
+    std::erase(_initializing, service);
     if (_initializing.empty() && !_isInitialized)
         Complete(_anyFailed ? InitializationStatus::Failed : InitializationStatus::Success);
 }

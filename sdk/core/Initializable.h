@@ -61,7 +61,8 @@ public:
 
 protected:
     // Starts the services, highest Priority first (ties by type name), one per frame. The
-    // services must outlive this manager's wait for them.
+    // services must outlive this manager's wait for them. An empty list completes at once with
+    // status None, like a missing one.
     Engine::Routine Initialize(std::vector<IInitializable*> services, bool isTrackingEnabled);
     Engine::Routine Initialize(std::nullptr_t, bool isTrackingEnabled);
 
@@ -73,12 +74,15 @@ protected:
 private:
     void OnServiceReported(IInitializable* service, InitializationStatus status);
     void Complete(InitializationStatus status);
+    // An empty or missing list: BeforeInitializationCallback(None), initialized, OnInitialized(None).
+    void CompleteWithoutServices();
 
     SdkEvent<InitializationStatus> _onInitialized;
     bool _isInitialized = false;
     bool _anyFailed = false;
     std::vector<IInitializable*> _initializing;
     std::vector<IInitializable*> _available;
+    std::vector<IInitializable*> _subscribed;
     std::vector<Engine::Subscription> _subscriptions;
 };
 

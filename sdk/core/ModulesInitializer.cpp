@@ -62,16 +62,46 @@ Engine::Routine ModulesInitializer::InitializeAllModules() {
         if (init->IsInitialized() || !IsActive(type)) continue;
         const float start = observer ? observer->CurrentTime() : 0.0f;
         SdkLog().LogInfo(fmt::format("{} Module Initialization", ModuleTypeName(type)));
-        co_await init->Initialize();
-        if (observer) observer->SetModuleInitTime(type, start);
+        // A module that throws must not stop the sequence: it is logged and the next one starts.
+        // An exception thrown inside the module's routine ends that routine (the engine logs it);
+        // the module is then left uninitialized, which is reported below with its name.
+        Engine::Routine routine;
+        try {
+            routine = init->Initialize();
+        } catch (const std::exception& e) {
+            ReportModuleFailure(type, "initialization", e.what());
+        } catch (...) {
+            ReportModuleFailure(type, "initialization", nullptr);
+        }
+        co_await std::move(routine);
         progress += step;
+        if (!init->IsInitialized()) {
+            SdkLog().LogError(fmt::format("{} Module Initialization ended without initializing the module",
+                                          ModuleTypeName(type)));
+            _progress.Invoke(progress);
+            continue;
+        }
+        if (observer) observer->SetModuleInitTime(type, start);
         _progress.Invoke(progress);
         _onModuleInitialized.Invoke(type);
     }
     _progress.Invoke(1.0f);
-    for (auto& init : order) init->PostInitialize();
+    for (auto& init : order) {
+        try {
+            init->PostInitialize();
+        } catch (const std::exception& e) {
+            ReportModuleFailure(init->Module(), "post-initialization", e.what());
+        } catch (...) {
+            ReportModuleFailure(init->Module(), "post-initialization", nullptr);
+        }
+    }
     _running = false;
     _done = true;
+}
+
+void ModulesInitializer::ReportModuleFailure(ModuleType type, const char* step, const char* what) {
+    SdkLog().LogError(fmt::format("{} Module {} failed: {}", ModuleTypeName(type), step,
+                                  what ? what : "unknown exception"));
 }
 
 void ModulesInitializerInstaller::Install() {
@@ -79,6 +109,11 @@ void ModulesInitializerInstaller::Install() {
 }
 
 void AbstractModuleInstaller::Install() {
+    if (!SettingsAssets::Get<CoreSettings>()->IsModuleEnabled(Module())) {
+        SdkLog().LogInfo(fmt::format("{} module is switched off in CoreSettings: not installed",
+                                     ModuleTypeName(Module())));
+        return;
+    }
     if (!IsModuleNeedToBeInstalled()) return;
     InstallModule();
     auto modules = ServiceLocator()->Resolve<IModulesInitializer>();

@@ -45,6 +45,7 @@ public:
 
 private:
     bool IsActive(ModuleType type) const;
+    static void ReportModuleFailure(ModuleType type, const char* step, const char* what);
 
     SdkEvent<ModuleType> _onModuleInitialized;
     SdkEvent<float> _progress;
@@ -74,8 +75,9 @@ public:
     virtual bool IsModuleNeedToBeInstalled() const { return true; }
 
 protected:
-    // Skipped when the module need not be installed; otherwise InstallModule() and then
-    // AddInitializer on the locator's IModulesInitializer.
+    // Skipped (and logged) when the module's switch in CoreSettings is off, and skipped when the
+    // module need not be installed; otherwise InstallModule() and then AddInitializer on the
+    // locator's IModulesInitializer.
     void Install() final;
     virtual void InstallModule() = 0;
     void SetInitialized() { _isInitialized = true; }

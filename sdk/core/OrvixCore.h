@@ -3,6 +3,8 @@
 // Everything a module or the game needs from the SDK core.
 #include "sdk/core/AppEventsDispatcher.h"
 #include "sdk/core/DataSaver.h"
+#include "sdk/core/DeepLink.h"
+#include "sdk/core/DeepLinkUri.h"
 #include "sdk/core/DeviceServices.h"
 #include "sdk/core/IAttService.h"
 #include "sdk/core/InitObserver.h"
@@ -13,6 +15,7 @@
 #include "sdk/core/ModulesInitializer.h"
 #include "sdk/core/Orvix.h"
 #include "sdk/core/OrvixConstants.h"
+#include "sdk/core/PlatformDeepLinkService.h"
 #include "sdk/core/ServiceLocator.h"
 #include "sdk/core/Settings.h"
 #include "sdk/core/TimedRoutineRunner.h"

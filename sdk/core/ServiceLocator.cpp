@@ -179,7 +179,14 @@ void ServiceLocator::Install(InstallerInfo& info) {
     info.IsInstalled = true;
     // Keep the installer alive even if it removes itself while installing.
     std::shared_ptr<IServiceInstaller> installer = info.Installer;
-    installer->Install(*this);
+    // A faulty installer must not stop the start-up: it is logged and the next one installs.
+    try {
+        installer->Install(*this);
+    } catch (const std::exception& e) {
+        SdkLog().LogError("Installer " + info.TypeName + " failed: " + e.what());
+    } catch (...) {
+        SdkLog().LogError("Installer " + info.TypeName + " failed: unknown exception");
+    }
 }
 
 void ServiceLocator::ProcessInstallers() {

@@ -136,6 +136,21 @@ void CoreSettings::Read(SettingsReader& r) {
     r.Bool("IsDebugEnabled", IsDebugEnabled);
 }
 
+bool CoreSettings::IsModuleEnabled(ModuleType type) const {
+    switch (type) {
+        case ModuleType::PrivacyPolicy:
+            return IsPrivacyPolicyEnabled;
+        case ModuleType::Att:
+            return IsAttEnabled;
+        case ModuleType::Analytics:
+            return IsAnalyticsEnabled;
+        case ModuleType::Advertising:
+            return IsAdvertisingEnabled;
+        default:
+            return true;
+    }
+}
+
 void Settings::Read(SettingsReader& r) {
     for (auto& [name, record] : r.Raw().items()) {
         if (!record.is_object()) return r.Fail(name, "expected an object");

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Statics.h"
 #include "platform/engine/TypeName.h"
+#include "sdk/core/ModuleType.h"
 #include "sdk/core/TypeId.h"
 
 namespace OrvixSDK {
@@ -99,6 +100,8 @@ struct CoreSettings {
     bool IsDebugEnabled = false;
 
     void Read(SettingsReader& reader);
+    // The switch of a module of the start-up sequence; a module without a switch is always on.
+    bool IsModuleEnabled(ModuleType type) const;
 };
 
 // The legacy aggregate asset "OrvixSDKSettings": one sub-record per module, each with an
