@@ -8,6 +8,12 @@
 namespace Engine {
 
 void Routine::promise_type::unhandled_exception() {
+    // A nested routine hands the exception to the routine awaiting it; a started (root)
+    // routine logs it and ends, so one failing routine never takes the frame loop down.
+    if (parent) {
+        exception = std::current_exception();
+        return;
+    }
     try {
         throw;
     } catch (const std::exception& e) {

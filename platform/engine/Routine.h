@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -29,6 +30,7 @@ public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> parent;
+        std::exception_ptr exception;  // thrown by a nested routine, rethrown in its awaiter
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -81,7 +83,10 @@ public:
             cp.state->leaf = child;
             return child;
         }
-        void await_resume() const noexcept {}
+        // An exception that ended the nested routine continues in the awaiting one.
+        void await_resume() const {
+            if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
+        }
     };
     Awaiter operator co_await() && { return Awaiter{_h}; }
 

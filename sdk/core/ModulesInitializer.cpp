@@ -62,18 +62,16 @@ Engine::Routine ModulesInitializer::InitializeAllModules() {
         if (init->IsInitialized() || !IsActive(type)) continue;
         const float start = observer ? observer->CurrentTime() : 0.0f;
         SdkLog().LogInfo(fmt::format("{} Module Initialization", ModuleTypeName(type)));
-        // A module that throws must not stop the sequence: it is logged and the next one starts.
-        // An exception thrown inside the module's routine ends that routine (the engine logs it);
-        // the module is then left uninitialized, which is reported below with its name.
-        Engine::Routine routine;
+        // A module that throws, when asked for its routine or anywhere inside it (nested
+        // routines pass their exceptions up), must not stop the sequence: it is logged with the
+        // module's name and the next one starts.
         try {
-            routine = init->Initialize();
+            co_await init->Initialize();
         } catch (const std::exception& e) {
             ReportModuleFailure(type, "initialization", e.what());
         } catch (...) {
             ReportModuleFailure(type, "initialization", nullptr);
         }
-        co_await std::move(routine);
         progress += step;
         if (!init->IsInitialized()) {
             SdkLog().LogError(fmt::format("{} Module Initialization ended without initializing the module",

@@ -207,3 +207,40 @@ TEST_F(RoutineTest, RoutineLocalsAreDestroyedWhenStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Thrower : Component {
+    std::vector<std::string> log;
+    Routine Fails() {
+        co_await NextFrame{};
+        throw std::runtime_error("broken step");
+    }
+    Routine Catches() {
+        try {
+            co_await Fails();
+        } catch (const std::exception& e) {
+            log.push_back(std::string("caught ") + e.what());
+        }
+        co_await NextFrame{};
+        log.push_back("went on");
+    }
+    Routine PassesOn() {
+        co_await Fails();
+        log.push_back("never");
+    }
+};
+
+TEST(RoutineExceptions, ReachTheAwaitingRoutineOrAreLoggedAtTheTop) {
+    TestWorld world;
+    TestSupport::LogCapture capture;
+    auto* t = world.CreateGameObject("t")->AddComponent<Thrower>();
+    t->StartRoutine(t->Catches());
+    t->StartRoutine(t->PassesOn());
+    world.RunFrames(3);
+    EXPECT_EQ(t->log, (std::vector<std::string>{"caught broken step", "went on"}));
+    EXPECT_EQ(capture.Count("Routine stopped by an exception: broken step"), 1);
+    EXPECT_EQ(world.RoutineCount(), 0u);
+}
+
+}  // namespace
