@@ -42,6 +42,14 @@ IServiceLocator& Locator() {
 
 // ---------------------------------------------------------------- game events
 
+namespace {
+// Kept as one text so a report does not build the key again.
+const std::string& LastWinKey() {
+    static const std::string key(CurrentNotifiedLevelCompleteKey);
+    return key;
+}
+}  // namespace
+
 void GameEventsAnalyticsService::CacheLevel(const LevelAnalyticsParams& params) {
     _levelNumber = params.LevelNumber;
     _levelId = params.LevelId;
@@ -61,7 +69,7 @@ int GameEventsAnalyticsService::LastNotifiedLevelCompleteValue() const {
     if (!_lastNotified) {
         auto saver = Orvix::ServiceLocator().Resolve<IDataSaver>();
         if (!saver) return 0;
-        _lastNotified = saver->GetInt(std::string(CurrentNotifiedLevelCompleteKey), 0);
+        _lastNotified = saver->GetInt(LastWinKey(), 0);
     }
     return *_lastNotified;
 }
@@ -98,7 +106,7 @@ void GameEventsAnalyticsService::NotifyLevelCompleted(const LevelAnalyticsParams
     if (completed) {
         _lastNotified = params.LevelNumber;
         if (auto saver = Orvix::ServiceLocator().Resolve<IDataSaver>())
-            saver->SetInt(std::string(CurrentNotifiedLevelCompleteKey), params.LevelNumber, true);
+            saver->SetInt(LastWinKey(), params.LevelNumber, true);
     }
     ClearCache();
     _onAnyEventSent.Invoke();
