@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "sdk/analytics/AnalyticsConstants.h"
@@ -66,7 +68,7 @@ void PerformanceAnalyticsService::AddPerformanceDataToEventProperties(AnalyticsP
         for (size_t i = 0; i < _buckets.size(); ++i) {
             const std::string label = i < _settings.FPSBuckets.size()
                                           ? std::to_string(_settings.FPSBuckets[i])
-                                          : ">" + std::to_string(_settings.FPSBuckets.back());
+                                          : fmt::format(">{}", _settings.FPSBuckets.back());
             ranges->Set(label, _buckets[i]);
         }
         p.Set(P::FpsRangeCounters,
