@@ -1,5 +1,6 @@
 #include "sdk/OrvixModules.h"
 
+#include "sdk/analytics/AnalyticsModule.h"
 #include "sdk/core/PlatformDeepLinkService.h"
 #include "sdk/privacy/att/AttModule.h"
 
@@ -8,6 +9,7 @@ namespace OrvixSDK {
 void ConfigureModules() {
     DeepLinkConfiguration::Configure();
     Module::Att::AttModuleConfiguration::Configure();
+    Module::Analytics::AnalyticsModuleConfiguration::Configure();
 }
 
 }  // namespace OrvixSDK

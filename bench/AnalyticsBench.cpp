@@ -1,0 +1,108 @@
+// One level-complete report fanned out to six analytics services with global parameters and
+// filters: time and allocations per report.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "platform/engine/Engine.h"
+#include "sdk/OrvixModules.h"
+#include "sdk/analytics/AnalyticsModule.h"
+#include "sdk/analytics/CommonEvents.h"
+#include "sdk/analytics/TopicBases.h"
+#include "sdk/core/Orvix.h"
+
+namespace {
+
+using namespace OrvixSDK;
+using namespace OrvixSDK::Module::Analytics;
+
+constexpr const char* kNames[] = {"AppMetrica",    "AppsFlyer",     "Firebase",
+                                  "WispAnalytics", "GameAnalytics", "Facebook"};
+
+// Keeps the last event in place (reusing its storage) and counts events.
+class BenchService : public AbstractAnalyticsService {
+public:
+    explicit BenchService(const char* name) : _name(name) {}
+    const std::string& ServiceName() const override { return _name; }
+    int64_t Count = 0;
+    AnalyticsProperties Last;
+
+protected:
+    void StartInitialization(bool) override { InvokeOnServiceInitialized(InitializationStatus::Success); }
+    void SendEventToService(std::string_view, const AnalyticsProperties& properties, bool) override {
+        ++Count;
+        Last.CopyFrom(properties);
+    }
+
+private:
+    std::string _name;
+};
+
+template <int N>
+class BenchServiceOf final : public BenchService {
+public:
+    BenchServiceOf() : BenchService(kNames[N]) {}
+};
+
+template <int N>
+class BenchInstaller final : public AbstractAnalyticsInstaller<BenchServiceOf<N>> {
+protected:
+    void InstallGameEventsAnalytics(IGameEventsAnalyticsService&) override {
+        auto events = std::make_shared<DeepGameEventsAnalytics>(this->Service());
+        this->template AddAnalytics<ICoreProgressionAnalytics>(events);
+        this->template AddAnalytics<IDeepGameEventsAnalytics>(events);
+    }
+};
+
+void BM_AnalyticsLevelCompletedFanOut(benchmark::State& state) {
+    Engine::Debug::Sink previous = Engine::Debug::SetSink([](Engine::LogType, std::string_view) {});
+    {
+        Engine::World world;
+        ConfigureModules();
+        IServiceLocator& locator = Orvix::ServiceLocator();
+        locator.AddInstaller(std::make_shared<BenchInstaller<0>>());
+        locator.AddInstaller(std::make_shared<BenchInstaller<1>>());
+        locator.AddInstaller(std::make_shared<BenchInstaller<2>>());
+        locator.AddInstaller(std::make_shared<BenchInstaller<3>>());
+        locator.AddInstaller(std::make_shared<BenchInstaller<4>>());
+        locator.AddInstaller(std::make_shared<BenchInstaller<5>>());
+        world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixBootstrap>();
+        for (int i = 0; i < 100 && !Orvix::IsInitialized(); ++i) world.Step(1.0f / 60.0f);
+        world.Step(1.0f / 60.0f);
+        Orvix::Logger().SetLogLevel(LogLevel::Warning);
+
+        auto globals = locator.Resolve<IAnalyticsGlobalParametersRegistry>();
+        globals->Set("player_level", int64_t{12}, AnalyticsServicesMask::Minimal);
+        globals->Set("paid_total", 0.0, AnalyticsServicesMask::All);
+        auto filter = locator.Resolve<IAnalyticsFilter>();
+        auto blocked = std::make_shared<BlockedEventsFilter>(std::vector<std::string>{"game_start_level"});
+        filter->SetFirebaseAnalyticsFilter(blocked);
+        filter->SetAppsFlyerAnalyticsFilter(blocked);
+        // The legacy system reports every level, so every iteration fans out in full.
+        auto settings = std::make_shared<AnalyticsManagerSettings>();
+        settings->useLegacyEventSystem = true;
+        locator.Bind<IAnalyticsManagerSettings>().FromInstance(
+            std::shared_ptr<IAnalyticsManagerSettings>(settings));
+
+        LevelAnalyticsParams params(12, "11");
+        params.WithTime(95);
+        CommonEvents::NotifyLevelCompleted(params, true);  // warm-up: buffers grow once
+        CommonEvents::NotifyLevelCompleted(params, true);
+        auto first = locator.Resolve<BenchServiceOf<3>>();
+        const int64_t before = first->Count;
+        const uint64_t allocations = Bench::AllocationCount();
+        for (auto _ : state) {
+            CommonEvents::NotifyLevelCompleted(params, true);
+            benchmark::ClobberMemory();
+        }
+        const double events = static_cast<double>(state.iterations());
+        state.counters["allocs_per_event"] =
+            static_cast<double>(Bench::AllocationCount() - allocations) / (events > 0 ? events : 1);
+        state.counters["services_reached"] =
+            static_cast<double>(first->Count - before) / (events > 0 ? events : 1);
+        state.counters["props_on_wisp"] = static_cast<double>(first->Last.Size());
+    }
+    Engine::Debug::SetSink(std::move(previous));
+}
+BENCHMARK(BM_AnalyticsLevelCompletedFanOut)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
