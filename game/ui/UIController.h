@@ -5,12 +5,11 @@
 
 #include "game/ui/UIPanel.h"
 #include "game/ui/UIPanelType.h"
+#include "game/ui/UiFadePanel.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Game {
-
-class UiFadePanel;
 
 // Owns the game's panels: registers every active panel below UIRoot by its type when the game
 // manager wakes, and shows exactly one of them at a time. Also drives the overlays that are
