@@ -26,7 +26,9 @@ public:
     virtual const std::string& ServiceTypeName() const = 0;
 };
 
-class AbstractInitializable : public IInitializable {
+// Virtual base: a service interface may itself extend IInitializable (IAnalytics does), and the
+// service's base class then shares the one IInitializable.
+class AbstractInitializable : public virtual IInitializable {
 public:
     SdkEvent<IInitializable*>& OnServiceInitializationStart() override { return _onStart; }
     SdkEvent<IInitializable*, InitializationStatus>& OnServiceInitialized() override {

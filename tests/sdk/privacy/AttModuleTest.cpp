@@ -20,7 +20,8 @@ TEST(AttModule, DeclinesSoNoServiceIsBoundAndStartupSkipsIt) {
     Orvix::Logger().SetLogLevel(LogLevel::Info);
     ConfigureModules();
     world.CreateGameObject("Boot")->AddComponent<OrvixBootstrap>();
-    world.RunFrames(2);
+    // The other modules of the build (analytics) take a few frames of their own.
+    for (int i = 0; i < 20 && !Orvix::IsInitialized(); ++i) world.RunFrames(1);
     ASSERT_TRUE(Orvix::IsInitialized());
     EXPECT_EQ(Orvix::ServiceLocator().Resolve<IAttService>(), nullptr);
     EXPECT_EQ(Orvix::ServiceLocator().ResolveInterface<IAttService>(), nullptr);

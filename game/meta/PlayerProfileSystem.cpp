@@ -1,0 +1,86 @@
+#include "game/meta/PlayerProfileSystem.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "game/foundation/FileUtils.h"
+
+namespace Game {
+
+void PlayerProfileSystem::LoadProgress() {
+    if (_isLoaded) return;
+    const std::string text = FileUtils::ReadFile(_saveProgressFileName);
+    auto profile = std::make_unique<PlayerData>();
+    const PlayerData::LoadOutcome outcome = PlayerData::LoadOrRecover(text, *profile);
+    _playerProfile = std::move(profile);
+    if (outcome != PlayerData::LoadOutcome::Loaded) {
+        // A first launch, or a profile that could not be read (kept aside by LoadOrRecover):
+        // start the player afresh and store the new record at once.
+        _playerProfile->SetSoftCurrencyAmount_Property(0);
+        _playerProfile->SetHardCurrencyAmount_Property(0);
+        _playerProfile->PlayerName = Engine::Application::DeviceName();
+        SaveProgress();
+    }
+    OnCurrencyAmountChanged().Invoke();
+    _isLoaded = true;
+}
+
+void PlayerProfileSystem::SaveProgress() {
+    if (!RequireProfile("SaveProgress")) return;
+    FileUtils::SaveFile(_saveProgressFileName, _playerProfile->ToJson());
+}
+
+bool PlayerProfileSystem::RequireProfile(const char* operation) const {
+    if (_playerProfile) return true;
+    Engine::Debug::LogWarning(std::string("PlayerProfileSystem: ") + operation +
+                              " before the profile was loaded; ignored");
+    return false;
+}
+
+int32_t PlayerProfileSystem::SoftCurrency() const {
+    return _playerProfile ? _playerProfile->SoftCurrencyAmount_Property() : 0;
+}
+
+void PlayerProfileSystem::SetSoftCurrency(int32_t value) {
+    if (!RequireProfile("SetSoftCurrency")) return;
+    _playerProfile->SetSoftCurrencyAmount_Property(value);
+    SaveProgress();
+}
+
+int32_t PlayerProfileSystem::HardCurrency() const {
+    return _playerProfile ? _playerProfile->HardCurrencyAmount_Property() : 0;
+}
+
+void PlayerProfileSystem::SetHardCurrency(int32_t value) {
+    if (!RequireProfile("SetHardCurrency")) return;
+    _playerProfile->SetHardCurrencyAmount_Property(value);
+    SaveProgress();
+}
+
+int32_t PlayerProfileSystem::SaturatedSum(int32_t current, int32_t amount) {
+    const int64_t sum = static_cast<int64_t>(current) + amount;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+void PlayerProfileSystem::AddSoftCurrency(int32_t amount) {
+    if (!RequireProfile("AddSoftCurrency")) return;
+    SetSoftCurrency(SaturatedSum(SoftCurrency(), amount));
+    if (SoftCurrency() <= 0) SetSoftCurrency(0);
+    SaveProgress();
+    OnCurrencyAmountChanged().Invoke();
+}
+
+void PlayerProfileSystem::AddHardCurrency(int32_t amount) {
+    if (!RequireProfile("AddHardCurrency")) return;
+    SetHardCurrency(SaturatedSum(HardCurrency(), amount));
+    if (HardCurrency() <= 0) SetHardCurrency(0);
+    SaveProgress();
+    OnCurrencyAmountChanged().Invoke();
+}
+
+void PlayerProfileSystem::OnApplicationQuit() {
+    if (_playerProfile) SaveProgress();
+}
+
+}  // namespace Game

@@ -1,0 +1,314 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sdk/analytics/AnalyticsTypes.h"
+#include "sdk/core/AdvertisingTypes.h"
+#include "sdk/core/IAnrChecker.h"
+#include "sdk/core/InitObserver.h"
+#include "sdk/core/SdkEvent.h"
+
+// The topics of the analytics module: for each, the interface an adapter implements (its
+// "analytics" object, registered by its installer) and the topic service that calls every
+// registered object in turn.
+namespace OrvixSDK::Module::Analytics {
+
+using CustomParameters = AnalyticsEventCustomParameters;
+// The empty custom parameters (default argument of the topic calls).
+const CustomParameters& NoCustomParameters();
+
+// ---------------------------------------------------------------- game events
+
+class ICoreProgressionAnalytics {
+public:
+    virtual ~ICoreProgressionAnalytics() = default;
+    virtual void NotifyLevelCompleted(const LevelAnalyticsParams& params, bool completed,
+                                      const CustomParameters& custom) = 0;
+};
+
+class IDeepGameEventsAnalytics {
+public:
+    virtual ~IDeepGameEventsAnalytics() = default;
+    virtual void NotifyGameReady(const CustomParameters& custom) = 0;
+    virtual void NotifyLevelStart(const LevelAnalyticsParams& params, const CustomParameters& custom) = 0;
+    virtual void NotifyLevelContinue(const LevelAnalyticsParams& params, const CustomParameters& custom) = 0;
+    virtual void NotifyLevelLeave(const LevelAnalyticsParams& params, const CustomParameters& custom) = 0;
+    virtual void NotifyLevelPrefail(const LevelAnalyticsParams& params, const CustomParameters& custom) = 0;
+    virtual void NotifyStageStart(const StageAnalyticsParams& params, const CustomParameters& custom) = 0;
+    virtual void NotifyStageFinish(const StageAnalyticsParams& params, const CustomParameters& custom) = 0;
+    virtual void NotifyStagePrefail(const StageAnalyticsParams& params, const CustomParameters& custom) = 0;
+    virtual void NotifyStageContinue(const StageAnalyticsParams& params, const CustomParameters& custom) = 0;
+    virtual void SendScreenShow(std::string_view screen, std::optional<int> levelNumber,
+                                const CustomParameters& custom) = 0;
+    virtual void SendScreenAction(std::string_view screen, std::string_view action,
+                                  std::optional<int> levelNumber, const CustomParameters& custom) = 0;
+};
+
+class IGameEventsAnalyticsService {
+public:
+    virtual ~IGameEventsAnalyticsService() = default;
+    virtual void NotifyGameReady(const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyLevelStart(const LevelAnalyticsParams& params,
+                                  const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyLevelContinue(const LevelAnalyticsParams& params,
+                                     const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyLevelCompleted(const LevelAnalyticsParams& params, bool completed,
+                                      const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyLevelLeave(const LevelAnalyticsParams& params,
+                                  const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyLevelPrefail(const LevelAnalyticsParams& params,
+                                    const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyStageStart(const StageAnalyticsParams& params,
+                                  const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyStageFinish(const StageAnalyticsParams& params,
+                                   const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyStagePrefail(const StageAnalyticsParams& params,
+                                    const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void NotifyStageContinue(const StageAnalyticsParams& params,
+                                     const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void SendScreenShow(std::string_view screen, std::optional<int> levelNumber = std::nullopt,
+                                const CustomParameters& custom = NoCustomParameters()) = 0;
+    virtual void SendScreenAction(std::string_view screen, std::string_view action,
+                                  std::optional<int> levelNumber = std::nullopt,
+                                  const CustomParameters& custom = NoCustomParameters()) = 0;
+
+    virtual bool IsLevelStarted() const = 0;
+    virtual bool IsStageStarted() const = 0;
+    virtual std::optional<int> CachedLevelNumber() const = 0;
+    virtual const std::string& CachedLevelId() const = 0;
+    virtual std::optional<int> CachedStageNumber() const = 0;
+    virtual std::optional<int> CachedStageCount() const = 0;
+    // The last level reported as won (0 when none), kept across launches.
+    virtual int LastNotifiedLevelCompleteValue() const = 0;
+    virtual bool IsLegacyEventSystemEnabled() const = 0;
+    virtual SdkEvent<>& OnAnyEventSent() = 0;
+};
+
+// ---------------------------------------------------------------- mediation
+
+class IMediationAdsAnalytics {
+public:
+    virtual ~IMediationAdsAnalytics() = default;
+    virtual void AdRequested(const IAdActionParams& params) = 0;
+    virtual void AdLoaded(const IAdActionParams& params) = 0;
+    virtual void AdLoadFailed(const IAdActionParams& params) = 0;
+    virtual void AdTryShow(const IAdActionParams& params) = 0;
+    virtual void AdShow(const IAdActionParams& params) = 0;
+    virtual void AdShowFailed(const IAdActionParams& params) = 0;
+    virtual void AdFullyWatched(const IAdActionParams& params) = 0;
+    virtual void AdClosed(const IAdActionParams& params) = 0;
+    virtual void AdClicked(const IAdActionParams& params) = 0;
+    virtual void AdImpressionReceived(const IAdActionParams& params) = 0;
+    virtual void AdTryDestroy(const IAdActionParams& params) = 0;
+    virtual void AdDestroyed(const IAdActionParams& params) = 0;
+    virtual void AdDestroyFailed(const IAdActionParams& params) = 0;
+};
+
+// One request of a custom mediation adapter.
+struct CustomAdapterRequestInfo {
+    AdType Type = AdType::None;
+    std::string MediationName;
+    std::string AdapterName;
+    std::string AdUnitId;
+    std::map<std::string, std::string> Data;
+    double Seconds = 0;
+    int ErrorCode = 0;
+    std::string ErrorText;
+};
+
+class IMediationInitializationAnalytics {
+public:
+    virtual ~IMediationInitializationAnalytics() = default;
+    virtual void MediationInit(std::string_view mediation, std::string_view version) = 0;
+    virtual void MediationInitSuccess(std::string_view mediation, std::string_view version) = 0;
+    virtual void MediationInitFail(std::string_view mediation, std::string_view version) = 0;
+    virtual void CustomAdapterRequestStart(const CustomAdapterRequestInfo& request) = 0;
+    virtual void CustomAdapterRequestSuccess(const CustomAdapterRequestInfo& request) = 0;
+    virtual void CustomAdapterRequestFail(const CustomAdapterRequestInfo& request) = 0;
+    virtual void CustomAdapterRequestTimeout(const CustomAdapterRequestInfo& request) = 0;
+};
+
+class IAdReplaceAnalytics {
+public:
+    virtual ~IAdReplaceAnalytics() = default;
+    virtual void AdReplaced(const AdReplacementData& data) = 0;
+};
+
+class IMediationAnalyticsService : public IMediationAdsAnalytics,
+                                   public IMediationInitializationAnalytics,
+                                   public IAdReplaceAnalytics {
+public:
+    virtual void AddMediationAdsAnalytics(AdType type, std::shared_ptr<IMediationAdsAnalytics> analytics) = 0;
+    virtual void AddMediationInitializationAnalytics(
+        std::shared_ptr<IMediationInitializationAnalytics> a) = 0;
+    virtual void AddAdReplaceAnalytics(std::shared_ptr<IAdReplaceAnalytics> analytics) = 0;
+};
+
+// ---------------------------------------------------------------- user
+
+// The consent platform's answer, as the consent module reports it.
+class ICmpInfo {
+public:
+    virtual ~ICmpInfo() = default;
+    virtual AnalyticsProperties ToProperties() const = 0;
+};
+
+class IUserAnalytics {
+public:
+    virtual ~IUserAnalytics() = default;
+    virtual void SendUserInfo(const AnalyticsProperties& userInfo) = 0;
+    virtual void SendOrvixSdkInitialized(const IOrvixInitInfo& info) = 0;
+    virtual void SendConsentFormClosed(const ICmpInfo& info) = 0;
+    virtual void SendConsentUpdateFormShowAttempt(int formNumber) = 0;
+    virtual void SendAppBackground() = 0;
+    virtual void SendAppForeground() = 0;
+};
+
+class IUserIdAnalytics {
+public:
+    virtual ~IUserIdAnalytics() = default;
+    virtual void AppsFlyerIdChanged(const std::string& id) = 0;
+    virtual void FirebaseIdChanged(const std::string& id) = 0;
+};
+
+class IConversionAnalytics {
+public:
+    virtual ~IConversionAnalytics() = default;
+    virtual void SendConversion(std::string_view serviceName, const AnalyticsProperties& data) = 0;
+};
+
+class IUserAnalyticsService {
+public:
+    virtual ~IUserAnalyticsService() = default;
+    // Builds the user-info map on the main thread and hands it to every user analytics object.
+    virtual void SendUserInfo() = 0;
+    virtual void SendOrvixSdkInitialized(const IOrvixInitInfo& info) = 0;
+    virtual void SendConsentFormClosed(const ICmpInfo& info) = 0;
+    virtual void SendConsentUpdateFormShowAttempt(int formNumber) = 0;
+    // A service whose conversion data is reported ("AppsFlyer", ...).
+    virtual void RegisterConversionSource(std::string_view serviceName) = 0;
+    virtual void SendConversion(std::string_view serviceName, const AnalyticsProperties& data) = 0;
+    virtual void SendAppBackground() = 0;
+    virtual void SendAppForeground() = 0;
+    virtual void AppsFlyerIdChanged(const std::string& id) = 0;
+    virtual void FirebaseIdChanged(const std::string& id) = 0;
+};
+
+// ---------------------------------------------------------------- small topics
+
+class IEconomicsAnalytics {
+public:
+    virtual ~IEconomicsAnalytics() = default;
+    virtual void CurrencySpent(const VirtualCurrencyAnalyticsParams& params,
+                               const std::map<std::string, int64_t>& balances) = 0;
+    virtual void CurrencyEarned(const VirtualCurrencyAnalyticsParams& params,
+                                const std::map<std::string, int64_t>& balances) = 0;
+};
+
+class IEconomicsAnalyticsService {
+public:
+    virtual ~IEconomicsAnalyticsService() = default;
+    virtual void CurrencySpent(const VirtualCurrencyAnalyticsParams& params) = 0;
+    virtual void CurrencyEarned(const VirtualCurrencyAnalyticsParams& params) = 0;
+    virtual void SetBalances(std::map<std::string, int64_t> balances) = 0;
+    virtual const std::map<std::string, int64_t>& GetBalances() const = 0;
+};
+
+class ITutorialAnalytics {
+public:
+    virtual ~ITutorialAnalytics() = default;
+    virtual void StepCompleted(std::string_view step, const CustomParameters& custom) = 0;
+    virtual void StepSkipped(std::string_view step, const CustomParameters& custom) = 0;
+};
+class ITutorialAnalyticsService : public ITutorialAnalytics {};
+
+class IRateUsAnalytics {
+public:
+    virtual ~IRateUsAnalytics() = default;
+    virtual void RateUs(std::string_view placement, std::string_view result,
+                        const CustomParameters& custom) = 0;
+};
+class IRateUsAnalyticsService : public IRateUsAnalytics {};
+
+class ICrossPromoAdsAnalytics {
+public:
+    virtual ~ICrossPromoAdsAnalytics() = default;
+    virtual void VisibilityChanged(const IAdActionParams& params, bool visible) = 0;
+    virtual void Clicked(const IAdActionParams& params) = 0;
+    virtual void Show(const IAdActionParams& params) = 0;
+    virtual void Impression(const IAdActionParams& params) = 0;
+    virtual void Closed(const IAdActionParams& params) = 0;
+    virtual void PlayError(const IAdActionParams& params) = 0;
+    virtual void LoadingTimeout(const IAdActionParams& params) = 0;
+    virtual void MediationInit(std::string_view mediation, std::string_view version) = 0;
+    virtual void MediationInitSuccess(std::string_view mediation, std::string_view version) = 0;
+    virtual void MediationInitFail(std::string_view mediation, std::string_view version) = 0;
+};
+class ICrossPromoAnalyticsService : public ICrossPromoAdsAnalytics {
+public:
+    virtual void AddCrossPromoAdsAnalytics(AdType type,
+                                           std::shared_ptr<ICrossPromoAdsAnalytics> analytics) = 0;
+};
+
+class IApplicationHealthAnalytics {
+public:
+    virtual ~IApplicationHealthAnalytics() = default;
+    virtual void LogLowMemoryEvent(const AnalyticsProperties& data) = 0;
+    virtual void LogAnrDetected(const AnalyticsProperties& data) = 0;
+    virtual void LogAnrFalsePositive(const AnalyticsProperties& data) = 0;
+    virtual void LogAnrPreviousSession(const AnalyticsProperties& data) = 0;
+};
+// Forwards to every health analytics object: low memory always, ANR events by the verbosity.
+class IApplicationHealthAnalyticsService : public IApplicationHealthAnalytics {
+public:
+    virtual void SetAnrCheckerEventVerbosityLevel(AnrCheckerAnalyticsVerbosityLevel level) = 0;
+    virtual AnrCheckerAnalyticsVerbosityLevel AnrCheckerAnalyticsVerbosity() const = 0;
+};
+
+class IServiceResponseAnalytics {
+public:
+    virtual ~IServiceResponseAnalytics() = default;
+    virtual void ResponseFromService(std::string_view serviceName, std::string_view requestName, int code,
+                                     std::string_view message) = 0;
+};
+class IServiceResponseAnalyticsService : public IServiceResponseAnalytics {};
+
+class IDeepLinkAnalytics {
+public:
+    virtual ~IDeepLinkAnalytics() = default;
+    virtual void DeepLinkReceived(std::string_view sourceServiceName, const AnalyticsProperties& data) = 0;
+};
+class IDeepLinkAnalyticsService : public IDeepLinkAnalytics {};
+
+class IRemoteConfigAnalytics {
+public:
+    virtual ~IRemoteConfigAnalytics() = default;
+    virtual void RemotesRequested(std::string_view source) = 0;
+    virtual void RemotesResponse(std::string_view source, std::string_view configParams) = 0;
+    virtual void RemotesResponseError(std::string_view source, std::string_view errorType) = 0;
+    virtual void RemotesUpdate(std::string_view source, std::string_view configParams) = 0;
+};
+class IRemoteConfigAnalyticsService : public IRemoteConfigAnalytics {};
+
+class IAbTestsAnalytics {
+public:
+    virtual ~IAbTestsAnalytics() = default;
+    virtual void SetAbProperties(std::string_view remoteServiceAbbreviation,
+                                 const std::map<std::string, std::string>& properties) = 0;
+    virtual void RemoveAbProperties(std::string_view remoteServiceAbbreviation,
+                                    const std::map<std::string, std::string>& properties) = 0;
+};
+class IAbTestsAnalyticsService : public IAbTestsAnalytics {};
+
+// Not reported by this program; the topic exists so adapters can keep their hook.
+class IPurchaseAnalyticsService {
+public:
+    virtual ~IPurchaseAnalyticsService() = default;
+};
+
+}  // namespace OrvixSDK::Module::Analytics
