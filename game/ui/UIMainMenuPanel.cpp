@@ -1,5 +1,7 @@
 #include "game/ui/UIMainMenuPanel.h"
 
+#include "game/flow/GameManager.h"
+#include "game/flow/MainMenuSceneController.h"
 #include "game/ui/UIController.h"
 
 namespace Game {
@@ -14,7 +16,12 @@ void UIMainMenuPanel::OnHide() {
 }
 
 void UIMainMenuPanel::G_Start() {
-    // PENDING: the main-menu scene controller's GoTo_TradingGame with the game manager's StartGame.
+    GameManager* manager = GameManager::Instance();
+    MainMenuSceneController* scene = manager ? manager->MainMenuSceneController() : nullptr;
+    if (!scene) return;  // no menu scene wired: nothing to fly to
+    scene->GoTo_TradingGame([] {
+        if (BaseGameManager* current = BaseGameManager::Instance()) current->StartGame();
+    });
 }
 
 void UIMainMenuPanel::G_RoomUpgrade() {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/BaseGameManager.h"
+#include "game/flow/BaseLevel.h"
+#include "game/flow/LevelStage.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameManager.h"
 #include "game/ui/UIPanel.h"
@@ -219,15 +222,20 @@ TEST(UIGameManager, HandlersShowTheirPanels) {
     using T = UIPanelType;
     struct Case {
         const char* name;
-        std::function<void(UIGameManager&)> call;
+        std::function<void(UIGameManager&, BaseLevel&, LevelStage&)> call;
         T shown;
     };
     const Case cases[] = {
-        {"level created", [](UIGameManager& m) { m.OnLevelCreated(nullptr); }, T::MAIN_MENU_PANEL},
-        {"level started", [](UIGameManager& m) { m.OnLevelStarted(nullptr); }, T::GAMEPLAY_PANEL},
-        {"level complete", [](UIGameManager& m) { m.OnLevelComplete(nullptr); }, T::LEVEL_COMPLETE_PANEL},
-        {"level failed", [](UIGameManager& m) { m.OnLevelFailed(nullptr); }, T::LEVEL_FAILED_PANEL},
-        {"stage failed", [](UIGameManager& m) { m.OnStageFailed(nullptr); }, T::STAGE_FAILED_PANEL},
+        {"level created", [](UIGameManager& m, BaseLevel& l, LevelStage&) { m.OnLevelCreated(l); },
+         T::MAIN_MENU_PANEL},
+        {"level started", [](UIGameManager& m, BaseLevel& l, LevelStage&) { m.OnLevelStarted(l); },
+         T::GAMEPLAY_PANEL},
+        {"level complete", [](UIGameManager& m, BaseLevel& l, LevelStage&) { m.OnLevelComplete(l); },
+         T::LEVEL_COMPLETE_PANEL},
+        {"level failed", [](UIGameManager& m, BaseLevel& l, LevelStage&) { m.OnLevelFailed(l); },
+         T::LEVEL_FAILED_PANEL},
+        {"stage failed", [](UIGameManager& m, BaseLevel&, LevelStage& st) { m.OnStageFailed(st); },
+         T::STAGE_FAILED_PANEL},
     };
     for (const Case& c : cases) {
         Scene s;
@@ -235,8 +243,16 @@ TEST(UIGameManager, HandlersShowTheirPanels) {
                     T::STAGE_FAILED_PANEL})
             s.Add(ToString(t), t);
         auto* manager = s.controller->GetGameObject()->AddComponent<UIGameManager>();
+        GameObject* levelGo = s.w.CreateGameObject("level");
+        auto* level = levelGo->AddComponent<BaseLevel>();
+        auto* stage = levelGo->AddComponent<LevelStage>();
         s.controller->Initialize();
-        c.call(*manager);
+        // The handlers are bound by the scene only: the game manager's events alone show nothing.
+        BaseGameManager::OnLevelCreated().Invoke(*level);
+        BaseGameManager::OnLevelStart().Invoke(*level);
+        BaseGameManager::OnStageFailed().Invoke(*stage);
+        EXPECT_EQ(s.controller->CurrentPanel(), nullptr) << c.name;
+        c.call(*manager, *level, *stage);
         ASSERT_NE(s.controller->CurrentPanel(), nullptr) << c.name;
         EXPECT_EQ(s.controller->CurrentPanel()->PanelType(), c.shown) << c.name;
         EXPECT_TRUE(Scene::On(s.controller->CurrentPanel())) << c.name;

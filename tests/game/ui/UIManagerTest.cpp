@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/BaseGameManager.h"
+#include "game/meta/PlayerProfileSystem.h"
 #include "game/ui/ingame/UIManager.h"
 #include "game/ui/ingame/UiGameplayPanel.h"
+#include "game/ui/ingame/UiMenuPanel.h"
 #include "game/ui/ingame/UiPanel.h"
 #include "platform/ui/UI.h"
 #include "support/TestWorld.h"
@@ -181,5 +184,32 @@ TEST(UiGameplayPanel, WritesCostsInDecimal) {
         panel->UpdateBotCostText(v * 2);
         EXPECT_EQ(player->GetText(), std::to_string(v));
         EXPECT_EQ(bot->GetText(), std::to_string(v * 2));
+    }
+}
+
+TEST(UiMenuPanel, ShowsTheProfilesCurrentLevel) {
+    TestWorld w;
+    w.UseMemoryPrefs();
+    TestSupport::LogCapture logs;  // the manager has no levels configured here
+    Engine::Text* text = nullptr;
+    UiMenuPanel* menu = nullptr;
+    PlayerProfileSystem* profile = nullptr;
+    {
+        Engine::World::BuildScope scope(w);
+        GameObject* root = w.CreateGameObject("root");
+        profile = root->AddComponent<PlayerProfileSystem>();
+        root->AddComponent<BaseGameManager>()->SetProfileSystem(profile);
+        GameObject* go = Engine::UI::CreateObject("menu");
+        menu = go->AddComponent<UiMenuPanel>();
+        text = Engine::UI::CreateObject("level", go->GetTransform())->AddComponent<Engine::Text>();
+        menu->SetUiCurrentLevelText(text);
+        go->SetActive(false);
+    }
+    ASSERT_NE(profile->PlayerProfile(), nullptr);
+    for (int id : {0, 12}) {
+        profile->PlayerProfile()->GameInfo.CurrentLevelID = id;
+        menu->HidePanel();
+        menu->ShowPanel();
+        EXPECT_EQ(text->GetText(), "Level " + std::to_string(id));
     }
 }

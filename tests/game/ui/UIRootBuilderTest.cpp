@@ -2,7 +2,10 @@
 
 #include <set>
 
+#include "game/flow/GameManager.h"
+#include "game/flow/MainMenuSceneController.h"
 #include "game/ui/UIRootBuilder.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TestWorld.h"
@@ -72,4 +75,42 @@ TEST(UIRootBuilder, MenuButtonsAnswerTapsOnScreen) {
         EXPECT_FALSE(ui.MainMenu->IsVisible());
     }
     Engine::Application::SetScreenSize(1080, 1920);
+}
+
+TEST(UIRootBuilder, TapOnStartFliesTheMenuCameraToTheTable) {
+    Engine::Application::SetScreenSize(1080, 1920);
+    TestWorld w;
+    TestSupport::LogCapture logs;  // the manager has no levels configured here
+    UIRootObjects ui = BuildUIRoot(w, nullptr);
+    Engine::Camera* camera = nullptr;
+    Engine::GameObject* light = nullptr;
+    Engine::Transform* table = nullptr;
+    {
+        Engine::World::BuildScope scope(w);
+        camera = w.CreateGameObject("MenuCamera")->AddComponent<Engine::Camera>();
+        light = w.CreateGameObject("SceneLight");
+        table = w.CreateGameObject("TableTarget")->GetTransform();
+        table->SetPosition({0, 5, -10});
+        Engine::GameObject* menuGo = w.CreateGameObject("MainMenuScene");
+        auto* menu = menuGo->AddComponent<MainMenuSceneController>();
+        menu->SetMainMenuCamera(camera);
+        menu->SetSceneLight(light);
+        menu->SetTradingGameCameraTarget(table);
+        menu->SetInitialCameraPosition(menuGo->GetTransform());
+        auto* manager = w.CreateGameObject("GameManager")->AddComponent<GameManager>();
+        manager->SetUIController(ui.Controller);
+        manager->SetMainMenuSceneController(menu);
+    }
+    // The manager initialised the controller when it woke.
+    ASSERT_EQ(UIController::Instance(), ui.Controller.Get());
+    UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
+    w.RunFrames(1);
+
+    w.Tap(ScreenCentre(ui.StartButton));
+    EXPECT_FALSE(ui.MainMenu->IsVisible()) << "no panel while the camera flies";
+    EXPECT_FALSE(ui.MainMenu->Root()->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(light->ActiveSelf());
+    w.RunSeconds(1.1);
+    EXPECT_LT(Engine::Vector3::Distance(camera->GetTransform()->Position(), table->Position()), 0.01f);
+    EXPECT_FALSE(light->ActiveSelf()) << "the menu camera and light go off on arrival";
 }
