@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/foundation/Singleton.h"
+#include "game/meta/UICashView.h"
 #include "game/ui/ingame/UiPanel.h"
 #include "game/ui/ingame/UiPanelType.h"
 #include "platform/tween/Tween.h"
@@ -17,6 +18,8 @@ class UiGameplayPanel;
 // others. Once HideAllUiPanels has run, it shows nothing any more.
 class UIManager : public SceneSingleton<UIManager> {
 public:
+    UICashView* UiCashView() const { return _uiCashView.Get(); }
+    void SetUiCashView(UICashView* view) { _uiCashView = view; }
     Game::UiFadePanel* UiFadePanel() const;
     void SetUiFadePanel(Game::UiFadePanel* panel);
     Game::UiGameplayPanel* UiGameplayPanel() const;
@@ -49,6 +52,7 @@ protected:
     void Awake() override;
 
 private:
+    Engine::Ref<UICashView> _uiCashView;
     Engine::Ref<Game::UiFadePanel> _uiFadePanel;
     Engine::Ref<Game::UiGameplayPanel> _uiGameplayPanel;
     std::vector<Engine::Ref<UiPanel>> _uiPanelsInGame;
