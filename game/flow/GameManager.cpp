@@ -1,0 +1,69 @@
+#include "game/flow/GameManager.h"
+
+#include "game/flow/Level.h"
+#include "game/flow/MainMenuSceneController.h"
+#include "game/ui/UIController.h"
+
+namespace Game {
+
+void GameManager::OnAwake() {
+    if (Game::UIController* ui = _uiController.Get()) ui->Initialize();
+    Initialize();
+}
+
+void GameManager::OnInitialize() {
+    if (_reviewModuleConfig) _reviewModuleConfig->CreateModule();
+    // TODO(VibrationController): take the vibration controller of this object.
+    // TODO(ShopController): when a shop is set, initialize it with the profile system.
+    CreateCurrentLevel();
+    if (Game::MainMenuSceneController* menu = _mainMenuSceneController.Get()) menu->Initialize();
+    // TODO(HomeCustomizationController): initialize home customization.
+    _isInitialized = true;
+    _onInitialized.Invoke();
+}
+
+void GameManager::ProcessLevelStart(BaseLevel& level) {
+    (void)level;
+    _currentGameMode = GameModeType::TRADING;
+}
+
+void GameManager::CreateLevelAndStart() {
+    CreateCurrentLevel();
+    StartGame();
+}
+
+void GameManager::StartToysGame() {
+    _currentGameMode = GameModeType::TRYTOYS;
+    // TODO(try-toys mode): initialize the try-toys controller.
+    onToysGameStarted().Invoke();
+}
+
+void GameManager::GoHome() {
+    OnGoHomeClicked().Invoke();
+    auto* level = dynamic_cast<Level*>(CurrentLevel());
+    if (level && !level->IsCompleted()) {
+        level->ActivateLightAndCamera(false);
+        // TODO(BotController): switch the level's bot off.
+        level->FailLevel(true);
+    }
+    // TODO(try-toys mode): destroy every child of the try-toys spawn point.
+    UIController::ShowPanel(UIPanelType::UNKNOWN);
+    if (level) level->ActivateLightAndCamera(false);
+    Game::MainMenuSceneController* menu = _mainMenuSceneController.Get();
+    Engine::Ref<GameManager> self(this);
+    auto arrived = [self] {
+        GameManager* m = self.Get();
+        if (!m) return;
+        m->_currentGameMode = GameModeType::UNKNOWN;
+        UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
+    };
+    if (!menu) {
+        CreateCurrentLevel();
+        arrived();
+        return;
+    }
+    menu->SetCameraAcitive(true);
+    menu->Goto_MainMenu(arrived);
+}
+
+}  // namespace Game

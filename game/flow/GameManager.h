@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include "game/flow/BaseGameManager.h"
+#include "game/flow/GameModeType.h"
+#include "game/flow/MainMenuSceneController.h"
+#include "game/flow/ModuleConfig.h"
+#include "game/ui/UIController.h"
+// UIController.h leaves its fade panel incomplete; its inline getter needs the full type.
+#include "game/ui/UiFadePanel.h"
+
+namespace Game {
+
+// This game's manager: wires the interface, the main-menu scene and the level flow, and
+// switches between the menu, trading and try-toys modes.
+class GameManager : public BaseGameManager {
+public:
+    static GameManager* Instance() { return dynamic_cast<GameManager*>(BaseGameManager::Instance()); }
+
+    // Raised once, when initialization is complete.
+    Engine::Event<>& OnInitialized() { return _onInitialized; }
+    static Engine::Event<>& OnGoHomeClicked() { return _onGoHomeClicked.Get(); }
+    static Engine::Event<>& onToysGameStarted() { return _onToysGameStarted.Get(); }
+
+    GameModeType CurrentGameMode() const { return _currentGameMode; }
+    void SetCurrentGameMode(GameModeType mode) { _currentGameMode = mode; }
+    bool IsInitialized() const { return _isInitialized; }
+
+    Game::UIController* UIController() const { return _uiController.Get(); }
+    void SetUIController(Game::UIController* controller) { _uiController = controller; }
+    Game::MainMenuSceneController* MainMenuSceneController() const { return _mainMenuSceneController.Get(); }
+    void SetMainMenuSceneController(Game::MainMenuSceneController* controller) {
+        _mainMenuSceneController = controller;
+    }
+    ModuleConfig* ReviewModuleConfig() const { return _reviewModuleConfig.get(); }
+    void SetReviewModuleConfig(std::shared_ptr<ModuleConfig> config) {
+        _reviewModuleConfig = std::move(config);
+    }
+
+    // Creates the next level and starts it (the result panels' way on).
+    void CreateLevelAndStart();
+    // Enters the try-toys mode.
+    void StartToysGame();
+    // The home button: leaves a running trading level, then flies the menu camera home, where
+    // the next level is created and the main-menu panel shows.
+    void GoHome();
+
+protected:
+    void OnAwake() override;
+    void OnInitialize() override;
+    void ProcessLevelStart(BaseLevel& level) override;
+
+private:
+    Engine::Event<> _onInitialized;
+    GameModeType _currentGameMode = GameModeType::UNKNOWN;
+    bool _isInitialized = false;
+    Engine::Ref<Game::UIController> _uiController;
+    Engine::Ref<Game::MainMenuSceneController> _mainMenuSceneController;
+    std::shared_ptr<ModuleConfig> _reviewModuleConfig;
+
+    inline static Engine::Static<Engine::Event<>> _onGoHomeClicked{};
+    inline static Engine::Static<Engine::Event<>> _onToysGameStarted{};
+};
+
+}  // namespace Game

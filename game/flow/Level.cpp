@@ -1,0 +1,208 @@
+#include "game/flow/Level.h"
+
+#include "game/flow/BaseGameManager.h"
+#include "game/flow/CameraManager.h"
+#include "game/flow/LevelTime.h"
+#include "game/flow/LevelTimer.h"
+#include "game/trading/ExchangeController.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UiFadePanel.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace Game {
+
+namespace {
+constexpr const char* kTutorialKey = "IsNeedTutorial_TRADING_GAME";
+}
+
+int32_t Level::IsTutorialNeeded() {
+    return Engine::PlayerPrefs::GetInt(kTutorialKey, 1);
+}
+
+void Level::SetIsTutorialNeeded(int32_t value) {
+    Engine::PlayerPrefs::SetInt(kTutorialKey, value);
+    Engine::PlayerPrefs::Save();
+}
+
+void Level::SetParticleSystems(std::vector<Engine::GameObject*> objects) {
+    _particleSystems.clear();
+    for (Engine::GameObject* go : objects) _particleSystems.emplace_back(go);
+}
+
+void Level::ActivateLightAndCamera(bool active) {
+    if (Engine::GameObject* camera = _camera.Get()) camera->SetActive(active);
+    if (Engine::GameObject* light = _light.Get()) light->SetActive(active);
+}
+
+void Level::SetWinParticles(bool state) {
+    for (auto& particles : _particleSystems)
+        if (Engine::GameObject* go = particles.Get()) go->SetActive(state);
+}
+
+int32_t Level::LevelIndex() const {
+    BaseGameManager* manager = BaseGameManager::Instance();
+    return manager ? manager->CurrentLevelID() : 0;
+}
+
+void Level::OnInitialize() {
+    // TODO(Item): destroy every active toy left in the scene once the toy component exists.
+    if (LevelTimer* timer = _levelTimer.Get()) timer->Init();
+    if (ExchangeController* exchange = _exchangeController.Get()) exchange->Init(this);
+    // TODO(Player, BotController, Final): take the Player of this object, initialize the bot
+    // with this level and hand this level to the final sequence once those components exist.
+    UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
+    // TODO(ButtonForPress): collect and initialize every table button among the descendants.
+    if (CameraManager* cameras = _cameraManager.Get()) cameras->MoveCameraToPosition(CameraState::Menu, 0);
+    // TODO(RaycastObjectManager): take the button raycast manager of this object.
+}
+
+void Level::PrepareLevelStart() {
+    SetWinParticles(false);
+    // TODO(BotController): enable the bot's logic.
+    UIController::ShowPanel(UIPanelType::GAMEPLAY_PANEL);
+    if (LevelTimer* timer = _levelTimer.Get()) {
+        Engine::Ref<Level> self(this);
+        _timerEndSubscription = timer->OnTimerEnd().Subscribe([self] {
+            if (Level* level = self.Get()) level->OnTimerEnd();
+        });
+    }
+    // TODO(ButtonForPress): activate every table button.
+    if (CameraManager* cameras = _cameraManager.Get())
+        cameras->MoveCameraToPosition(CameraState::Gameplay, 1);
+    if (!IsTutorialRunning()) {
+        // TODO(Player): activate the player's Plus, Accept and Cancel buttons.
+    } else {
+        // TODO(Player): deactivate the player's three buttons and stop their pulsing.
+        OnTutorialNeeded().Invoke();
+    }
+    // TODO(RaycastObjectManager): activate the button raycasts.
+    LevelTime::StartTimer();
+    SendLevelStartEvent();
+    _onLevelStart.Invoke();
+    // TODO(UIGamePlayPanel): when the current panel is the gameplay panel, let it try the
+    // rate-us prompt with callbacks that switch the player's buttons off before and on after.
+}
+
+void Level::OnTimerEnd() {
+    if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
+    ExchangeController* exchange = _exchangeController.Get();
+    const bool sideEmpty =
+        !exchange || exchange->CurrentPlayerValue() == 0 || exchange->CurrentBotValue() == 0;
+    if (sideEmpty) {
+        FailLevelBehindInterstitial("LEVEL_TRADE_FAIL");
+        return;
+    }
+    _isLevelInDelemaMode = true;
+    // TODO(Player): leave only Accept and Cancel active for the player (Plus off).
+    OnTimerDilema().Invoke();
+}
+
+void Level::FailLevelBehindInterstitial(std::string_view placement) {
+    if (IsTutorialRunning()) {
+        FailLevel(false);
+        return;
+    }
+    Engine::Ref<Level> self(this);
+    ShowInterstitial(placement, [self] {
+        if (Level* level = self.Get()) level->FailLevel(false);
+    });
+}
+
+void Level::ShowInterstitial(std::string_view placement, std::function<void()> onClosed) {
+    // TODO(AdsManager): AdsManager::Instance()->ShowInterstitial(placement, onClosed). Until the
+    // ads manager exists no ad is shown, and the close callback runs at once, as it does when
+    // the ads manager shows nothing.
+    (void)placement;
+    if (onClosed) onClosed();
+}
+
+void Level::StartLevelTimer() {
+    LevelTimer* timer = _levelTimer.Get();
+    if (!timer) return;
+    const GameConfig* config = BaseGameManager::Config();
+    timer->StartTimer(config ? config->LevelTimer : GameConfig{}.LevelTimer);
+}
+
+void Level::ActivateFinalStage() {
+    if (auto& finished = OnGameFinished()) finished();
+    // TODO(BotController): switch the bot off.
+    // TODO(Final): start the final sequence (it calls WinLevel when it ends).
+    // TODO(ButtonForPress): deactivate every table button.
+    // TODO(Item, ShopController): for every toy on the bot's side, make it collectable and add
+    // one of it to the player through ShopController::AddItemToPlayer(shop config, 1).
+    if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
+}
+
+void Level::WinLevel() {
+    if (ExchangeController* exchange = _exchangeController.Get()) exchange->ClearItemsOnTable();
+    if (_isLevelWinEventInvoked) return;
+    if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
+    if (IsTutorialRunning()) {
+        // TODO(AdsManager): set the ads manager's interstitial timer to 0.
+        SetIsTutorialNeeded(0);
+    }
+    SendLevelCompletedEvent(true);
+    SendLevelAchievedEvent();
+    _onLevelWin.Invoke();
+    UIController::ShowPanel(UIPanelType::LEVEL_COMPLETE_PANEL);
+    _isLevelWinEventInvoked = true;
+    if (CameraManager* cameras = _cameraManager.Get()) cameras->MoveCameraToPosition(CameraState::Menu, 1);
+    CompleteLevel();
+}
+
+void Level::FailLevel(bool isLeave) {
+    // A failed or abandoned tutorial counts as done.
+    if (IsTutorialRunning()) SetIsTutorialNeeded(0);
+    if (auto& finished = OnGameFinished()) finished();
+    if (_isLevelFailEventInvoked) return;
+    if (isLeave)
+        SendLevelLeaveEvent();
+    else
+        SendLevelCompletedEvent(false);
+    // TODO(Player): deactivate the player's three buttons.
+    _isLevelFailEventInvoked = true;
+    if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
+    if (ExchangeController* exchange = _exchangeController.Get()) {
+        // TODO(Item, ShopController): make each toy collectable and give each of the player's
+        // toys back through ShopController::AddItemToPlayer(shop config, 1) before it goes.
+        for (auto& item : exchange->PlayerItemsOnTable())
+            if (Engine::Component* c = item.Get()) GetWorld().Destroy(c->GetGameObject());
+        for (auto& item : exchange->BotItemsOnTable())
+            if (Engine::Component* c = item.Get()) GetWorld().Destroy(c->GetGameObject());
+        exchange->ClearItemsOnTable();
+    }
+    UIController::ShowPanel(UIPanelType::LEVEL_FAILED_PANEL);
+    _onLevelFail.Invoke();
+    CompleteLevel();
+}
+
+void Level::OnDisable() {
+    _onLevelWin.Clear();
+    _onLevelStart.Clear();
+    _onLevelFail.Clear();
+}
+
+// ---- analytics ----
+
+void Level::SendLevelStartEvent() const {
+    // TODO(CommonEvents): CommonEvents::NotifyLevelStart(LevelAnalyticsParams{LevelIndex() + 1,
+    // std::to_string(LevelIndex())}) once the analytics module is available.
+}
+
+void Level::SendLevelCompletedEvent(bool isWin) const {
+    // TODO(CommonEvents): CommonEvents::NotifyLevelCompleted(params.WithTime(LevelTime::TimeInLevel()),
+    // isWin) once the analytics module is available.
+    (void)isWin;
+}
+
+void Level::SendLevelLeaveEvent() const {
+    // TODO(CommonEvents): CommonEvents::NotifyLevelLeave(params.WithTime(LevelTime::TimeInLevel())).
+}
+
+void Level::SendLevelAchievedEvent() const {
+    // TODO(AppsFlyer service): send "af_level_achieved" with {"af_level": LevelIndex() + 1,
+    // "af_score": the profile's soft currency} through the AppsFlyer analytics service, skipped
+    // when none is registered.
+}
+
+}  // namespace Game

@@ -1,0 +1,72 @@
+#include "game/trading/ExchangeController.h"
+
+#include <algorithm>
+
+#include "game/flow/Level.h"
+#include "game/flow/LevelTimer.h"
+
+namespace Game {
+
+Level* ExchangeController::GetLevel() const {
+    return _level.Get();
+}
+
+void ExchangeController::Init(Level* level) {
+    _level = level;
+    _currentPlayerValue = 0;
+    _currentBotValue = 0;
+}
+
+void ExchangeController::AddOnce(ItemList& list, Engine::Component& item) {
+    if (std::none_of(list.begin(), list.end(),
+                     [&](const Engine::Ref<Engine::Component>& r) { return r == &item; }))
+        list.emplace_back(&item);
+}
+
+void ExchangeController::AddItemOnPlayerSide(Engine::Component& item, int32_t price) {
+    _currentPlayerValue += price;
+    AddOnce(_playerItemsOnTable, item);
+    if (Level* level = _level.Get()) {
+        LevelTimer* timer = level->GetLevelTimer();
+        if (level->UseTimer() && !(timer && timer->IsTimerStarted()) && Level::IsTutorialNeeded() <= 0)
+            level->StartLevelTimer();
+    }
+    ResetLastPressButtons();
+    _onPlayerValueChange.Invoke(_currentPlayerValue);
+}
+
+void ExchangeController::AddItemOnBotSide(Engine::Component& item, int32_t price) {
+    _currentBotValue += price;
+    AddOnce(_botItemsOnTable, item);
+}
+
+void ExchangeController::OnPlayerPressButton(ButtonType type) {
+    if (_isExchangeDone) return;
+    _lastPlayerPressButton = type;
+    CheckIsExchangeReady();
+}
+
+void ExchangeController::OnBotPressButton(ButtonType type) {
+    if (_isExchangeDone) return;
+    _lastBotPressButton = type;
+    CheckIsExchangeReady();
+}
+
+void ExchangeController::CheckIsExchangeReady() {
+    if (_isExchangeDone) return;
+    if (_lastPlayerPressButton != ButtonType::Accept || _lastBotPressButton != ButtonType::Accept) return;
+    if (Level* level = _level.Get()) level->ActivateFinalStage();
+    _isExchangeDone = true;
+}
+
+void ExchangeController::ResetLastPressButtons() {
+    _lastPlayerPressButton = ButtonType::None;
+    _lastBotPressButton = ButtonType::None;
+}
+
+void ExchangeController::ClearItemsOnTable() {
+    _playerItemsOnTable.clear();
+    _botItemsOnTable.clear();
+}
+
+}  // namespace Game

@@ -1,0 +1,32 @@
+#include "game/ui/UIMainMenuPanel.h"
+
+#include "game/flow/GameManager.h"
+#include "game/flow/MainMenuSceneController.h"
+#include "game/ui/UIController.h"
+
+namespace Game {
+
+void UIMainMenuPanel::OnShow() {
+    UpdateView();
+    _isVisible = true;
+}
+
+void UIMainMenuPanel::OnHide() {
+    _isVisible = false;
+}
+
+void UIMainMenuPanel::G_Start() {
+    GameManager* manager = GameManager::Instance();
+    MainMenuSceneController* scene = manager ? manager->MainMenuSceneController() : nullptr;
+    if (!scene) return;  // no menu scene wired: nothing to fly to
+    scene->GoTo_TradingGame([] {
+        if (BaseGameManager* current = BaseGameManager::Instance()) current->StartGame();
+    });
+}
+
+void UIMainMenuPanel::G_RoomUpgrade() {
+    if (UIController* controller = UIController::Instance())
+        controller->ShowPanelByType(UIPanelType::ROOM_UPGRADE_PANEL);
+}
+
+}  // namespace Game

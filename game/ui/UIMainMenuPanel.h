@@ -1,0 +1,32 @@
+#pragma once
+
+#include "game/ui/UIPanel.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Game {
+
+// The main menu: the play button, the try-toys button and the room-upgrade button.
+class UIMainMenuPanel : public UIPanel {
+public:
+    Engine::GameObject* ToysButton() const { return _toysButton.Get(); }
+    void SetToysButton(Engine::GameObject* go) { _toysButton = go; }
+    Engine::RectTransform* ItemsContainer() const { return _itemsContainer.Get(); }
+    void SetItemsContainer(Engine::RectTransform* rect) { _itemsContainer = rect; }
+    // True between OnShow and OnHide.
+    bool IsVisible() const { return _isVisible; }
+
+    void OnShow() override;
+    void OnHide() override;
+
+    // Play button: the main-menu camera flies to the trading table, then the game starts.
+    void G_Start();
+    // Room-upgrade button.
+    void G_RoomUpgrade();
+
+private:
+    Engine::Ref<Engine::GameObject> _toysButton;
+    Engine::Ref<Engine::RectTransform> _itemsContainer;
+    bool _isVisible = false;
+};
+
+}  // namespace Game

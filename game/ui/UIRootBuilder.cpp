@@ -1,0 +1,170 @@
+#include "game/ui/UIRootBuilder.h"
+
+#include <string>
+
+#include "game/ui/UIGameManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UI.h"
+
+namespace Game {
+
+namespace {
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::RectTransform;
+using Engine::Vector2;
+
+GameObject* FullScreen(const std::string& name, Engine::Transform* parent) {
+    GameObject* go = Engine::UI::CreateObject(name, parent);
+    RectTransform* rect = Engine::UI::Rect(go);
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    return go;
+}
+
+Engine::Image* AddBackground(GameObject* go, Color color, bool blocksTouches, const char* sprite) {
+    auto* image = go->AddComponent<Engine::Image>();
+    image->SetColor(color);
+    image->SetSprite(sprite);
+    image->SetRaycastTarget(blocksTouches);
+    return image;
+}
+
+Engine::Button* AddButton(const std::string& name, Engine::Transform* parent, Vector2 anchor,
+                          Vector2 position, Vector2 size, const std::string& label) {
+    GameObject* go = Engine::UI::CreateObject(name, parent);
+    RectTransform* rect = Engine::UI::Rect(go);
+    rect->SetAnchorMin(anchor);
+    rect->SetAnchorMax(anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    auto* image = AddBackground(go, Color(1.0f, 0.78f, 0.2f, 1), true, "button");
+    auto* button = go->AddComponent<Engine::Button>();
+    button->SetTargetGraphic(image);
+
+    GameObject* textGo = FullScreen(name + " Label", go->GetTransform());
+    auto* text = textGo->AddComponent<Engine::Text>();
+    text->SetText(label);
+    text->SetFontSize(64);
+    text->SetAlignment(Engine::TextAnchor::MiddleCenter);
+    text->SetColor(Color(0.2f, 0.1f, 0.05f, 1));
+    text->SetRaycastTarget(false);
+    return button;
+}
+
+struct PanelLook {
+    Color background;
+    bool blocksTouches;
+};
+
+// Menu and gameplay panels leave the 3D scene visible and touchable; the result and upgrade
+// panels dim it and take the touches.
+PanelLook LookOf(UIPanelType type) {
+    switch (type) {
+        case UIPanelType::MAIN_MENU_PANEL:
+        case UIPanelType::GAMEPLAY_PANEL:
+            return {Color(0, 0, 0, 0), false};
+        default:
+            return {Color(0, 0, 0, 0.6f), true};
+    }
+}
+
+UIPanel* AddPanelComponent(GameObject* go, UIPanelType type) {
+    if (type == UIPanelType::MAIN_MENU_PANEL) return go->AddComponent<UIMainMenuPanel>();
+    return go->AddComponent<UIPanel>();
+}
+
+}  // namespace
+
+UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
+    Engine::World::BuildScope scope(world);
+    UIRootObjects out;
+
+    GameObject* canvasGo = Engine::UI::CreateObject("UI Canvas", parent);
+    auto* canvas = canvasGo->AddComponent<Engine::Canvas>();
+    canvas->SetRenderMode(Engine::RenderMode::ScreenSpaceOverlay);
+    auto* scaler = canvasGo->AddComponent<Engine::CanvasScaler>();
+    scaler->SetUiScaleMode(Engine::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution(kUIReferenceResolution);
+    scaler->SetScreenMatchMode(Engine::ScreenMatchMode::MatchWidthOrHeight);
+    scaler->SetMatchWidthOrHeight(0.5f);
+    canvasGo->AddComponent<Engine::GraphicRaycaster>();
+    out.Canvas = canvasGo;
+
+    GameObject* eventsGo = world.CreateGameObject("EventSystem", parent);
+    out.EventSystem = eventsGo->AddComponent<Engine::EventSystem>();
+
+    GameObject* controllerGo = FullScreen("UIController", canvasGo->GetTransform());
+    auto* controller = controllerGo->AddComponent<UIController>();
+    controllerGo->AddComponent<UIGameManager>();
+    out.Controller = controller;
+
+    // Panels first, so that the overlays below draw on top of them.
+    GameObject* rootGo = FullScreen("UIRoot", controllerGo->GetTransform());
+    controller->SetUIRoot(Engine::UI::Rect(rootGo));
+
+    for (UIPanelType type : kAllUIPanelTypes) {
+        if (type == UIPanelType::UNKNOWN) continue;
+        GameObject* panelGo = FullScreen(ToString(type), rootGo->GetTransform());
+        UIPanel* panel = AddPanelComponent(panelGo, type);
+        panel->SetPanelType(type);
+        GameObject* visual = FullScreen("Root", panelGo->GetTransform());
+        const PanelLook look = LookOf(type);
+        AddBackground(visual, look.background, look.blocksTouches, "panel_background");
+        panel->SetRoot(Engine::UI::Rect(visual));
+        out.Panels[type] = panel;
+    }
+
+    auto* mainMenu = static_cast<UIMainMenuPanel*>(out.Panels[UIPanelType::MAIN_MENU_PANEL].Get());
+    out.MainMenu = mainMenu;
+    Engine::Transform* menuRoot = mainMenu->Root();
+    Engine::Ref<UIMainMenuPanel> menuRef(mainMenu);
+    Engine::Button* start = AddButton("StartButton", menuRoot, {0.5f, 0}, {0, 360}, {640, 220}, "PLAY");
+    start->OnClick().SubscribeForever([menuRef] {
+        if (UIMainMenuPanel* menu = menuRef.Get()) menu->G_Start();
+    });
+    out.StartButton = start;
+    Engine::Button* upgrade =
+        AddButton("RoomUpgradeButton", menuRoot, {1, 1}, {-180, -300}, {240, 240}, "UPGRADE");
+    upgrade->OnClick().SubscribeForever([menuRef] {
+        if (UIMainMenuPanel* menu = menuRef.Get()) menu->G_RoomUpgrade();
+    });
+    out.RoomUpgradeButton = upgrade;
+    GameObject* items = Engine::UI::CreateObject("ItemsContainer", menuRoot);
+    RectTransform* itemsRect = Engine::UI::Rect(items);
+    itemsRect->SetAnchorMin({0.5f, 0.5f});
+    itemsRect->SetAnchorMax({0.5f, 0.5f});
+    itemsRect->SetSizeDelta({900, 600});
+    mainMenu->SetItemsContainer(itemsRect);
+
+    // Cover while an ad loads or plays: takes every touch, off until the ads manager needs it.
+    GameObject* loadAds = FullScreen("UILoadAdsPanel", controllerGo->GetTransform());
+    AddBackground(loadAds, Color(0, 0, 0, 0.75f), true, "panel_background");
+    GameObject* loadText = FullScreen("Label", loadAds->GetTransform());
+    auto* text = loadText->AddComponent<Engine::Text>();
+    text->SetText("Loading...");
+    text->SetFontSize(72);
+    text->SetAlignment(Engine::TextAnchor::MiddleCenter);
+    text->SetRaycastTarget(false);
+    loadAds->SetActive(false);
+    controller->SetUILoadAdsPanel(loadAds);
+    out.LoadAdsPanel = loadAds;
+
+    // The fade overlay sits on top of everything and never takes touches.
+    GameObject* fadeGo = FullScreen("FadePanel", controllerGo->GetTransform());
+    auto* fadeImage = AddBackground(fadeGo, Color(0, 0, 0, 0), false, "");
+    auto* fade = fadeGo->AddComponent<UiFadePanel>();
+    fade->SetFadeImage(fadeImage);
+    controller->SetFadePanel(fade);
+    out.FadePanel = fade;
+
+    return out;
+}
+
+}  // namespace Game

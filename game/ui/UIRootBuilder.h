@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+
+#include "game/ui/UIController.h"
+#include "game/ui/UIMainMenuPanel.h"
+#include "game/ui/UIPanel.h"
+#include "game/ui/UIPanelType.h"
+#include "game/ui/UiFadePanel.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
+
+namespace Game {
+
+// What BuildUIRoot made, for the scene builder that wires it to the rest of the game.
+struct UIRootObjects {
+    Engine::Ref<Engine::GameObject> Canvas;
+    Engine::Ref<Engine::EventSystem> EventSystem;
+    Engine::Ref<UIController> Controller;
+    Engine::Ref<UiFadePanel> FadePanel;
+    Engine::Ref<Engine::GameObject> LoadAdsPanel;
+    // One panel per type other than UNKNOWN.
+    std::map<UIPanelType, Engine::Ref<UIPanel>> Panels;
+    Engine::Ref<UIMainMenuPanel> MainMenu;
+    Engine::Ref<Engine::Button> StartButton;
+    Engine::Ref<Engine::Button> RoomUpgradeButton;
+};
+
+// Reference resolution of the interface (portrait phone).
+inline constexpr Engine::Vector2 kUIReferenceResolution{1080, 1920};
+
+// Builds the interface root below parent (or at the top level when parent is null): a
+// screen-space overlay canvas scaled with the screen size, an event system, the UI controller
+// with its fade overlay and loading-ad cover, and one full-screen panel per UIPanelType. The
+// controller is not initialised here: the game manager does that when it wakes.
+UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent = nullptr);
+
+}  // namespace Game

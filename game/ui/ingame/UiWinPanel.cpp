@@ -1,0 +1,11 @@
+#include "game/ui/ingame/UiWinPanel.h"
+
+#include "game/flow/BaseGameManager.h"
+
+namespace Game {
+
+void UiWinPanel::NextLevelButtonEvent() {
+    if (BaseGameManager* manager = BaseGameManager::Instance()) manager->CreateCurrentLevel();
+}
+
+}  // namespace Game

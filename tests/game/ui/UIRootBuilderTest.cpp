@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/MainMenuSceneController.h"
+#include "game/ui/UIRootBuilder.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "support/TestWorld.h"
+
+using namespace Game;
+using TestSupport::TestWorld;
+
+namespace {
+
+// Centre of an element on screen (overlay canvases place world units on screen pixels).
+Engine::Vector2 ScreenCentre(Engine::Component* c) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(c->GetTransform());
+    auto corners = rect->GetWorldCorners();
+    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+}
+
+}  // namespace
+
+TEST(UIRootBuilder, BuildsOneRegisteredPanelPerType) {
+    TestWorld w;
+    UIRootObjects ui = BuildUIRoot(w, nullptr);
+    ui.Controller->Initialize();
+
+    std::set<Engine::GameObject*> objects;
+    for (UIPanelType type : kAllUIPanelTypes) {
+        UIPanel* panel = ui.Controller->GetPanel(type);
+        if (type == UIPanelType::UNKNOWN) {
+            EXPECT_EQ(panel, nullptr);
+            continue;
+        }
+        ASSERT_NE(panel, nullptr) << ToString(type);
+        EXPECT_EQ(panel->PanelType(), type);
+        EXPECT_EQ(ui.Panels.at(type).Get(), panel);
+        ASSERT_NE(panel->Root(), nullptr);
+        EXPECT_FALSE(panel->Root()->GetGameObject()->ActiveSelf()) << "hidden at registration";
+        EXPECT_NE(panel->Root()->GetComponent<Engine::Image>(), nullptr) << "background";
+        EXPECT_EQ(panel->Root()->AnchorMin(), Engine::Vector2(0, 0));
+        EXPECT_EQ(panel->Root()->AnchorMax(), Engine::Vector2(1, 1));
+        objects.insert(panel->GetGameObject());
+    }
+    EXPECT_EQ(objects.size(), std::size(kAllUIPanelTypes) - 1) << "one object per type";
+    EXPECT_NE(dynamic_cast<UIMainMenuPanel*>(ui.Controller->GetPanel(UIPanelType::MAIN_MENU_PANEL)), nullptr);
+    EXPECT_EQ(ui.Controller->FadePanel(), ui.FadePanel.Get());
+    EXPECT_FALSE(ui.LoadAdsPanel->ActiveSelf());
+
+    auto* scaler = ui.Canvas->GetComponent<Engine::CanvasScaler>();
+    ASSERT_NE(scaler, nullptr);
+    EXPECT_EQ(scaler->UiScaleMode(), Engine::ScaleMode::ScaleWithScreenSize);
+    EXPECT_EQ(scaler->ReferenceResolution(), Engine::Vector2(1080, 1920));
+    EXPECT_EQ(ui.Canvas->GetComponent<Engine::Canvas>()->RenderMode(),
+              Engine::RenderMode::ScreenSpaceOverlay);
+}
+
+TEST(UIRootBuilder, MenuButtonsAnswerTapsOnScreen) {
+    for (auto [width, height] : {std::pair{1080, 1920}, std::pair{720, 1280}}) {
+        Engine::Application::SetScreenSize(width, height);
+        TestWorld w;
+        UIRootObjects ui = BuildUIRoot(w, nullptr);
+        ui.Controller->Initialize();
+        UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
+        w.RunFrames(1);
+        EXPECT_TRUE(ui.MainMenu->IsVisible());
+
+        w.Tap(ScreenCentre(ui.RoomUpgradeButton));
+        ASSERT_NE(ui.Controller->CurrentPanel(), nullptr);
+        EXPECT_EQ(ui.Controller->CurrentPanel()->PanelType(), UIPanelType::ROOM_UPGRADE_PANEL) << width;
+        EXPECT_FALSE(ui.MainMenu->IsVisible());
+    }
+    Engine::Application::SetScreenSize(1080, 1920);
+}
+
+TEST(UIRootBuilder, TapOnStartFliesTheMenuCameraToTheTable) {
+    Engine::Application::SetScreenSize(1080, 1920);
+    TestWorld w;
+    TestSupport::LogCapture logs;  // the manager has no levels configured here
+    UIRootObjects ui = BuildUIRoot(w, nullptr);
+    Engine::Camera* camera = nullptr;
+    Engine::GameObject* light = nullptr;
+    Engine::Transform* table = nullptr;
+    {
+        Engine::World::BuildScope scope(w);
+        camera = w.CreateGameObject("MenuCamera")->AddComponent<Engine::Camera>();
+        light = w.CreateGameObject("SceneLight");
+        table = w.CreateGameObject("TableTarget")->GetTransform();
+        table->SetPosition({0, 5, -10});
+        Engine::GameObject* menuGo = w.CreateGameObject("MainMenuScene");
+        auto* menu = menuGo->AddComponent<MainMenuSceneController>();
+        menu->SetMainMenuCamera(camera);
+        menu->SetSceneLight(light);
+        menu->SetTradingGameCameraTarget(table);
+        menu->SetInitialCameraPosition(menuGo->GetTransform());
+        auto* manager = w.CreateGameObject("GameManager")->AddComponent<GameManager>();
+        manager->SetUIController(ui.Controller);
+        manager->SetMainMenuSceneController(menu);
+    }
+    // The manager initialised the controller when it woke.
+    ASSERT_EQ(UIController::Instance(), ui.Controller.Get());
+    UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
+    w.RunFrames(1);
+
+    w.Tap(ScreenCentre(ui.StartButton));
+    EXPECT_FALSE(ui.MainMenu->IsVisible()) << "no panel while the camera flies";
+    EXPECT_FALSE(ui.MainMenu->Root()->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(light->ActiveSelf());
+    w.RunSeconds(1.1);
+    EXPECT_LT(Engine::Vector3::Distance(camera->GetTransform()->Position(), table->Position()), 0.01f);
+    EXPECT_FALSE(light->ActiveSelf()) << "the menu camera and light go off on arrival";
+}
