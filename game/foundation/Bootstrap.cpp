@@ -13,7 +13,9 @@ void TraceBoot(const char* step) {
 }
 }  // namespace
 
-void Bootstrap::SetNotificationManager(NotificationManager* manager) { _notificationManager = manager; }
+void Bootstrap::SetNotificationManager(NotificationManager* manager) {
+    _notificationManager = manager;
+}
 
 void Bootstrap::Awake() {
     Engine::Application::SetTargetFrameRate(60);

@@ -5,6 +5,10 @@
 
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "sdk/OrvixModules.h"
+#include "sdk/core/Orvix.h"
+#include "sdk/core/Settings.h"
+#include "support/ContentPath.h"
 
 namespace TestSupport {
 
@@ -37,6 +41,15 @@ Engine::MemoryPrefsStore* TestWorld::UseMemoryPrefs() {
     Engine::MemoryPrefsStore* store = owned.get();
     Engine::PlayerPrefs::SetBackend(std::move(owned));
     return store;
+}
+
+bool TestWorld::StartSdk() {
+    LogCapture quiet;  // the start-up's info lines are not what these tests look at
+    OrvixSDK::SettingsAssets::SetRootDirectory(ContentAssetsDirectory() + "/sdk");
+    OrvixSDK::ConfigureModules();
+    OrvixSDK::Orvix::Initialize();
+    for (int i = 0; i < 3600 && !OrvixSDK::Orvix::IsInitialized(); ++i) Step(kFrame);
+    return OrvixSDK::Orvix::IsInitialized();
 }
 
 void TestWorld::RunFrames(int n, float dt) {

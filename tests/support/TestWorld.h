@@ -38,6 +38,10 @@ public:
     // Installs a fresh in-memory preference store and returns it, for tests that count saves.
     Engine::MemoryPrefsStore* UseMemoryPrefs();
 
+    // Starts the publisher SDK with every module and the shipped settings assets, and runs
+    // frames until it reports initialized (false if it did not within a simulated minute).
+    bool StartSdk();
+
     void RunFrames(int n, float dt = kFrame);
     void RunSeconds(double seconds, float dt = kFrame);
 
