@@ -1,11 +1,20 @@
 #include "game/meta/PlayerProfileSystem.h"
 
+#include "platform/engine/Trace.h"
+
 #include <algorithm>
 #include <limits>
 
 #include "game/foundation/FileUtils.h"
 
 namespace Game {
+namespace {
+// Raises the change event; the trace records the new amounts with it.
+void AnnounceCurrency(int32_t soft, int32_t hard) {
+    if (Engine::Trace::Enabled()) Engine::Trace::Write("coins", {{"soft", soft}, {"hard", hard}});
+    PlayerProfileSystem::OnCurrencyAmountChanged().Invoke();
+}
+}  // namespace
 
 void PlayerProfileSystem::LoadProgress() {
     if (_isLoaded) return;
@@ -21,7 +30,7 @@ void PlayerProfileSystem::LoadProgress() {
         _playerProfile->PlayerName = Engine::Application::DeviceName();
         SaveProgress();
     }
-    OnCurrencyAmountChanged().Invoke();
+    AnnounceCurrency(SoftCurrency(), HardCurrency());
     _isLoaded = true;
 }
 
@@ -68,7 +77,7 @@ void PlayerProfileSystem::AddSoftCurrency(int32_t amount) {
     SetSoftCurrency(SaturatedSum(SoftCurrency(), amount));
     if (SoftCurrency() <= 0) SetSoftCurrency(0);
     SaveProgress();
-    OnCurrencyAmountChanged().Invoke();
+    AnnounceCurrency(SoftCurrency(), HardCurrency());
 }
 
 void PlayerProfileSystem::AddHardCurrency(int32_t amount) {
@@ -76,7 +85,7 @@ void PlayerProfileSystem::AddHardCurrency(int32_t amount) {
     SetHardCurrency(SaturatedSum(HardCurrency(), amount));
     if (HardCurrency() <= 0) SetHardCurrency(0);
     SaveProgress();
-    OnCurrencyAmountChanged().Invoke();
+    AnnounceCurrency(SoftCurrency(), HardCurrency());
 }
 
 void PlayerProfileSystem::OnApplicationQuit() {

@@ -1,5 +1,7 @@
 #include "game/ui/UIController.h"
 
+#include "platform/engine/Trace.h"
+
 #include <vector>
 
 #include "game/ui/UiFadePanel.h"
@@ -38,6 +40,7 @@ void UIController::ShowPanelByType(UIPanelType type) {
     UIPanel* next = it->second.Get();
     if (!next) return;  // destroyed since registration: nothing to show
     _currentPanel = next;
+    if (Engine::Trace::Enabled()) Engine::Trace::Write("panel", {{"type", ToString(type)}});
     next->Show();
 }
 

@@ -1,5 +1,10 @@
 #include "platform/sim/SimLocalNotifications.h"
 
+#include <ctime>
+
+#include "platform/engine/Trace.h"
+#include "platform/sim/Knobs.h"
+
 namespace Platform {
 
 ILocalNotifications& CurrentLocalNotifications() {
@@ -7,6 +12,8 @@ ILocalNotifications& CurrentLocalNotifications() {
 }
 
 SimLocalNotifications::SimLocalNotifications(Engine::World& world) : _world(world) {
+    // Knob "notifications.permission": "granted" (the default) or "denied".
+    _grantAnswer = Knobs::GetOr<std::string>("notifications.permission", "granted") != "denied";
     _world.AddSystem(Engine::SystemPhase::FrameStart, this);
 }
 
@@ -39,6 +46,16 @@ int32_t SimLocalNotifications::ScheduleNotification(const LocalNotification& not
     _calls.emplace_back("Schedule");
     const int32_t id = _nextId++;
     _pending.push_back({id, notification});
+    if (Engine::Trace::Enabled()) {
+        std::time_t t = std::chrono::system_clock::to_time_t(notification.FireTime);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char when[32];
+        std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        Engine::Trace::Write(
+            "notification",
+            {{"title", notification.Title}, {"text", notification.Text}, {"fire_time", when}});
+    }
     return id;
 }
 

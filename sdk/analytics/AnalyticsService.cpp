@@ -1,5 +1,7 @@
 #include "sdk/analytics/AnalyticsService.h"
 
+#include "platform/engine/Trace.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -195,7 +197,12 @@ void AbstractAnalyticsService::Deliver(std::string_view eventName, const Analyti
                                        bool force) {
     if (!ShouldSendEvent(eventName)) return;
     ScratchProperties scratch;
-    SendEventToService(eventName, AttachGlobalParameters(properties, *scratch), force);
+    const AnalyticsProperties& outgoing = AttachGlobalParameters(properties, *scratch);
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write(
+            "analytics",
+            {{"service", ServiceName()}, {"event", eventName}, {"parameters", outgoing.ToJson()}});
+    SendEventToService(eventName, outgoing, force);
 }
 
 void AbstractAnalyticsService::OnInitialized() {

@@ -1,5 +1,6 @@
 #include "sdk/analytics/CommonEvents.h"
 
+#include "platform/engine/Trace.h"
 #include "sdk/core/Orvix.h"
 
 namespace OrvixSDK::Module::Analytics {
@@ -14,26 +15,45 @@ AnalyticsEventCustomParameters FromLegacy(const CommonEvents::LegacyData& data) 
     custom.Add(data, AnalyticsServicesMask::All);
     return custom;
 }
+// Every game report is also a trace line, so a run shows what the game reported even with no
+// analytics adapter installed.
+void TraceReport(std::string_view report, const LevelAnalyticsParams* level = nullptr,
+                 const nlohmann::ordered_json& extra = nlohmann::ordered_json::object()) {
+    if (!Engine::Trace::Enabled()) return;
+    nlohmann::ordered_json fields{{"report", report}};
+    if (level) {
+        fields["level"] = level->LevelNumber;
+        fields["level_id"] = level->LevelId;
+    }
+    for (auto it = extra.begin(); it != extra.end(); ++it) fields[it.key()] = it.value();
+    Engine::Trace::Write("report", fields);
+}
 }  // namespace
 
 using G = IGameEventsAnalyticsService;
 
 void CommonEvents::NotifyGameReady(const Custom& c) {
+    TraceReport("game_ready");
     With<G>([&](G& s) { s.NotifyGameReady(c); });
 }
 void CommonEvents::NotifyLevelStart(const LevelAnalyticsParams& p, const Custom& c) {
+    TraceReport("level_start", &p);
     With<G>([&](G& s) { s.NotifyLevelStart(p, c); });
 }
 void CommonEvents::NotifyLevelContinue(const LevelAnalyticsParams& p, const Custom& c) {
+    TraceReport("level_continue", &p);
     With<G>([&](G& s) { s.NotifyLevelContinue(p, c); });
 }
 void CommonEvents::NotifyLevelCompleted(const LevelAnalyticsParams& p, bool isWin, const Custom& c) {
+    TraceReport("level_completed", &p, {{"win", isWin}});
     With<G>([&](G& s) { s.NotifyLevelCompleted(p, isWin, c); });
 }
 void CommonEvents::NotifyLevelLeave(const LevelAnalyticsParams& p, const Custom& c) {
+    TraceReport("level_leave", &p);
     With<G>([&](G& s) { s.NotifyLevelLeave(p, c); });
 }
 void CommonEvents::NotifyLevelPrefail(const LevelAnalyticsParams& p, const Custom& c) {
+    TraceReport("level_prefail", &p);
     With<G>([&](G& s) { s.NotifyLevelPrefail(p, c); });
 }
 void CommonEvents::NotifyStageStart(const StageAnalyticsParams& p, const Custom& c) {
