@@ -119,6 +119,7 @@ struct SceneOptions {
     bool withMenu = true;
     bool withUI = true;
     int tutorial = 0;  // the stored tutorial flag; < 0 leaves it unset
+    bool registerLevels = true;  // register the test level under every configured name
 };
 
 // The game's root as boot creates it: profile, UI with one panel per type, main-menu scene
@@ -140,6 +141,7 @@ public:
 
     explicit FlowScene(uint32_t seed = 12345) : world(seed) {
         prefs = world.UseMemoryPrefs();
+        Engine::Clock::Set(Engine::Clock::FromUtc(2026, 5, 4, 18, 5));
         auto& locator = OrvixSDK::Orvix::ServiceLocator();
         locator.Bind<OrvixSDK::Module::Analytics::IGameEventsAnalyticsService>(events);
         locator.Bind<OrvixSDK::Module::Analytics::IAnalyticsGlobalParametersRegistry>(globals);
@@ -160,7 +162,7 @@ public:
 
     void Build(const SceneOptions& o) {
         if (o.tutorial >= 0) Level::SetIsTutorialNeeded(o.tutorial);
-        RegisterLevels(o.config);
+        if (o.registerLevels) RegisterLevels(o.config);
         Engine::World::BuildScope scope(world);
         Engine::GameObject* root = world.CreateGameObject("GameRoot");
         profile = root->AddComponent<PlayerProfileSystem>();
