@@ -118,7 +118,7 @@ struct SceneOptions {
     GameConfig config;
     bool withMenu = true;
     bool withUI = true;
-    int tutorial = 0;  // the stored tutorial flag; < 0 leaves it unset
+    int tutorial = 0;            // the stored tutorial flag; < 0 leaves it unset
     bool registerLevels = true;  // register the test level under every configured name
 };
 
@@ -183,7 +183,8 @@ public:
     }
     UIPanelType ShownPanel() const {
         UIPanel* p = UIController::Instance() ? UIController::Instance()->CurrentPanel() : nullptr;
-        return p && p->Root() && p->Root()->GetGameObject()->ActiveSelf() ? p->PanelType() : UIPanelType::UNKNOWN;
+        return p && p->Root() && p->Root()->GetGameObject()->ActiveSelf() ? p->PanelType()
+                                                                          : UIPanelType::UNKNOWN;
     }
     // Puts a toy on a side of the table, as the drag code and the bot do.
     TestToy* AddToy(bool playerSide, int price) {
@@ -209,7 +210,8 @@ private:
             Engine::GameObject* p =
                 world.CreateGameObjectWith<Engine::RectTransform>(ToString(type), uiGo->GetTransform());
             auto* panel = p->AddComponent<UIPanel>();
-            Engine::GameObject* r = world.CreateGameObjectWith<Engine::RectTransform>("Root", p->GetTransform());
+            Engine::GameObject* r =
+                world.CreateGameObjectWith<Engine::RectTransform>("Root", p->GetTransform());
             panel->SetRoot(static_cast<Engine::RectTransform*>(r->GetTransform()));
             panel->SetPanelType(type);
         }

@@ -134,7 +134,8 @@ TEST(TradingLevelCases, TimeoutFailsWithASideEmptyAndAsksForTheDilemmaWithBothFi
         EXPECT_EQ(k.dilemma, c.expectFail ? 0 : 1);
         EXPECT_EQ(lv->IsLevelInDelemaMode(), !c.expectFail);
         EXPECT_EQ(lv->IsCompleted(), c.expectFail);
-        EXPECT_EQ(scene.ShownPanel(), c.expectFail ? UIPanelType::LEVEL_FAILED_PANEL : UIPanelType::GAMEPLAY_PANEL);
+        EXPECT_EQ(scene.ShownPanel(),
+                  c.expectFail ? UIPanelType::LEVEL_FAILED_PANEL : UIPanelType::GAMEPLAY_PANEL);
         EXPECT_FALSE(lv->GetLevelTimer()->IsTimerStarted());
     }
 }
@@ -183,9 +184,30 @@ TEST(TradingLevelCases, WinAndFailEachHappenAtMostOnce) {
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"win twice", [](Level& l) { l.WinLevel(); l.WinLevel(); }, 1, 0, {"start", "win"}},
-        {"fail twice", [](Level& l) { l.FailLevel(false); l.FailLevel(false); }, 0, 1, {"start", "fail"}},
-        {"fail then leave", [](Level& l) { l.FailLevel(false); l.FailLevel(true); }, 0, 1, {"start", "fail"}},
+        {"win twice",
+         [](Level& l) {
+             l.WinLevel();
+             l.WinLevel();
+         },
+         1,
+         0,
+         {"start", "win"}},
+        {"fail twice",
+         [](Level& l) {
+             l.FailLevel(false);
+             l.FailLevel(false);
+         },
+         0,
+         1,
+         {"start", "fail"}},
+        {"fail then leave",
+         [](Level& l) {
+             l.FailLevel(false);
+             l.FailLevel(true);
+         },
+         0,
+         1,
+         {"start", "fail"}},
     };
     for (const Case& c : cases) {
         FlowScene scene;
