@@ -4,6 +4,9 @@
 #include "game/flow/LevelStage.h"
 #include "game/foundation/TransformEx.h"
 #include "game/meta/PlayerProfileSystem.h"
+#include "sdk/analytics/AnalyticsConstants.h"
+#include "sdk/analytics/AnalyticsService.h"
+#include "sdk/core/Orvix.h"
 
 namespace Game {
 
@@ -158,10 +161,11 @@ void BaseGameManager::CompleteStage(LevelStage& stage) {
 }
 
 void BaseGameManager::SetPlayerLevelAnalyticsParameter(int32_t levelId) {
-    // TODO(analytics global parameters): resolve IAnalyticsGlobalParametersRegistry from
-    // OrvixSDK::Orvix::ServiceLocator() and, when registered, Set("player_level", levelId + 1,
-    // AnalyticsServicesMask::Minimal) once the analytics module is available.
-    (void)levelId;
+    using namespace OrvixSDK::Module::Analytics;
+    auto registry = OrvixSDK::Orvix::ServiceLocator().Resolve<IAnalyticsGlobalParametersRegistry>();
+    if (!registry) return;
+    registry->Set(AnalyticsConstants::GlobalParameters::PlayerLevel, static_cast<int64_t>(levelId) + 1,
+                  AnalyticsServicesMask::Minimal);
 }
 
 }  // namespace Game

@@ -1,5 +1,7 @@
 #include "game/flow/Level.h"
 
+#include <string>
+
 #include "game/flow/BaseGameManager.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/LevelTime.h"
@@ -8,6 +10,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UiFadePanel.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "sdk/analytics/CommonEvents.h"
 
 namespace Game {
 
@@ -184,19 +187,25 @@ void Level::OnDisable() {
 
 // ---- analytics ----
 
+OrvixSDK::Module::Analytics::LevelAnalyticsParams Level::AnalyticsParams() const {
+    const int32_t index = LevelIndex();
+    return OrvixSDK::Module::Analytics::LevelAnalyticsParams(index + 1, std::to_string(index));
+}
+
 void Level::SendLevelStartEvent() const {
-    // TODO(CommonEvents): CommonEvents::NotifyLevelStart(LevelAnalyticsParams{LevelIndex() + 1,
-    // std::to_string(LevelIndex())}) once the analytics module is available.
+    OrvixSDK::Module::Analytics::CommonEvents::NotifyLevelStart(AnalyticsParams());
 }
 
 void Level::SendLevelCompletedEvent(bool isWin) const {
-    // TODO(CommonEvents): CommonEvents::NotifyLevelCompleted(params.WithTime(LevelTime::TimeInLevel()),
-    // isWin) once the analytics module is available.
-    (void)isWin;
+    auto params = AnalyticsParams();
+    params.WithTime(LevelTime::TimeInLevel());
+    OrvixSDK::Module::Analytics::CommonEvents::NotifyLevelCompleted(params, isWin);
 }
 
 void Level::SendLevelLeaveEvent() const {
-    // TODO(CommonEvents): CommonEvents::NotifyLevelLeave(params.WithTime(LevelTime::TimeInLevel())).
+    auto params = AnalyticsParams();
+    params.WithTime(LevelTime::TimeInLevel());
+    OrvixSDK::Module::Analytics::CommonEvents::NotifyLevelLeave(params);
 }
 
 void Level::SendLevelAchievedEvent() const {

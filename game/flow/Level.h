@@ -10,6 +10,7 @@
 #include "game/flow/LevelTimer.h"
 #include "game/trading/ExchangeController.h"
 #include "platform/engine/Engine.h"
+#include "sdk/analytics/AnalyticsTypes.h"
 
 namespace Game {
 
@@ -86,6 +87,7 @@ private:
     void SendLevelLeaveEvent() const;
     void SendLevelAchievedEvent() const;
     int32_t LevelIndex() const;
+    OrvixSDK::Module::Analytics::LevelAnalyticsParams AnalyticsParams() const;
     // The one door to interstitials from the level.
     static void ShowInterstitial(std::string_view placement, std::function<void()> onClosed);
 
