@@ -1,5 +1,7 @@
 #include "game/flow/BaseGameManager.h"
 
+#include "platform/engine/Trace.h"
+
 #include "game/flow/BaseLevel.h"
 #include "game/flow/LevelStage.h"
 #include "game/foundation/TransformEx.h"
@@ -102,6 +104,9 @@ void BaseGameManager::CreateCurrentLevel() {
     level->Initialize(config);
     SubscribeLevelEvents(*level);
     SaveLevelIndex();
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write(
+            "level", {{"event", "created"}, {"index", CurrentLevelID()}, {"template", config.LevelTemplate}});
     _onLevelCreated->Invoke(*level);
 }
 

@@ -1,5 +1,7 @@
 #include "game/flow/Level.h"
 
+#include "platform/engine/Trace.h"
+
 #include <string>
 
 #include "game/flow/BaseGameManager.h"
@@ -192,17 +194,24 @@ OrvixSDK::Module::Analytics::LevelAnalyticsParams Level::AnalyticsParams() const
     return OrvixSDK::Module::Analytics::LevelAnalyticsParams(index + 1, std::to_string(index));
 }
 
+void Level::TraceLevel(const char* event) const {
+    if (Engine::Trace::Enabled()) Engine::Trace::Write("level", {{"event", event}, {"index", LevelIndex()}});
+}
+
 void Level::SendLevelStartEvent() const {
+    TraceLevel("started");
     OrvixSDK::Module::Analytics::CommonEvents::NotifyLevelStart(AnalyticsParams());
 }
 
 void Level::SendLevelCompletedEvent(bool isWin) const {
+    TraceLevel(isWin ? "won" : "failed");
     auto params = AnalyticsParams();
     params.WithTime(LevelTime::TimeInLevel());
     OrvixSDK::Module::Analytics::CommonEvents::NotifyLevelCompleted(params, isWin);
 }
 
 void Level::SendLevelLeaveEvent() const {
+    TraceLevel("left");
     auto params = AnalyticsParams();
     params.WithTime(LevelTime::TimeInLevel());
     OrvixSDK::Module::Analytics::CommonEvents::NotifyLevelLeave(params);

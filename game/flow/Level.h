@@ -82,6 +82,7 @@ protected:
 
 private:
     void OnTimerEnd();
+    void TraceLevel(const char* event) const;
     void SendLevelStartEvent() const;
     void SendLevelCompletedEvent(bool isWin) const;
     void SendLevelLeaveEvent() const;
