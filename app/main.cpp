@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/MainScene.h"
 #include "game/foundation/ContentAssets.h"
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/backends/ScriptPlayer.h"
@@ -86,8 +87,8 @@ int Run(const Options& options) {
         // module registration at load, then the bootstrap of the first scene
         OrvixSDK::SettingsAssets::SetRootDirectory(TB_CONTENT_DIR "/assets/sdk");
         OrvixSDK::ConfigureModules();
-        world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
         // ---- end of SDK wiring
+        Content::LoadGame(world);
 
         Platform::ScriptPlayer* player = nullptr;
         if (script) {

@@ -1,5 +1,7 @@
 #include "game/ui/UIController.h"
 
+#include "game/ui/Localization.h"
+
 #include "platform/engine/Trace.h"
 
 #include <vector>
@@ -9,7 +11,7 @@
 namespace Game {
 
 void UIController::Initialize() {
-    // The text table is initialised by the localization component once it exists in the scene.
+    if (Localization* localization = GetWorld().FindObjectOfType<Localization>()) localization->Init();
     _instance = Engine::Ref<UIController>(this);
 
     if (Engine::RectTransform* root = _uiRoot.Get()) {

@@ -1,7 +1,5 @@
 #include "sdk/analytics/AnalyticsModule.h"
 
-#include "platform/engine/Trace.h"
-
 #include <fmt/format.h>
 
 #include "platform/engine/Time.h"
@@ -101,9 +99,6 @@ std::shared_ptr<IAnalytics> AnalyticsManager::GetServiceByType(std::type_index t
 
 void AnalyticsManager::SetGlobalEventParameter(std::string_view key, const AnalyticsValue& value,
                                                AnalyticsServicesMask mask) {
-    if (Engine::Trace::Enabled())
-        Engine::Trace::Write("report",
-                             {{"report", "global_parameter"}, {"key", key}, {"value", ToJson(value)}});
     if (auto r = Topic<IAnalyticsGlobalParametersRegistry>()) r->Set(key, value, mask);
 }
 void AnalyticsManager::RemoveGlobalEventParameter(std::string_view key, AnalyticsServicesMask mask) {

@@ -42,6 +42,9 @@ const AnalyticsGlobalParameters* AnalyticsGlobalParametersRegistry::GetFor(
 void AnalyticsGlobalParametersRegistry::Set(std::string_view key, const AnalyticsValue& value,
                                             AnalyticsServicesMask mask) {
     if (key.empty()) return;
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write("report",
+                             {{"report", "global_parameter"}, {"key", key}, {"value", ToJson(value)}});
     for (std::string_view name : ServiceNamesOf(mask)) {
         auto it = _byService.find(name);
         if (it == _byService.end())

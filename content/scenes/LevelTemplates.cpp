@@ -1,0 +1,105 @@
+#include "content/scenes/LevelTemplates.h"
+
+#include <string>
+#include <vector>
+
+#include "content/scenes/MainScene.h"
+#include "content/scenes/Shapes.h"
+#include "game/flow/CameraManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelStage.h"
+#include "game/flow/LevelTimer.h"
+#include "game/trading/ExchangeController.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+
+namespace Content {
+namespace {
+
+using Engine::Color;
+using Engine::Vector3;
+
+struct LevelLook {
+    const char* name;
+    Color table;
+    Color cloth;
+};
+
+// One trading table: the level's components on its root, the table top, the invisible plane
+// the drag follows, both traders' seats, the level camera with its three poses, a light and
+// the win confetti.
+Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
+    Engine::GameObject* root = w.CreateGameObject(look.name);
+    Engine::Transform* rt = root->GetTransform();
+    auto* level = root->AddComponent<Game::Level>();
+    auto* stage = root->AddComponent<Game::LevelStage>();
+    auto* exchange = root->AddComponent<Game::ExchangeController>();
+    auto* timer = root->AddComponent<Game::LevelTimer>();
+    auto* cameras = root->AddComponent<Game::CameraManager>();
+
+    AddBox(w, "Table", rt, {0, 0.9f, 0}, {{3.2f, 0.12f, 2.0f}, look.table, true, Layers::Table});
+    AddBox(w, "TableCloth", rt, {0, 0.97f, 0}, {{2.8f, 0.02f, 1.6f}, look.cloth});
+    AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}});
+    AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}});
+    Engine::GameObject* plane = AddBox(w, "TouchPlane", rt, {0, 1.3f, 0},
+                                       {{6.0f, 0.01f, 4.0f}, Color::Clear(), true, Layers::TouchPlane});
+    plane->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);  // invisible: only rays meet it
+    AddBox(w, "BotSeat", rt, {0, 0.5f, 1.6f}, {{1.2f, 1.0f, 0.6f}, {0.45f, 0.3f, 0.6f}});
+    AddBox(w, "BotShelf", rt, {1.9f, 1.1f, 0.9f}, {{0.5f, 0.05f, 0.8f}, {0.6f, 0.45f, 0.3f}});
+
+    Engine::GameObject* cam = w.CreateGameObject("LevelCamera", rt);
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Engine::Camera>();
+    camera->SetFieldOfView(55);
+    cam->SetActive(false);  // the level switches it on when it starts
+    cameras->SetCamera(camera);
+    cameras->SetMenuCamPos(AddPoint(w, "MenuCamPos", rt, {0, 4.5f, -6.5f}, {30, 0, 0}));
+    cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 3.4f, -2.6f}, {55, 0, 0}));
+    cameras->SetFinalCamPos(AddPoint(w, "FinalCamPos", rt, {0, 5.0f, -1.2f}, {75, 0, 0}));
+    cam->GetTransform()->SetLocalPosition({0, 4.5f, -6.5f});
+    cam->GetTransform()->SetLocalEulerAngles({30, 0, 0});
+
+    Engine::GameObject* light = w.CreateGameObject("LevelLight", rt);
+    light->GetTransform()->SetLocalEulerAngles({50, -30, 0});
+    light->AddComponent<Engine::Light>()->SetIntensity(1.1f);
+    light->SetActive(false);
+
+    Engine::GameObject* confetti = w.CreateGameObject("WinConfetti", rt);
+    confetti->GetTransform()->SetLocalPosition({0, 2.0f, 0});
+    auto* particles = confetti->AddComponent<Engine::ParticleSystem>();
+    particles->SetPlayOnAwake(false);
+    particles->SetDuration(1.5f);
+
+    level->SetStages({stage});
+    level->SetExchangeController(exchange);
+    level->SetLevelTimer(timer);
+    level->SetCameraManager(cameras);
+    level->SetCamera(cam);
+    level->SetLight(light);
+    level->SetParticleSystems({confetti});
+    level->SetUseTimer(true);
+    return root;
+}
+
+const LevelLook kLevels[] = {
+    {"Level_1", {0.55f, 0.36f, 0.22f}, {0.20f, 0.55f, 0.35f}},
+    {"Level_2", {0.50f, 0.33f, 0.20f}, {0.25f, 0.45f, 0.70f}},
+    {"Level_3", {0.62f, 0.42f, 0.26f}, {0.70f, 0.30f, 0.35f}},
+    {"Level_4", {0.45f, 0.30f, 0.18f}, {0.80f, 0.60f, 0.20f}},
+    {"Level_5", {0.58f, 0.40f, 0.24f}, {0.45f, 0.30f, 0.65f}},
+    {"LoopLevel_1", {0.52f, 0.35f, 0.21f}, {0.30f, 0.60f, 0.60f}},
+    {"LoopLevel_2", {0.48f, 0.32f, 0.19f}, {0.85f, 0.45f, 0.55f}},
+    {"LoopLevel_3", {0.60f, 0.41f, 0.25f}, {0.40f, 0.65f, 0.30f}},
+};
+
+}  // namespace
+
+void RegisterLevelTemplates(Engine::World& world) {
+    for (const LevelLook& look : kLevels)
+        world.RegisterTemplate(look.name, [look](Engine::World& w) { return BuildLevel(w, look); });
+}
+
+}  // namespace Content

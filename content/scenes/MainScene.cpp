@@ -1,0 +1,137 @@
+#include "content/scenes/MainScene.h"
+
+#include "content/scenes/LevelTemplates.h"
+#include "content/scenes/Shapes.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MainMenuSceneController.h"
+#include "game/foundation/Bootstrap.h"
+#include "game/foundation/GameConfig.h"
+#include "game/meta/PlayerProfileSystem.h"
+#include "game/ui/Localization.h"
+#include "game/ui/NotificationManager.h"
+#include "game/ui/UIRootBuilder.h"
+#include "platform/engine/World.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UI.h"
+#include "sdk/core/Orvix.h"
+
+namespace Content {
+namespace {
+
+using Engine::Color;
+using Engine::Vector3;
+
+// The room the main menu looks at: floor, walls, the trading table and the toy shelf, the
+// menu camera with its three targets, and the room light.
+Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Transform* parent) {
+    Engine::GameObject* sceneGo = w.CreateGameObject("MainMenuScene", parent);
+    Engine::Transform* st = sceneGo->GetTransform();
+    AddBox(w, "Floor", st, {0, -0.05f, 0}, {{20, 0.1f, 20}, {0.82f, 0.74f, 0.62f}});
+    AddBox(w, "BackWall", st, {0, 3, 8}, {{20, 6, 0.2f}, {0.93f, 0.86f, 0.95f}});
+    AddBox(w, "LeftWall", st, {-8, 3, 0}, {{0.2f, 6, 20}, {0.86f, 0.92f, 0.97f}});
+    AddBox(w, "ToyShelf", st, {6, 1.5f, 4}, {{3, 3, 0.6f}, {0.65f, 0.48f, 0.32f}});
+    AddBox(w, "Sofa", st, {-4, 0.5f, 5}, {{3, 1, 1.2f}, {0.40f, 0.55f, 0.80f}});
+
+    Engine::Transform* home = AddPoint(w, "HomeCamPos", st, {0, 6, -12}, {20, 0, 0});
+    Engine::Transform* table = AddPoint(w, "TableCamPos", st, {0, 4.5f, -6.5f}, {30, 0, 0});
+    Engine::Transform* shelf = AddPoint(w, "ShelfCamPos", st, {4, 2, 1}, {5, 40, 0});
+
+    Engine::GameObject* camGo = w.CreateGameObject("MenuCamera", st);
+    camGo->SetTag("MainCamera");
+    auto* camera = camGo->AddComponent<Engine::Camera>();
+    camera->SetFieldOfView(55);
+    camGo->GetTransform()->SetPosition(home->Position());
+    camGo->GetTransform()->SetRotation(home->Rotation());
+
+    Engine::GameObject* light = w.CreateGameObject("RoomLight", st);
+    light->GetTransform()->SetLocalEulerAngles({45, 30, 0});
+    light->AddComponent<Engine::Light>()->SetColor({1.0f, 0.96f, 0.9f});
+
+    auto* menu = sceneGo->AddComponent<Game::MainMenuSceneController>();
+    menu->SetInitialCameraPosition(home);
+    menu->SetTradingGameCameraTarget(table);
+    menu->SetFidgetToysCameraTarget(shelf);
+    menu->SetMainMenuCamera(camera);
+    menu->SetSceneLight(light);
+    return menu;
+}
+
+// The game's root object: profile, text table, interface, main-menu room, the level
+// container and the game manager that runs them.
+Engine::GameObject* BuildGameRoot(Engine::World& w) {
+    Engine::GameObject* root = w.CreateGameObject(kRootTemplate);
+    Engine::Transform* rt = root->GetTransform();
+    auto* profile = root->AddComponent<Game::PlayerProfileSystem>();
+    root->AddComponent<Game::Localization>()->SetConfig(Game::LocalizationConfig::Load());
+    Game::UIRootObjects ui = Game::BuildUIRoot(w, rt);
+    Game::MainMenuSceneController* menu = BuildMainMenuScene(w, rt);
+    Engine::GameObject* levels = w.CreateGameObject("Levels", rt);
+
+    auto* manager = root->AddComponent<Game::GameManager>();
+    manager->SetProfileSystem(profile);
+    manager->SetGameConfig(Game::GameConfig::Load());
+    manager->SetLevelContainer(levels->GetTransform());
+    manager->SetUIController(ui.Controller.Get());
+    manager->SetMainMenuSceneController(menu);
+    return root;
+}
+
+// A full-screen cover with the game's name, on top of everything while the game boots.
+Engine::GameObject* BuildLoadingScreen(Engine::World& w, Engine::Transform* parent) {
+    Engine::GameObject* canvasGo = Engine::UI::CreateCanvas("LoadingScreen", 100);
+    canvasGo->GetTransform()->SetParent(parent, false);
+    Engine::GameObject* cover = Engine::UI::CreateObject("Cover", canvasGo->GetTransform());
+    Engine::RectTransform* r = Engine::UI::Rect(cover);
+    r->SetAnchorMin({0, 0});
+    r->SetAnchorMax({1, 1});
+    r->SetSizeDelta({0, 0});
+    cover->AddComponent<Engine::Image>()->SetColor({0.98f, 0.62f, 0.78f, 1});
+    Engine::GameObject* title = Engine::UI::CreateObject("Title", canvasGo->GetTransform());
+    Engine::UI::Rect(title)->SetSizeDelta({900, 200});
+    auto* text = title->AddComponent<Engine::Text>();
+    text->SetText("ToyBarter");
+    text->SetFontSize(96);
+    text->SetColor(Color::White());
+    return canvasGo;
+}
+
+}  // namespace
+
+void RegisterLayers() {
+    Engine::LayerMask::SetLayerName(Layers::Button, "Button");
+    Engine::LayerMask::SetLayerName(Layers::PlayerItem, "PlayerItem");
+    Engine::LayerMask::SetLayerName(Layers::BotItem, "BotItem");
+    Engine::LayerMask::SetLayerName(Layers::TouchPlane, "TouchPlane");
+    Engine::LayerMask::SetLayerName(Layers::Table, "Table");
+}
+
+void RegisterTemplates(Engine::World& world) {
+    world.RegisterTemplate(kRootTemplate, BuildGameRoot);
+    RegisterLevelTemplates(world);
+}
+
+Engine::GameObject* BuildMainScene(Engine::World& world) {
+    Engine::World::BuildScope scope(world);
+    world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
+    Engine::GameObject* boot = world.CreateGameObject("Boot");
+    auto* notifications = boot->AddComponent<Game::NotificationManager>();
+    Engine::GameObject* loading = BuildLoadingScreen(world, boot->GetTransform());
+    auto* bootstrap = boot->AddComponent<Game::Bootstrap>();
+    bootstrap->SetNotificationManager(notifications);
+    bootstrap->SetLoadScreen(loading);
+    bootstrap->SetRootTemplate(kRootTemplate);
+    return boot;
+}
+
+Engine::GameObject* LoadGame(Engine::World& world) {
+    RegisterLayers();
+    RegisterTemplates(world);
+    return BuildMainScene(world);
+}
+
+}  // namespace Content

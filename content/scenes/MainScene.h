@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace Engine {
+class World;
+class GameObject;
+}  // namespace Engine
+
+namespace Content {
+
+// The project's named layers.
+namespace Layers {
+inline constexpr int Button = 8;
+inline constexpr int PlayerItem = 9;
+inline constexpr int BotItem = 10;
+inline constexpr int TouchPlane = 11;
+inline constexpr int Table = 12;
+}  // namespace Layers
+
+inline constexpr const char* kRootTemplate = "GameRoot";
+
+// Names the project's layers (physics and rendering).
+void RegisterLayers();
+// Registers every template of the game: the root object and the level templates.
+void RegisterTemplates(Engine::World& world);
+// Builds the start scene: the SDK's bootstrap, and the game's boot object with its loading
+// screen and notification manager, which creates the root object once the SDK is ready.
+// Call RegisterLayers and RegisterTemplates first.
+Engine::GameObject* BuildMainScene(Engine::World& world);
+// All three, as the app starts the game.
+Engine::GameObject* LoadGame(Engine::World& world);
+
+}  // namespace Content
