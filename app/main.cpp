@@ -5,27 +5,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "content/scenes/MainScene.h"
-#include "game/foundation/ContentAssets.h"
+#include "content/GameSession.h"
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/backends/ScriptPlayer.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Trace.h"
 #include "platform/prefs/FilePrefsStore.h"
-#include "platform/prefs/PlayerPrefs.h"
-#include "platform/sim/Knobs.h"
-#include "sdk/OrvixModules.h"
-#include "sdk/core/Orvix.h"
 
-#ifndef TB_CONTENT_DIR
-#define TB_CONTENT_DIR "content"
-#endif
 #ifndef TB_VERSION
 #define TB_VERSION "0.0.0"
 #endif
@@ -68,48 +58,22 @@ int Run(const Options& options) {
     if (!options.script.empty() && !(script = LoadScript(options.script))) return 2;
     if (!options.trace.empty() && !Engine::Trace::OpenFile(options.trace)) return 2;
 
-    if (options.seed) Engine::Random::InitState(*options.seed);
-    Engine::Application::SetVersion(TB_VERSION);
     const std::filesystem::path dataDir = options.dataDir.empty()
                                               ? Engine::FilePrefsStore::DefaultDataDirectory()
                                               : std::filesystem::path(options.dataDir);
-    Engine::Application::SetPersistentDataPath(dataDir.string());
-    Engine::Application::SetTargetFrameRate(60);
-
-    int64_t frames = 0;
-    {
-        Engine::World world;
-        for (const std::string& knob : options.knobs) Platform::Knobs::SetFromText(knob);
-        Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(dataDir));
-        // The game's designers' assets (configuration, text table).
-        Game::ContentAssets::SetRootDirectory(TB_CONTENT_DIR "/assets");
-        // ---- publisher SDK (after the preference store, which holds its log-level override):
-        // module registration at load, then the bootstrap of the first scene
-        OrvixSDK::SettingsAssets::SetRootDirectory(TB_CONTENT_DIR "/assets/sdk");
-        OrvixSDK::ConfigureModules();
-        // ---- end of SDK wiring
-        Content::LoadGame(world);
-
-        Platform::ScriptPlayer* player = nullptr;
-        if (script) {
-            Engine::GameObject* go = world.CreateGameObject("ScriptPlayer");
-            world.DontDestroyOnLoad(go);
-            player = go->AddComponent<Platform::ScriptPlayer>();
-            player->Play(std::move(*script));
-        }
-
-        double seconds = options.seconds ? *options.seconds
-                         : script        ? kScriptSafetySeconds
-                                         : kDefaultHeadlessSeconds;
-        const int64_t limit =
-            options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
-        Engine::Ref<Platform::ScriptPlayer> playing = player;
-        Platform::HeadlessBackend backend;
-        frames = backend.Run(world, limit, [&] { return playing && playing->Finished(); });
-        Engine::PlayerPrefs::Save();
-        std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
-                    static_cast<long long>(frames), Engine::Time::TimeSinceStart(), world.Objects().size());
-    }
+    const double seconds = options.seconds ? *options.seconds
+                           : script        ? kScriptSafetySeconds
+                                           : kDefaultHeadlessSeconds;
+    Content::SessionOptions session;
+    session.dataDir = dataDir;
+    session.seed = options.seed;
+    session.script = std::move(script);
+    session.knobs = options.knobs;
+    session.maxFrames =
+        options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
+    const Content::SessionResult result = Content::RunSession(std::move(session));
+    std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
+                static_cast<long long>(result.frames), result.gameSeconds, result.objects);
     if (!options.trace.empty()) {
         Engine::Trace::Close();
         std::printf("trace: %s\n", options.trace.c_str());

@@ -82,7 +82,7 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
 }
 
 // A full-screen cover with the game's name, on top of everything while the game boots.
-Engine::GameObject* BuildLoadingScreen(Engine::World& w, Engine::Transform* parent) {
+Engine::GameObject* BuildLoadingScreen(Engine::Transform* parent) {
     Engine::GameObject* canvasGo = Engine::UI::CreateCanvas("LoadingScreen", 100);
     canvasGo->GetTransform()->SetParent(parent, false);
     Engine::GameObject* cover = Engine::UI::CreateObject("Cover", canvasGo->GetTransform());
@@ -120,7 +120,7 @@ Engine::GameObject* BuildMainScene(Engine::World& world) {
     world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
     Engine::GameObject* boot = world.CreateGameObject("Boot");
     auto* notifications = boot->AddComponent<Game::NotificationManager>();
-    Engine::GameObject* loading = BuildLoadingScreen(world, boot->GetTransform());
+    Engine::GameObject* loading = BuildLoadingScreen(boot->GetTransform());
     auto* bootstrap = boot->AddComponent<Game::Bootstrap>();
     bootstrap->SetNotificationManager(notifications);
     bootstrap->SetLoadScreen(loading);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Content {
+
+// One run of the game from process start to quit: the saved data in a folder, the SDK's module
+// registration, the start scene, an optional scripted session, the headless frame loop. The
+// app runs one; end-to-end tests run several on the same folder, as a player relaunches.
+struct SessionOptions {
+    std::filesystem::path dataDir;
+    std::optional<uint32_t> seed;
+    std::optional<std::vector<nlohmann::json>> script;  // ends the run when it has played
+    std::vector<std::string> knobs;                     // "name=value"
+    int64_t maxFrames = 600;
+};
+
+struct SessionResult {
+    int64_t frames = 0;
+    double gameSeconds = 0;
+    size_t objects = 0;
+};
+
+SessionResult RunSession(SessionOptions options);
+
+// The shipped content folder (assets/ and the SDK's assets/sdk/).
+std::filesystem::path ContentDirectory();
+
+}  // namespace Content

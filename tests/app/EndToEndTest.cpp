@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/GameSession.h"
+#include "game/foundation/PlayerData.h"
+#include "platform/engine/Trace.h"
+#include "platform/prefs/FilePrefsStore.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+// Collects the trace of the runs made while it lives.
+struct TraceLines {
+    std::vector<nlohmann::json> lines;
+    TraceLines() {
+        Engine::Trace::SetSink([this](const std::string& l) { lines.push_back(nlohmann::json::parse(l)); });
+    }
+    ~TraceLines() { Engine::Trace::SetSink({}); }
+
+    // The index of the first line at or after `from` whose fields all match, or -1.
+    int Find(const nlohmann::json& fields, int from = 0) const {
+        for (int i = from; i < static_cast<int>(lines.size()); ++i) {
+            bool match = true;
+            for (auto it = fields.begin(); it != fields.end() && match; ++it)
+                match = lines[static_cast<size_t>(i)].contains(it.key()) &&
+                        lines[static_cast<size_t>(i)][it.key()] == it.value();
+            if (match) return i;
+        }
+        return -1;
+    }
+    int Count(const std::string& kind) const {
+        int n = 0;
+        for (auto& l : lines) n += l["kind"] == kind ? 1 : 0;
+        return n;
+    }
+};
+
+std::vector<nlohmann::json> Script(const char* text) {
+    return nlohmann::json::parse(text).get<std::vector<nlohmann::json>>();
+}
+
+constexpr const char* kStartButton =
+    "Boot/GameRoot/UI Canvas/UIController/UIRoot/MAIN_MENU_PANEL/Root/StartButton";
+
+TEST(EndToEnd, FirstLaunchToTheTableThenRelaunchKeepsTheLevelAndTheTutorial) {
+    TestSupport::TempDir data;
+    TestSupport::LogCapture quiet;
+    {
+        TraceLines trace;
+        Content::SessionOptions first;
+        first.dataDir = data.Path();
+        first.seed = 7;
+        first.maxFrames = 60 * 60;
+        first.script = Script((std::string(R"([{"wait": 1.0}, {"tap": ")") + kStartButton +
+                               R"("}, {"wait": 2.5}, {"quit": true}])")
+                                  .c_str());
+        Content::RunSession(std::move(first));
+
+        // Boot: the SDK first, then the reminders, then the root object and the main menu.
+        int sdk = trace.Find({{"kind", "boot"}, {"step", "sdk_ready"}});
+        int reminder = trace.Find({{"kind", "notification"}});
+        int menu = trace.Find({{"kind", "panel"}, {"type", "MAIN_MENU_PANEL"}});
+        int created = trace.Find({{"kind", "level"}, {"event", "created"}, {"index", 0}});
+        ASSERT_GE(sdk, 0);
+        ASSERT_GT(reminder, sdk);
+        EXPECT_EQ(trace.Count("notification"), 7) << "one reminder a day for a week";
+        ASSERT_GT(menu, reminder);
+        ASSERT_GE(created, 0);
+        EXPECT_GT(trace.Find({{"kind", "boot"}, {"step", "loading_hidden"}}), menu);
+
+        // The tap on the start button: the camera flies to the table, then the level starts.
+        int tap = trace.Find({{"kind", "script"}, {"op", "tap"}});
+        int gameplay = trace.Find({{"kind", "panel"}, {"type", "GAMEPLAY_PANEL"}}, tap);
+        int started = trace.Find({{"kind", "level"}, {"event", "started"}, {"index", 0}}, tap);
+        int report = trace.Find({{"kind", "report"}, {"report", "level_start"}, {"level", 1}}, tap);
+        ASSERT_GT(tap, menu);
+        ASSERT_GT(gameplay, tap);
+        ASSERT_GE(started, 0);
+        ASSERT_GE(report, 0);
+        EXPECT_GT(trace.lines[static_cast<size_t>(started)]["t"].get<double>() -
+                      trace.lines[static_cast<size_t>(tap)]["t"].get<double>(),
+                  0.5)
+            << "the camera flight takes its time before the level starts";
+        EXPECT_GE(trace.Find({{"kind", "script"}, {"op", "quit"}}), started);
+    }
+    {
+        TraceLines trace;
+        Content::SessionOptions again;
+        again.dataDir = data.Path();
+        again.maxFrames = 90;
+        Content::RunSession(std::move(again));
+        EXPECT_GE(trace.Find({{"kind", "level"}, {"event", "created"}, {"index", 0}}), 0)
+            << "the same level index is loaded";
+        EXPECT_EQ(trace.Find({{"kind", "level"}, {"event", "created"}, {"index", 1}}), -1);
+    }
+    // What the two runs left on disk.
+    Engine::FilePrefsStore stored(data.Path());
+    const Engine::PrefsValue* tutorial = stored.Find("IsNeedTutorial_TRADING_GAME");
+    EXPECT_TRUE(!tutorial || std::get<int32_t>(*tutorial) == 1) << "the trading tutorial is still to come";
+    const Engine::PrefsValue* profile = stored.Find("profile.data");
+    ASSERT_NE(profile, nullptr);
+    Game::PlayerData data2;
+    ASSERT_TRUE(Game::PlayerData::TryParse(std::get<std::string>(*profile), data2));
+    EXPECT_EQ(data2.GameInfo.CurrentLevelID, 0);
+}
+
+}  // namespace
