@@ -31,6 +31,7 @@ struct Options {
     std::string script;
     std::string trace;
     std::vector<std::string> knobs;
+    bool realtime = false;
 };
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
@@ -69,6 +70,7 @@ int Run(const Options& options) {
     session.seed = options.seed;
     session.script = std::move(script);
     session.knobs = options.knobs;
+    session.realtime = options.realtime;
     session.maxFrames =
         options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
     const Content::SessionResult result = Content::RunSession(std::move(session));
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of the random generator, for repeatable runs");
     cli.add_option("--script", options.script, "Play a scripted session (JSON, see docs/SCRIPTING.md)");
     cli.add_option("--trace", options.trace, "Write what happens as JSON lines to this file");
+    cli.add_flag("--realtime", options.realtime, "Pace frames to the wall clock instead of simulating time");
     cli.add_option("--knob", options.knobs, "Set a simulation knob, name=value (repeatable)");
     cli.set_version_flag("--version", std::string("ToyBarter ") + TB_VERSION);
     CLI11_PARSE(cli, argc, argv);

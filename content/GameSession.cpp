@@ -51,6 +51,7 @@ SessionResult RunSession(SessionOptions options) {
         player = p;
     }
     Platform::HeadlessBackend backend;
+    backend.SetRealtime(options.realtime);
     result.frames = backend.Run(world, options.maxFrames, [&] { return player && player->Finished(); });
     Engine::PlayerPrefs::Save();
     result.gameSeconds = Engine::Time::TimeSinceStart();

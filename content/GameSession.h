@@ -19,6 +19,7 @@ struct SessionOptions {
     std::optional<std::vector<nlohmann::json>> script;  // ends the run when it has played
     std::vector<std::string> knobs;                     // "name=value"
     int64_t maxFrames = 600;
+    bool realtime = false;  // pace frames to the wall clock
 };
 
 struct SessionResult {
