@@ -7,6 +7,7 @@
 #include "sdk/OrvixModules.h"
 #include "sdk/analytics/AnalyticsModule.h"
 #include "sdk/analytics/CommonEvents.h"
+#include "sdk/analytics/PerformanceAnalyticsService.h"
 #include "sdk/analytics/TopicBases.h"
 #include "sdk/core/Orvix.h"
 
@@ -104,5 +105,30 @@ void BM_AnalyticsLevelCompletedFanOut(benchmark::State& state) {
     Engine::Debug::SetSink(std::move(previous));
 }
 BENCHMARK(BM_AnalyticsLevelCompletedFanOut)->Unit(benchmark::kMicrosecond);
+
+// The frame-rate and memory sampling of the performance data, fed by its observer component in a
+// world of its own: allocations per frame once running (the goal is none). The memory is read from
+// the process every tenth of a second here, and a bucket closes every second of frames.
+void BM_PerformanceSamplingFrame(benchmark::State& state) {
+    Engine::World world;
+    PerformanceAnalyticsSettings settings;
+    settings.RAMCheckFrequency = 0.1f;
+    auto service = std::make_shared<PerformanceAnalyticsService>(settings);
+    service->StartObservation(*world.CreateGameObject("AnalyticsManager"));
+    for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);  // warm up: Start, list settling
+    const int64_t framesBefore = service->FramesCount();
+    const uint64_t allocations = Bench::AllocationCount();
+    for (auto _ : state) {
+        world.Step(1.0f / 60.0f);
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(Bench::AllocationCount() - allocations) / (frames > 0 ? frames : 1);
+    state.counters["frames_sampled"] =
+        static_cast<double>(service->FramesCount() - framesBefore) / (frames > 0 ? frames : 1);
+    state.counters["ram_usage_mb"] = static_cast<double>(service->RamUsage());  // -1: never sampled
+}
+BENCHMARK(BM_PerformanceSamplingFrame);
 
 }  // namespace
