@@ -11,6 +11,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_BUILD_TESTS=OFF 
 cmake --build "$build" -j "$jobs" --target app
 
 if [ $# -eq 0 ]; then
-  set -- --headless --seconds 5
+  # A new player's first minute, headless: boot, main menu, the trace of what happened.
+  mkdir -p "$build/run"
+  set -- --headless --seconds 60 --data-dir "$build/run/data" --trace "$build/run/trace.jsonl"
 fi
 exec "$build/app" "$@"
