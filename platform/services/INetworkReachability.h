@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace Engine {
+namespace Platform {
 
 enum class NetworkReachability : int32_t {
     NotReachable = 0,
@@ -20,4 +20,4 @@ public:
 // The current world's backend (the simulation in this build).
 INetworkReachability& CurrentNetworkReachability();
 
-}  // namespace Engine
+}  // namespace Platform

@@ -2,9 +2,9 @@
 
 #include "platform/sim/Knobs.h"
 
-namespace Engine {
+namespace Platform {
 
-SimNetworkReachability::SimNetworkReachability(World&) {
+SimNetworkReachability::SimNetworkReachability(Engine::World&) {
     auto apply = [this] {
         if (auto v = Platform::Knobs::Get("network"); v && v->is_boolean()) SetOnline(v->get<bool>());
     };
@@ -15,7 +15,7 @@ SimNetworkReachability::SimNetworkReachability(World&) {
 }
 
 INetworkReachability& CurrentNetworkReachability() {
-    return World::Current().Module<SimNetworkReachability>();
+    return Engine::World::Current().Module<SimNetworkReachability>();
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -4,14 +4,14 @@
 #include "platform/engine/World.h"
 #include "platform/services/INetworkReachability.h"
 
-namespace Engine {
+namespace Platform {
 
 // Simulated network: reachable over the local network until switched off. Per world, so every
 // test starts online.
-class SimNetworkReachability final : public WorldModule, public INetworkReachability {
+class SimNetworkReachability final : public Engine::WorldModule, public INetworkReachability {
 public:
     // Follows the knob "network" (true or false) when it is set.
-    explicit SimNetworkReachability(World&);
+    explicit SimNetworkReachability(Engine::World&);
 
     NetworkReachability Reachability() const override { return _reachability; }
     // The knob: on = local-area network, off = not reachable.
@@ -23,8 +23,8 @@ public:
     bool IsOnline() const { return _reachability != NetworkReachability::NotReachable; }
 
 private:
-    Subscription _knob;
+    Engine::Subscription _knob;
     NetworkReachability _reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -278,13 +278,13 @@ void UserInfo::SetFirebaseId(const std::string& id) {
 }
 
 namespace {
-const char* ReachabilityName(Engine::NetworkReachability r) {
+const char* ReachabilityName(Platform::NetworkReachability r) {
     switch (r) {
-        case Engine::NetworkReachability::NotReachable:
+        case Platform::NetworkReachability::NotReachable:
             return "NotReachable";
-        case Engine::NetworkReachability::ReachableViaCarrierDataNetwork:
+        case Platform::NetworkReachability::ReachableViaCarrierDataNetwork:
             return "ReachableViaCarrierDataNetwork";
-        case Engine::NetworkReachability::ReachableViaLocalAreaNetwork:
+        case Platform::NetworkReachability::ReachableViaLocalAreaNetwork:
             return "ReachableViaLocalAreaNetwork";
     }
     return "Unknown";
@@ -357,7 +357,7 @@ void BuildUserInfo(AnalyticsProperties& out) {
     auto reachability = locator.Resolve<IInternetReachability>();
     out.Set("conn_type",
             ReachabilityName(reachability ? reachability->CurrentReachability()
-                                          : Engine::CurrentNetworkReachability().Reachability()));
+                                          : Platform::CurrentNetworkReachability().Reachability()));
     out.Set("headphones_plugged", false);
     if (auto saver = locator.Resolve<IDataSaver>();
         saver && saver->HasKey(OrvixConstants::Privacy::TcfGdprZoneCacheKey))

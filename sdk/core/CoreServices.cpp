@@ -139,11 +139,11 @@ void NativeWebPresenter::Show(const std::string& url) {
 // ---------------------------------------------------------------- reachability, screen
 
 void InternetReachabilityService::Awake() {
-    _current = Engine::CurrentNetworkReachability().Reachability();
+    _current = Platform::CurrentNetworkReachability().Reachability();
 }
 
 void InternetReachabilityService::Update() {
-    const Engine::NetworkReachability now = Engine::CurrentNetworkReachability().Reachability();
+    const Platform::NetworkReachability now = Platform::CurrentNetworkReachability().Reachability();
     if (now == _current) return;
     _current = now;
     _changed.Invoke(now);

@@ -12,24 +12,24 @@ namespace OrvixSDK {
 class IInternetReachability {
 public:
     virtual ~IInternetReachability() = default;
-    virtual SdkEvent<Engine::NetworkReachability>& OnReachabilityChanged() = 0;
-    virtual Engine::NetworkReachability CurrentReachability() const = 0;
-    bool IsReachable() const { return CurrentReachability() != Engine::NetworkReachability::NotReachable; }
+    virtual SdkEvent<Platform::NetworkReachability>& OnReachabilityChanged() = 0;
+    virtual Platform::NetworkReachability CurrentReachability() const = 0;
+    bool IsReachable() const { return CurrentReachability() != Platform::NetworkReachability::NotReachable; }
 };
 
 // Polls the platform's reachability once per frame and reports changes.
 class InternetReachabilityService final : public Engine::Component, public IInternetReachability {
 public:
-    SdkEvent<Engine::NetworkReachability>& OnReachabilityChanged() override { return _changed; }
-    Engine::NetworkReachability CurrentReachability() const override { return _current; }
+    SdkEvent<Platform::NetworkReachability>& OnReachabilityChanged() override { return _changed; }
+    Platform::NetworkReachability CurrentReachability() const override { return _current; }
 
 protected:
     void Awake() override;
     void Update() override;
 
 private:
-    SdkEvent<Engine::NetworkReachability> _changed;
-    Engine::NetworkReachability _current = Engine::NetworkReachability::NotReachable;
+    SdkEvent<Platform::NetworkReachability> _changed;
+    Platform::NetworkReachability _current = Platform::NetworkReachability::NotReachable;
 };
 
 enum class ScreenOrientation : int32_t { Portrait = 1, LandscapeLeft = 3 };

@@ -38,20 +38,20 @@ TEST(CoreServices, ReachabilityFollowsTheNetworkKnob) {
     TestSupport::TestWorld world;
     Orvix::Instance();
     auto reach = Orvix::ServiceLocator().Resolve<IInternetReachability>();
-    std::vector<Engine::NetworkReachability> changes;
+    std::vector<Platform::NetworkReachability> changes;
     auto sub = reach->OnReachabilityChanged().Subscribe(
-        [&](Engine::NetworkReachability r) { changes.push_back(r); });
+        [&](Platform::NetworkReachability r) { changes.push_back(r); });
     world.RunFrames(2);
     EXPECT_TRUE(reach->IsReachable());
-    world.Module<Engine::SimNetworkReachability>().SetOnline(false);
+    world.Module<Platform::SimNetworkReachability>().SetOnline(false);
     world.RunFrames(1);
     EXPECT_FALSE(reach->IsReachable());
     world.RunFrames(3);
-    world.Module<Engine::SimNetworkReachability>().SetOnline(true);
+    world.Module<Platform::SimNetworkReachability>().SetOnline(true);
     world.RunFrames(1);
-    EXPECT_EQ(changes, (std::vector<Engine::NetworkReachability>{
-                           Engine::NetworkReachability::NotReachable,
-                           Engine::NetworkReachability::ReachableViaLocalAreaNetwork}));
+    EXPECT_EQ(changes, (std::vector<Platform::NetworkReachability>{
+                           Platform::NetworkReachability::NotReachable,
+                           Platform::NetworkReachability::ReachableViaLocalAreaNetwork}));
 }
 
 TEST(CoreServices, PlayServicesAnswersPerPlatform) {
