@@ -4,7 +4,7 @@
 
 #include "platform/engine/Event.h"
 
-namespace Engine {
+namespace Platform {
 
 // The platform's links into the application: the one it was opened with, and the ones that
 // bring it to the front while it runs. Links come from outside the application and are
@@ -15,10 +15,10 @@ public:
     // The link the application was started from; empty when it was started normally.
     virtual const std::string& LaunchUrl() const = 0;
     // Raised with every link that opens the running application.
-    virtual Event<const std::string&>& UrlOpened() = 0;
+    virtual Engine::Event<const std::string&>& UrlOpened() = 0;
 };
 
 // The current world's source (the simulation in this build).
 IDeepLinkSource& CurrentDeepLinkSource();
 
-}  // namespace Engine
+}  // namespace Platform

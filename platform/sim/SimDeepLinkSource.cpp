@@ -1,13 +1,13 @@
 #include "platform/sim/SimDeepLinkSource.h"
 
-namespace Engine {
+namespace Platform {
 
 void SimDeepLinkSource::Deliver(const std::string& url) {
     _urlOpened.Invoke(url);
 }
 
 IDeepLinkSource& CurrentDeepLinkSource() {
-    return World::Current().Module<SimDeepLinkSource>();
+    return Engine::World::Current().Module<SimDeepLinkSource>();
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -5,15 +5,15 @@
 #include "platform/engine/World.h"
 #include "platform/services/IDeepLinkSource.h"
 
-namespace Engine {
+namespace Platform {
 
 // Simulated links: per world, so every test starts without a launch link.
-class SimDeepLinkSource final : public WorldModule, public IDeepLinkSource {
+class SimDeepLinkSource final : public Engine::WorldModule, public IDeepLinkSource {
 public:
-    explicit SimDeepLinkSource(World&) {}
+    explicit SimDeepLinkSource(Engine::World&) {}
 
     const std::string& LaunchUrl() const override { return _launchUrl; }
-    Event<const std::string&>& UrlOpened() override { return _urlOpened; }
+    Engine::Event<const std::string&>& UrlOpened() override { return _urlOpened; }
 
     // The knobs: the link the application "was started from" (set before the SDK starts), and a
     // link that opens the running application now.
@@ -22,7 +22,7 @@ public:
 
 private:
     std::string _launchUrl;
-    Event<const std::string&> _urlOpened;
+    Engine::Event<const std::string&> _urlOpened;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -30,7 +30,7 @@ void PlatformDeepLinkData::ClearData() {
 void PlatformDeepLinkService::Initialise() {
     if (IsInitialised()) return;
     AbstractDeepLinkService::Initialise();
-    Engine::IDeepLinkSource& source = _source ? *_source : Engine::CurrentDeepLinkSource();
+    Platform::IDeepLinkSource& source = _source ? *_source : Platform::CurrentDeepLinkSource();
     const std::string& launch = source.LaunchUrl();
     if (!launch.empty()) Accept(launch, MutableStartupData());
     _urlOpened = source.UrlOpened().Subscribe(

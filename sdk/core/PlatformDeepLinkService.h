@@ -53,7 +53,7 @@ class PlatformDeepLinkService final
     : public AbstractDeepLinkService<IPlatformDeepLinkData, PlatformDeepLinkData> {
 public:
     // The source defaults to the current world's platform source.
-    explicit PlatformDeepLinkService(Engine::IDeepLinkSource* source = nullptr) : _source(source) {}
+    explicit PlatformDeepLinkService(Platform::IDeepLinkSource* source = nullptr) : _source(source) {}
 
     void Initialise() override;
     void Dispose() override;
@@ -61,7 +61,7 @@ public:
 private:
     void Accept(const std::string& link, PlatformDeepLinkData& data);
 
-    Engine::IDeepLinkSource* _source;
+    Platform::IDeepLinkSource* _source;
     Engine::Subscription _urlOpened;
 };
 

@@ -163,7 +163,7 @@ TEST(DeepLinkDataTest, ActivationAndDispose) {
 struct PlatformDeepLinks : ::testing::Test {
     TestSupport::TestWorld world;
     TestSupport::LogCapture log;
-    Engine::SimDeepLinkSource& source = world.Module<Engine::SimDeepLinkSource>();
+    Platform::SimDeepLinkSource& source = world.Module<Platform::SimDeepLinkSource>();
     std::vector<std::string> activated;  // "type:link"
     std::vector<Engine::Subscription> subs;
     void Watch(IPlatformDeepLinkService& service) {
