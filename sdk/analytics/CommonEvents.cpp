@@ -1,5 +1,7 @@
 #include "sdk/analytics/CommonEvents.h"
 
+#include <optional>
+
 #include "platform/engine/Trace.h"
 #include "sdk/core/Orvix.h"
 
@@ -16,16 +18,16 @@ AnalyticsEventCustomParameters FromLegacy(const CommonEvents::LegacyData& data) 
     return custom;
 }
 // Every game report is also a trace line, so a run shows what the game reported even with no
-// analytics adapter installed.
+// analytics adapter installed. Nothing is built when no trace is written.
 void TraceReport(std::string_view report, const LevelAnalyticsParams* level = nullptr,
-                 const nlohmann::ordered_json& extra = nlohmann::ordered_json::object()) {
+                 std::optional<bool> win = std::nullopt) {
     if (!Engine::Trace::Enabled()) return;
     nlohmann::ordered_json fields{{"report", report}};
     if (level) {
         fields["level"] = level->LevelNumber;
         fields["level_id"] = level->LevelId;
     }
-    for (auto it = extra.begin(); it != extra.end(); ++it) fields[it.key()] = it.value();
+    if (win) fields["win"] = *win;
     Engine::Trace::Write("report", fields);
 }
 }  // namespace
@@ -45,7 +47,7 @@ void CommonEvents::NotifyLevelContinue(const LevelAnalyticsParams& p, const Cust
     With<G>([&](G& s) { s.NotifyLevelContinue(p, c); });
 }
 void CommonEvents::NotifyLevelCompleted(const LevelAnalyticsParams& p, bool isWin, const Custom& c) {
-    TraceReport("level_completed", &p, {{"win", isWin}});
+    TraceReport("level_completed", &p, isWin);
     With<G>([&](G& s) { s.NotifyLevelCompleted(p, isWin, c); });
 }
 void CommonEvents::NotifyLevelLeave(const LevelAnalyticsParams& p, const Custom& c) {
