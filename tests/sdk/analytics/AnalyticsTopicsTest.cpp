@@ -15,6 +15,7 @@
 #include "sdk/core/AppEventsDispatcher.h"
 #include "sdk/core/DeviceServices.h"
 #include "sdk/core/OrvixCore.h"
+#include "support/ContentPath.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 #include "tests/sdk/analytics/RecordingAnalyticsService.h"
@@ -117,7 +118,8 @@ struct TopicsFixture : ::testing::Test {
     // The shipped settings assets, plus an advertising settings asset when asked (without one the
     // adapters' ad analytics are not installed).
     void Start(bool withAdvertising = true) {
-        for (auto& entry : std::filesystem::directory_iterator(SettingsAssets::RootDirectory()))
+        for (auto& entry :
+             std::filesystem::directory_iterator(TestSupport::ContentAssetsDirectory() + "/sdk"))
             std::filesystem::copy(entry.path(), assets.Path() / entry.path().filename());
         if (withAdvertising) std::ofstream(assets.Path() / "AdvertisingSettings.json") << "{}";
         SettingsAssets::SetRootDirectory(assets.Path().string());
