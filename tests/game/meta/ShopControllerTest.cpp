@@ -16,7 +16,7 @@ namespace {
 
 using Owned = std::vector<std::pair<std::string, int32_t>>;
 
-struct ToySpec {
+struct ToyDef {
     std::string name;
     int32_t price = 100;
     bool isFree = false;
@@ -25,16 +25,16 @@ struct ToySpec {
     int32_t perPurchase = 1;
 };
 
-std::shared_ptr<ShopItemConfig> MakeToy(const ToySpec& spec) {
+std::shared_ptr<ShopItemConfig> MakeToy(const ToyDef& def) {
     auto toy = std::make_shared<ShopItemConfig>();
-    toy->Name = spec.name;
-    toy->Price = spec.price;
-    toy->IsFree = spec.isFree;
-    toy->IsRewarded = spec.isRewarded;
-    toy->RewardsCountPrice = spec.videos;
-    toy->AmountPerPurchase = spec.perPurchase;
+    toy->Name = def.name;
+    toy->Price = def.price;
+    toy->IsFree = def.isFree;
+    toy->IsRewarded = def.isRewarded;
+    toy->RewardsCountPrice = def.videos;
+    toy->AmountPerPurchase = def.perPurchase;
     auto item = std::make_shared<PopItItemConfig>();
-    item->Name = spec.name + "_Item";
+    item->Name = def.name + "_Item";
     item->ItemType = ItemSortType::POPIT;
     toy->ItemConfigName = item->Name;
     toy->ItemConfig = item;
