@@ -6,7 +6,9 @@
 #include "game/flow/MainMenuSceneController.h"
 #include "game/foundation/Bootstrap.h"
 #include "game/foundation/GameConfig.h"
+#include "game/meta/GameShopConfig.h"
 #include "game/meta/PlayerProfileSystem.h"
+#include "game/meta/ShopController.h"
 #include "game/ui/Localization.h"
 #include "game/ui/NotificationManager.h"
 #include "game/ui/UIRootBuilder.h"
@@ -67,6 +69,8 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     Engine::GameObject* root = w.CreateGameObject(kRootTemplate);
     Engine::Transform* rt = root->GetTransform();
     auto* profile = root->AddComponent<Game::PlayerProfileSystem>();
+    auto* shop = root->AddComponent<Game::ShopController>();
+    shop->SetShopConfig(Game::GameShopConfig::Load());
     root->AddComponent<Game::Localization>()->SetConfig(Game::LocalizationConfig::Load());
     Game::UIRootObjects ui = Game::BuildUIRoot(w, rt);
     Game::MainMenuSceneController* menu = BuildMainMenuScene(w, rt);
@@ -78,6 +82,7 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     manager->SetLevelContainer(levels->GetTransform());
     manager->SetUIController(ui.Controller.Get());
     manager->SetMainMenuSceneController(menu);
+    manager->SetShopController(shop);
     return root;
 }
 

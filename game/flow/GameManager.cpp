@@ -14,7 +14,7 @@ void GameManager::OnAwake() {
 void GameManager::OnInitialize() {
     if (_reviewModuleConfig) _reviewModuleConfig->CreateModule();
     // TODO(VibrationController): take the vibration controller of this object.
-    // TODO(ShopController): when a shop is set, initialize it with the profile system.
+    if (Game::ShopController* shop = _shopController.Get()) shop->Initialize(ProfileSystem());
     CreateCurrentLevel();
     if (Game::MainMenuSceneController* menu = _mainMenuSceneController.Get()) menu->Initialize();
     // TODO(HomeCustomizationController): initialize home customization.

@@ -6,6 +6,7 @@
 #include "game/flow/GameModeType.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/flow/ModuleConfig.h"
+#include "game/meta/ShopController.h"
 #include "game/ui/UIController.h"
 // UIController.h leaves its fade panel incomplete; its inline getter needs the full type.
 #include "game/ui/UiFadePanel.h"
@@ -33,6 +34,8 @@ public:
     void SetMainMenuSceneController(Game::MainMenuSceneController* controller) {
         _mainMenuSceneController = controller;
     }
+    Game::ShopController* ShopController() const { return _shopController.Get(); }
+    void SetShopController(Game::ShopController* shop) { _shopController = shop; }
     ModuleConfig* ReviewModuleConfig() const { return _reviewModuleConfig.get(); }
     void SetReviewModuleConfig(std::shared_ptr<ModuleConfig> config) {
         _reviewModuleConfig = std::move(config);
@@ -57,6 +60,7 @@ private:
     bool _isInitialized = false;
     Engine::Ref<Game::UIController> _uiController;
     Engine::Ref<Game::MainMenuSceneController> _mainMenuSceneController;
+    Engine::Ref<Game::ShopController> _shopController;
     std::shared_ptr<ModuleConfig> _reviewModuleConfig;
 
     inline static Engine::Static<Engine::Event<>> _onGoHomeClicked{};

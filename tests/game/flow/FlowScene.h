@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,8 +120,9 @@ struct SceneOptions {
     GameConfig config;
     bool withMenu = true;
     bool withUI = true;
-    int tutorial = 0;            // the stored tutorial flag; < 0 leaves it unset
-    bool registerLevels = true;  // register the test level under every configured name
+    int tutorial = 0;                                   // the stored tutorial flag; < 0 leaves it unset
+    bool registerLevels = true;                         // register the test level under every configured name
+    std::optional<GameShopConfig> shop = std::nullopt;  // a shop set on the manager, when given
 };
 
 // The game's root as boot creates it: profile, UI with one panel per type, main-menu scene
@@ -133,6 +136,7 @@ public:
         std::make_shared<OrvixSDK::Module::Analytics::AnalyticsGlobalParametersRegistry>();
     GameManager* manager = nullptr;
     PlayerProfileSystem* profile = nullptr;
+    ShopController* shop = nullptr;
     MainMenuSceneController* menu = nullptr;
     Engine::Camera* menuCamera = nullptr;
     Engine::Transform* home = nullptr;
@@ -175,6 +179,11 @@ public:
         manager->SetLevelContainer(container->GetTransform());
         manager->SetUIController(_ui);
         manager->SetMainMenuSceneController(menu);
+        if (o.shop) {
+            shop = root->AddComponent<ShopController>();
+            shop->SetShopConfig(*o.shop);
+            manager->SetShopController(shop);
+        }
     }
 
     Level* CurrentLevel() const { return dynamic_cast<Level*>(manager->CurrentLevel()); }

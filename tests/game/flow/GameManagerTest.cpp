@@ -205,3 +205,20 @@ TEST(GameSettings, FlagsReadTheStoreWithDefaultsAndFlushOnWrite) {
     Engine::PlayerPrefs::SetInt("IsEulaSigned", 5);
     EXPECT_TRUE(GameSettingsManager::IsEulaSigned());
 }
+
+TEST(GameManagerShopTest, InitializationPreparesTheShopWithTheProfile) {
+    auto toy = std::make_shared<ShopItemConfig>();
+    toy->Name = "Freebie";
+    toy->Price = 0;
+    GameShopConfig shop;
+    shop.ShopPages.push_back({});
+    shop.ShopPages[0].ShopItems = {toy};
+    FlowScene s;
+    s.Build({.config = FlowScene::Levels({"P0"}, {}), .shop = shop});
+
+    ASSERT_NE(s.shop, nullptr);
+    EXPECT_TRUE(s.shop->IsInitialized());
+    EXPECT_EQ(s.shop->ProfileSystem(), s.profile);
+    EXPECT_EQ(s.shop->OwnedCount("Freebie"), 1);
+    EXPECT_TRUE(s.profile->PlayerProfile()->PlayerInventory.PlayerOnceOned("Freebie"));
+}
