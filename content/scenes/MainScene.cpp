@@ -7,6 +7,7 @@
 #include "game/foundation/Bootstrap.h"
 #include "game/foundation/GameConfig.h"
 #include "game/meta/PlayerProfileSystem.h"
+#include "game/trading/VibrationController.h"
 #include "game/ui/Localization.h"
 #include "game/ui/NotificationManager.h"
 #include "game/ui/UIRootBuilder.h"
@@ -72,6 +73,7 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     Game::MainMenuSceneController* menu = BuildMainMenuScene(w, rt);
     Engine::GameObject* levels = w.CreateGameObject("Levels", rt);
 
+    root->AddComponent<Game::VibrationController>();
     auto* manager = root->AddComponent<Game::GameManager>();
     manager->SetProfileSystem(profile);
     manager->SetGameConfig(Game::GameConfig::Load());

@@ -13,7 +13,7 @@ void GameManager::OnAwake() {
 
 void GameManager::OnInitialize() {
     if (_reviewModuleConfig) _reviewModuleConfig->CreateModule();
-    // TODO(VibrationController): take the vibration controller of this object.
+    _vibrationController = GetComponent<Game::VibrationController>();
     // TODO(ShopController): when a shop is set, initialize it with the profile system.
     CreateCurrentLevel();
     if (Game::MainMenuSceneController* menu = _mainMenuSceneController.Get()) menu->Initialize();
