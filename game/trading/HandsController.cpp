@@ -68,7 +68,8 @@ void HandsController::PickItemByHand(IHandHeldItem& item, Engine::Transform* mov
                         [rightHand, onDrop = std::move(onDrop)] {
                             if (Hand* h = rightHand.Get()) h->DropItemFromHand(onDrop);
                         })
-        .Append(Engine::Tweens::Jump(right, _initialRightHandPos, 1.0f, 1, duration).SetEase(Engine::Ease::Linear));
+        .Append(Engine::Tweens::Jump(right, _initialRightHandPos, 1.0f, 1, duration)
+                    .SetEase(Engine::Ease::Linear));
 }
 
 void HandsController::DropItem(const std::function<void()>& onDone) {

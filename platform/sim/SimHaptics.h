@@ -19,7 +19,7 @@ public:
     enum class CallKind : int32_t { Initialize, Vibrate, ImpactFeedback };
     struct Call {
         CallKind Kind = CallKind::Initialize;
-        int64_t Milliseconds = 0;                                   // Vibrate
+        int64_t Milliseconds = 0;                                // Vibrate
         ImpactFeedbackStyle Style = ImpactFeedbackStyle::Light;  // ImpactFeedback
     };
     static constexpr size_t kMaxRecordedCalls = 1024;
