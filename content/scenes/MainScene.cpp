@@ -9,6 +9,7 @@
 #include "game/meta/GameShopConfig.h"
 #include "game/meta/PlayerProfileSystem.h"
 #include "game/meta/ShopController.h"
+#include "game/trading/VibrationController.h"
 #include "game/ui/Localization.h"
 #include "game/ui/NotificationManager.h"
 #include "game/ui/UIRootBuilder.h"
@@ -76,6 +77,7 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     Game::MainMenuSceneController* menu = BuildMainMenuScene(w, rt);
     Engine::GameObject* levels = w.CreateGameObject("Levels", rt);
 
+    root->AddComponent<Game::VibrationController>();
     auto* manager = root->AddComponent<Game::GameManager>();
     manager->SetProfileSystem(profile);
     manager->SetGameConfig(Game::GameConfig::Load());

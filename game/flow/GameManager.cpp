@@ -13,7 +13,7 @@ void GameManager::OnAwake() {
 
 void GameManager::OnInitialize() {
     if (_reviewModuleConfig) _reviewModuleConfig->CreateModule();
-    // TODO(VibrationController): take the vibration controller of this object.
+    _vibrationController = GetComponent<Game::VibrationController>();
     if (Game::ShopController* shop = _shopController.Get()) shop->Initialize(ProfileSystem());
     CreateCurrentLevel();
     if (Game::MainMenuSceneController* menu = _mainMenuSceneController.Get()) menu->Initialize();

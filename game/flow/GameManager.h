@@ -7,6 +7,7 @@
 #include "game/flow/MainMenuSceneController.h"
 #include "game/flow/ModuleConfig.h"
 #include "game/meta/ShopController.h"
+#include "game/trading/VibrationController.h"
 #include "game/ui/UIController.h"
 // UIController.h leaves its fade panel incomplete; its inline getter needs the full type.
 #include "game/ui/UiFadePanel.h"
@@ -28,6 +29,8 @@ public:
     void SetCurrentGameMode(GameModeType mode) { _currentGameMode = mode; }
     bool IsInitialized() const { return _isInitialized; }
 
+    // The vibration controller of this object, taken at initialization.
+    Game::VibrationController* VibrationController() const { return _vibrationController.Get(); }
     Game::UIController* UIController() const { return _uiController.Get(); }
     void SetUIController(Game::UIController* controller) { _uiController = controller; }
     Game::MainMenuSceneController* MainMenuSceneController() const { return _mainMenuSceneController.Get(); }
@@ -58,6 +61,7 @@ private:
     Engine::Event<> _onInitialized;
     GameModeType _currentGameMode = GameModeType::UNKNOWN;
     bool _isInitialized = false;
+    Engine::Ref<Game::VibrationController> _vibrationController;
     Engine::Ref<Game::UIController> _uiController;
     Engine::Ref<Game::MainMenuSceneController> _mainMenuSceneController;
     Engine::Ref<Game::ShopController> _shopController;
