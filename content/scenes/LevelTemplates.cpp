@@ -9,18 +9,79 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelStage.h"
 #include "game/flow/LevelTimer.h"
+#include "game/trading/ButtonForPress.h"
+#include "game/trading/ButtonHintText.h"
 #include "game/trading/ExchangeController.h"
+#include "game/trading/Hand.h"
+#include "game/trading/HandsController.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
 
 namespace Content {
 namespace {
 
 using Engine::Color;
 using Engine::Vector3;
+
+// One of the six table buttons: a round-ish cap on the "Button" layer with its active and
+// inactive looks, a hint label, a press animation, a puff of particles and the point the
+// pressing hand goes to.
+Game::ButtonForPress* AddTableButton(Engine::World& w, Engine::Transform* parent, const char* name,
+                                     const char* label, Vector3 at, Color color, bool isPlayer) {
+    Engine::GameObject* go =
+        AddBox(w, name, parent, at, {{0.34f, 0.08f, 0.34f}, color, true, Layers::Button});
+    auto* button = go->AddComponent<Game::ButtonForPress>();
+    auto active = std::make_shared<Engine::Material>(std::string(name) + "Active");
+    active->SetColor(color);
+    auto inactive = std::make_shared<Engine::Material>(std::string(name) + "Inactive");
+    inactive->SetColor({color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, 1});
+    button->SetMainRender(go->GetComponent<Engine::MeshRenderer>());
+    button->SetActiveMaterial(active);
+    button->SetNotActiveMaterial(inactive);
+    button->SetIsPlayerButton(isPlayer);
+
+    Engine::GameObject* model = w.CreateGameObject("Model", go->GetTransform());
+    model->AddComponent<Engine::Animator>();
+    Engine::GameObject* hintGo = w.CreateGameObject("Hint", go->GetTransform());
+    hintGo->GetTransform()->SetLocalPosition({0, 1.5f, -0.8f});
+    auto* text = hintGo->AddComponent<Engine::TextMesh>();
+    text->SetText(label);
+    auto* hint = hintGo->AddComponent<Game::ButtonHintText>();
+    hint->SetText(text);
+    button->SetHintText(hint);
+    Engine::GameObject* puff = w.CreateGameObject("PressParticles", go->GetTransform());
+    auto* particles = puff->AddComponent<Engine::ParticleSystem>();
+    particles->SetPlayOnAwake(false);
+    particles->SetDuration(0.4f);
+    button->SetParticles(particles);
+    button->SetHandPosOnPress(AddPoint(w, "HandPosOnPress", go->GetTransform(), {0, 2.0f, 0}));
+    return button;
+}
+
+// A trader's pair of hands resting either side of its edge of the table.
+Game::HandsController* AddHands(Engine::World& w, Engine::Transform* parent, const char* name, float z,
+                                Color skin) {
+    Engine::GameObject* rig = w.CreateGameObject(name, parent);
+    auto* controller = rig->AddComponent<Game::HandsController>();
+    auto addHand = [&](const char* handName, float x) {
+        Engine::GameObject* go =
+            AddBox(w, handName, rig->GetTransform(), {x, 1.35f, z}, {{0.22f, 0.08f, 0.3f}, skin});
+        auto* hand = go->AddComponent<Game::Hand>();
+        Engine::GameObject* model = w.CreateGameObject("Model", go->GetTransform());
+        hand->SetAnimator(model->AddComponent<Engine::Animator>());
+        hand->SetSpawnItemPos(AddPoint(w, "ItemPos", go->GetTransform(), {0, -1.2f, 0}));
+        return hand;
+    };
+    controller->SetRightHand(addHand("RightHand", 0.7f));
+    controller->SetLeftHand(addHand("LeftHand", -0.7f));
+    return controller;
+}
 
 struct LevelLook {
     const char* name;
@@ -49,6 +110,17 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     plane->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);  // invisible: only rays meet it
     AddBox(w, "BotSeat", rt, {0, 0.5f, 1.6f}, {{1.2f, 1.0f, 0.6f}, {0.45f, 0.3f, 0.6f}});
     AddBox(w, "BotShelf", rt, {1.9f, 1.1f, 0.9f}, {{0.5f, 0.05f, 0.8f}, {0.6f, 0.45f, 0.3f}});
+
+    // The player's buttons on the near edge, the bot's on the far edge: Cancel, Plus, Accept.
+    const Color cancel{0.90f, 0.25f, 0.25f}, plus{0.95f, 0.75f, 0.20f}, accept{0.30f, 0.80f, 0.35f};
+    AddTableButton(w, rt, "PlayerCancelButton", "NO", {-0.9f, 1.0f, -0.85f}, cancel, true);
+    AddTableButton(w, rt, "PlayerPlusButton", "+", {0.0f, 1.0f, -0.85f}, plus, true);
+    AddTableButton(w, rt, "PlayerAcceptButton", "DEAL", {0.9f, 1.0f, -0.85f}, accept, true);
+    AddTableButton(w, rt, "BotCancelButton", "NO", {0.9f, 1.0f, 0.85f}, cancel, false);
+    AddTableButton(w, rt, "BotPlusButton", "+", {0.0f, 1.0f, 0.85f}, plus, false);
+    AddTableButton(w, rt, "BotAcceptButton", "DEAL", {-0.9f, 1.0f, 0.85f}, accept, false);
+    AddHands(w, rt, "PlayerHands", -1.1f, {0.98f, 0.80f, 0.66f});
+    AddHands(w, rt, "BotHands", 1.1f, {0.55f, 0.75f, 0.95f});
 
     Engine::GameObject* cam = w.CreateGameObject("LevelCamera", rt);
     cam->SetTag("MainCamera");

@@ -8,6 +8,7 @@
 #include "game/flow/CameraManager.h"
 #include "game/flow/LevelTime.h"
 #include "game/flow/LevelTimer.h"
+#include "game/trading/ButtonForPress.h"
 #include "game/trading/ExchangeController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiFadePanel.h"
@@ -56,7 +57,11 @@ void Level::OnInitialize() {
     // TODO(Player, BotController, Final): take the Player of this object, initialize the bot
     // with this level and hand this level to the final sequence once those components exist.
     UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
-    // TODO(ButtonForPress): collect and initialize every table button among the descendants.
+    _buttonForPresses.clear();
+    for (ButtonForPress* button : GetGameObject()->GetComponentsInChildren<ButtonForPress>()) {
+        button->Init();
+        _buttonForPresses.emplace_back(button);
+    }
     if (CameraManager* cameras = _cameraManager.Get()) cameras->MoveCameraToPosition(CameraState::Menu, 0);
     // TODO(RaycastObjectManager): take the button raycast manager of this object.
 }
@@ -71,7 +76,7 @@ void Level::PrepareLevelStart() {
             if (Level* level = self.Get()) level->OnTimerEnd();
         });
     }
-    // TODO(ButtonForPress): activate every table button.
+    SetTableButtonsActive(true);
     if (CameraManager* cameras = _cameraManager.Get())
         cameras->MoveCameraToPosition(CameraState::Gameplay, 1);
     if (!IsTutorialRunning()) {
@@ -86,6 +91,11 @@ void Level::PrepareLevelStart() {
     _onLevelStart.Invoke();
     // TODO(UIGamePlayPanel): when the current panel is the gameplay panel, let it try the
     // rate-us prompt with callbacks that switch the player's buttons off before and on after.
+}
+
+void Level::SetTableButtonsActive(bool active) {
+    for (auto& ref : _buttonForPresses)
+        if (ButtonForPress* button = ref.Get()) button->SetIsActive(active);
 }
 
 void Level::OnTimerEnd() {
@@ -132,7 +142,7 @@ void Level::ActivateFinalStage() {
     if (auto& finished = OnGameFinished()) finished();
     // TODO(BotController): switch the bot off.
     // TODO(Final): start the final sequence (it calls WinLevel when it ends).
-    // TODO(ButtonForPress): deactivate every table button.
+    SetTableButtonsActive(false);
     // TODO(Item, ShopController): for every toy on the bot's side, make it collectable and add
     // one of it to the player through ShopController::AddItemToPlayer(shop config, 1).
     if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();

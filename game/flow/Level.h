@@ -18,6 +18,8 @@ namespace Game {
 // the win particles. Starts the trade, runs the timeout and the dilemma, and ends the level by
 // a win (after the final sequence) or a fail (a Cancel, a timeout with a side empty, or the
 // player leaving). Win and fail each happen at most once.
+class ButtonForPress;
+
 class Level : public BaseLevel {
 public:
     // ---- static notifications ----
@@ -82,6 +84,7 @@ protected:
 
 private:
     void OnTimerEnd();
+    void SetTableButtonsActive(bool active);
     void TraceLevel(const char* event) const;
     void SendLevelStartEvent() const;
     void SendLevelCompletedEvent(bool isWin) const;
@@ -99,6 +102,7 @@ private:
     Engine::Ref<LevelTimer> _levelTimer;
     bool _useTimer = true;
     std::vector<Engine::Ref<Engine::GameObject>> _particleSystems;
+    std::vector<Engine::Ref<ButtonForPress>> _buttonForPresses;  // found among the descendants
 
     Engine::Event<> _onLevelWin;
     Engine::Event<> _onLevelStart;

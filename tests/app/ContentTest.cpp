@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/GameSession.h"
+#include "content/scenes/MainScene.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/foundation/ContentAssets.h"
+#include "game/foundation/GameConfig.h"
+#include "game/meta/ShopController.h"
+#include "game/trading/ButtonForPress.h"
+#include "game/trading/HandsController.h"
+#include "game/trading/VibrationController.h"
+#include "game/ui/UIController.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.UseMemoryPrefs();
+        Game::ContentAssets::SetRootDirectory((Content::ContentDirectory() / "assets").string());
+        Content::RegisterLayers();
+        Content::RegisterTemplates(world);
+    }
+    TestSupport::TestWorld world;
+    TestSupport::LogCapture log;
+};
+
+TEST_F(ContentTest, EveryConfiguredLevelHasItsTemplateWithTheTableParts) {
+    Game::GameConfig config = Game::GameConfig::Load();
+    std::vector<std::string> names;
+    for (auto& l : config.BaseLevels.Levels) names.push_back(l.LevelTemplate);
+    for (auto& l : config.LoopLevels.Levels) names.push_back(l.LevelTemplate);
+    ASSERT_GE(config.BaseLevels.Levels.size(), 4u);
+    ASSERT_GE(config.LoopLevels.Levels.size(), 3u);
+    for (const std::string& name : names) {
+        Engine::GameObject* level = world.Instantiate(name);
+        ASSERT_NE(level, nullptr) << name;
+        EXPECT_NE(level->GetComponent<Game::Level>(), nullptr) << name;
+        auto buttons = level->GetComponentsInChildren<Game::ButtonForPress>(true);
+        int player = 0;
+        for (auto* b : buttons) {
+            player += b->IsPlayerButton() ? 1 : 0;
+            EXPECT_EQ(b->GetGameObject()->Layer(), Content::Layers::Button) << name;
+            EXPECT_NE(b->HandPosOnPress(), nullptr) << name;
+        }
+        EXPECT_EQ(buttons.size(), 6u) << name;
+        EXPECT_EQ(player, 3) << name;
+        EXPECT_EQ(level->GetComponentsInChildren<Game::HandsController>(true).size(), 2u) << name;
+        EXPECT_EQ(level->GetTransform()->Find("Table")->GetGameObject()->Layer(), Content::Layers::Table);
+        EXPECT_EQ(level->GetTransform()->Find("TouchPlane")->GetGameObject()->Layer(),
+                  Content::Layers::TouchPlane);
+        world.DestroyImmediate(level);
+    }
+    for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
+}
+
+TEST_F(ContentTest, TheRootCarriesTheManagerAndItsSystemsAndTheFirstLevelShowsItsButtonsActive) {
+    ASSERT_TRUE(world.StartSdk());
+    Engine::GameObject* root = world.Instantiate(Content::kRootTemplate);
+    ASSERT_NE(root, nullptr);
+    auto* manager = root->GetComponent<Game::GameManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(root->GetComponent<Game::VibrationController>(), nullptr);
+    EXPECT_NE(root->GetComponent<Game::ShopController>(), nullptr);
+    world.RunFrames(2);
+    ASSERT_NE(Game::UIController::Instance(), nullptr);
+    Game::BaseLevel* level = manager->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    for (auto* b : level->GetGameObject()->GetComponentsInChildren<Game::ButtonForPress>())
+        EXPECT_TRUE(b->IsActive()) << b->Name();
+}
+
+}  // namespace
