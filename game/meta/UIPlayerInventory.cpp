@@ -26,17 +26,22 @@ ShopController* ShopOf(GameManager* gm) {
 
 Engine::Transform* UIPlayerInventory::RootFor(ItemSortType sortType) const {
     switch (sortType) {
-        case ItemSortType::SQUSH: return _squeshesContentRoot.Get();
-        case ItemSortType::POPIT: return _popItsRoot.Get();
-        case ItemSortType::SIMPLEDIMPLE: return _simpleDimpleRoot.Get();
-        case ItemSortType::TECH: return _techRoot.Get();
-        default: return nullptr;
+        case ItemSortType::SQUSH:
+            return _squeshesContentRoot.Get();
+        case ItemSortType::POPIT:
+            return _popItsRoot.Get();
+        case ItemSortType::SIMPLEDIMPLE:
+            return _simpleDimpleRoot.Get();
+        case ItemSortType::TECH:
+            return _techRoot.Get();
+        default:
+            return nullptr;
     }
 }
 
 void UIPlayerInventory::Initialize() {
-    for (Engine::Transform* root : {_popItsRoot.Get(), _simpleDimpleRoot.Get(), _techRoot.Get(),
-                                    _squeshesContentRoot.Get()})
+    for (Engine::Transform* root :
+         {_popItsRoot.Get(), _simpleDimpleRoot.Get(), _techRoot.Get(), _squeshesContentRoot.Get()})
         if (root) TransformEx::Clear(root);
 
     _gm = GameManager::Instance();
@@ -92,9 +97,10 @@ void UIPlayerInventory::SubscribeEvents(bool subscribe) {
     // Toys also come and go outside the slots (trades, a failed level returning the table's
     // toys): every slot shows the new counts.
     if (ShopController* shop = ShopOf(_gm.Get())) {
-        _itemListSubscription = shop->OnItemListChanged().Subscribe([self](const ShopController::OwnedItems&) {
-            if (UIPlayerInventory* inventory = self.Get()) inventory->RefreshSlots();
-        });
+        _itemListSubscription =
+            shop->OnItemListChanged().Subscribe([self](const ShopController::OwnedItems&) {
+                if (UIPlayerInventory* inventory = self.Get()) inventory->RefreshSlots();
+            });
     }
 }
 

@@ -119,14 +119,16 @@ void UIPlayerInventoryListItem::UpdateView() {
     Engine::Image* icon = _icon.Get();
     if (icon) icon->SetSprite(item->Icon);
 
-    const std::string getText = tryToys ? std::string("GET") : "GET " + std::to_string(item->AmountPerPurchase);
+    const std::string getText =
+        tryToys ? std::string("GET") : "GET " + std::to_string(item->AmountPerPurchase);
     if (Engine::Text* text = _amounGetForRewardedValue.Get()) text->SetText(getText);
     if (Engine::Text* text = _amounGetForCoinsValue.Get()) text->SetText(getText);
     if (Engine::Text* text = _itemsAmountValue.Get()) text->SetText(std::to_string(owned));
 
     const PopItItemConfig* config = item->PopItConfig();
     const ItemSortType sortType = config ? config->ItemType : ItemSortType::UNKNOWN;
-    for (const FrameType& frame : _sortyTypeFrames) SetActiveIfSet(frame.Frame.Get(), frame.SortType == sortType);
+    for (const FrameType& frame : _sortyTypeFrames)
+        SetActiveIfSet(frame.Frame.Get(), frame.SortType == sortType);
 
     if (UICashView* price = _coinPrice.Get()) price->UpdateView(item->Price, true, true);
     if (UICashView* videos = _rewardedPrice.Get())

@@ -175,8 +175,8 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
     for (size_t i = 0; i < kTabs.size(); ++i) {
         const TabDef& def = kTabs[i];
         const float x = tabWidth * static_cast<float>(i);
-        GameObject* section = Place(std::string(def.name) + "Tab", tabBar->GetTransform(), {x, 0},
-                                    {x + tabWidth, 1});
+        GameObject* section =
+            Place(std::string(def.name) + "Tab", tabBar->GetTransform(), {x, 0}, {x + tabWidth, 1});
         auto* hit = AddImage(section, "", Color(0, 0, 0, 0), true);
         auto* button = section->AddComponent<Engine::Button>();
         button->SetTargetGraphic(hit);
@@ -188,7 +188,8 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
         AddText(icon, def.label, 40);
 
         // The tab's row: a horizontal scroll view whose content grows with its slots.
-        GameObject* root = Place(std::string(def.name) + "Root", st, {0, 0}, {1, 1}, {0, 0}, {0, -kTabBarHeight});
+        GameObject* root =
+            Place(std::string(def.name) + "Root", st, {0, 0}, {1, 1}, {0, 0}, {0, -kTabBarHeight});
         root->AddComponent<Engine::RectMask2D>();
         auto* scroll = root->AddComponent<Engine::ScrollRect>();
         scroll->SetHorizontal(true);
@@ -206,10 +207,18 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
         scroll->SetContent(contentRect);
 
         switch (def.sortType) {
-            case ItemSortType::SQUSH: inventory->SetSqueshesContentRoot(content->GetTransform()); break;
-            case ItemSortType::POPIT: inventory->SetPopItsRoot(content->GetTransform()); break;
-            case ItemSortType::SIMPLEDIMPLE: inventory->SetSimpleDimpleRoot(content->GetTransform()); break;
-            default: inventory->SetTechRoot(content->GetTransform()); break;
+            case ItemSortType::SQUSH:
+                inventory->SetSqueshesContentRoot(content->GetTransform());
+                break;
+            case ItemSortType::POPIT:
+                inventory->SetPopItsRoot(content->GetTransform());
+                break;
+            case ItemSortType::SIMPLEDIMPLE:
+                inventory->SetSimpleDimpleRoot(content->GetTransform());
+                break;
+            default:
+                inventory->SetTechRoot(content->GetTransform());
+                break;
         }
 
         Engine::Ref<UIPlayerInventory> inventoryRef(inventory);
