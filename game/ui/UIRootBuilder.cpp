@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ui/InventoryStripBuilder.h"
 #include "game/ui/UIGameManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -142,6 +143,8 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     itemsRect->SetAnchorMax({0.5f, 0.5f});
     itemsRect->SetSizeDelta({900, 600});
     mainMenu->SetItemsContainer(itemsRect);
+
+    out.Inventory = BuildInventoryStrip(world, out.Panels[UIPanelType::GAMEPLAY_PANEL]->Root());
 
     // Cover while an ad loads or plays: takes every touch, off until the ads manager needs it.
     GameObject* loadAds = FullScreen("UILoadAdsPanel", controllerGo->GetTransform());

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "game/meta/UIPlayerInventory.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenuPanel.h"
 #include "game/ui/UIPanel.h"
@@ -25,6 +26,8 @@ struct UIRootObjects {
     Engine::Ref<UIMainMenuPanel> MainMenu;
     Engine::Ref<Engine::Button> StartButton;
     Engine::Ref<Engine::Button> RoomUpgradeButton;
+    // The inventory strip along the bottom of the gameplay panel.
+    Engine::Ref<UIPlayerInventory> Inventory;
 };
 
 // Reference resolution of the interface (portrait phone).
@@ -32,7 +35,8 @@ inline constexpr Engine::Vector2 kUIReferenceResolution{1080, 1920};
 
 // Builds the interface root below parent (or at the top level when parent is null): a
 // screen-space overlay canvas scaled with the screen size, an event system, the UI controller
-// with its fade overlay and loading-ad cover, and one full-screen panel per UIPanelType. The
+// with its fade overlay and loading-ad cover, and one full-screen panel per UIPanelType (the
+// gameplay panel with the inventory strip along its bottom). The
 // controller is not initialised here: the game manager does that when it wakes.
 UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent = nullptr);
 

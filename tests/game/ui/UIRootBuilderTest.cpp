@@ -7,7 +7,9 @@
 #include "game/ui/UIRootBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "support/TestWorld.h"
 
 using namespace Game;
@@ -113,4 +115,60 @@ TEST(UIRootBuilder, TapOnStartFliesTheMenuCameraToTheTable) {
     w.RunSeconds(1.1);
     EXPECT_LT(Engine::Vector3::Distance(camera->GetTransform()->Position(), table->Position()), 0.01f);
     EXPECT_FALSE(light->ActiveSelf()) << "the menu camera and light go off on arrival";
+}
+
+TEST(UIRootBuilder, TheGameplayPanelCarriesTheInventoryStripFilledWhenItShows) {
+    TestWorld w;
+    w.UseMemoryPrefs();
+    UIRootObjects ui = BuildUIRoot(w, nullptr);
+    ui.Controller->Initialize();
+    ASSERT_NE(ui.Inventory.Get(), nullptr);
+    UIPanel* gameplay = ui.Panels.at(UIPanelType::GAMEPLAY_PANEL).Get();
+    bool underGameplay = false;
+    for (Engine::Transform* t = ui.Inventory->GetTransform(); t; t = t->Parent())
+        underGameplay = underGameplay || t == gameplay->Root();
+    EXPECT_TRUE(underGameplay);
+    auto* strip = dynamic_cast<Engine::RectTransform*>(ui.Inventory->GetTransform());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->AnchorMin(), Engine::Vector2(0, 0));
+    EXPECT_EQ(strip->AnchorMax(), Engine::Vector2(1, 0)) << "along the bottom";
+    ASSERT_EQ(ui.Inventory->Tabs().size(), 4u);
+    for (const auto& tab : ui.Inventory->Tabs()) {
+        auto* scroll = tab.Root->GetComponent<Engine::ScrollRect>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(scroll->Horizontal());
+        ASSERT_NE(scroll->Content(), nullptr);
+        EXPECT_NE(scroll->Content()->GetComponent<Engine::HorizontalLayoutGroup>(), nullptr);
+    }
+
+    // A shop in the scene: showing the panel lists its toys, each slot with its parts.
+    auto toy = std::make_shared<ShopItemConfig>();
+    toy->Name = "Bubbles";
+    toy->Price = 40;
+    auto config = std::make_shared<PopItItemConfig>();
+    config->Name = "Bubbles_Item";
+    config->ItemType = ItemSortType::POPIT;
+    toy->ItemConfig = config;
+    {
+        Engine::World::BuildScope scope(w);
+        auto* profile = w.CreateGameObject("Profile")->AddComponent<PlayerProfileSystem>();
+        auto* shop = w.CreateGameObject("Shop")->AddComponent<ShopController>();
+        GameShopConfig shopConfig;
+        ShopPageSettings page;
+        page.ShopItems = {toy};
+        shopConfig.ShopPages = {page};
+        shop->SetShopConfig(shopConfig);
+        shop->Initialize(profile);
+    }
+    EXPECT_TRUE(ui.Inventory->ListItems().empty());
+    UIController::ShowPanel(UIPanelType::GAMEPLAY_PANEL);
+    w.RunFrames(1);
+    ASSERT_EQ(ui.Inventory->ListItems().size(), 1u);
+    UIPlayerInventoryListItem* slot = ui.Inventory->ListItems().front().Get();
+    EXPECT_EQ(slot->ShopItem()->Name, "Bubbles");
+    EXPECT_EQ(slot->GetTransform()->Parent(), ui.Inventory->PopItsRoot());
+    EXPECT_NE(slot->Icon(), nullptr);
+    EXPECT_EQ(slot->ItemsAmountValue()->GetText(), "0");
+    EXPECT_EQ(slot->PurchaseButtons().size(), 2u);
+    EXPECT_TRUE(slot->CashRoot()->ActiveSelf());
 }

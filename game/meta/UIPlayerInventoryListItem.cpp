@@ -1,0 +1,159 @@
+#include "game/meta/UIPlayerInventoryListItem.h"
+
+#include "game/flow/GameManager.h"
+#include "game/meta/ShopController.h"
+
+namespace Game {
+
+namespace {
+
+void SetActiveIfSet(Engine::GameObject* go, bool active) {
+    if (go && go->ActiveSelf() != active) go->SetActive(active);
+}
+
+}  // namespace
+
+void PurchaseButton::SetActive(bool isActive) const {
+    if (Engine::Button* button = Button.Get()) button->SetInteractable(isActive);
+    if (IsIconNeedSwapColor)
+        if (Engine::Image* icon = IconGraphics.Get()) icon->SetColor(isActive ? ActiveIcon : NotActiveIcon);
+    if (IsTextNeedSwapColor)
+        if (Engine::Text* text = PriceText.Get())
+            text->SetColor(isActive ? ActiveTextColor : NotActiveTextcolor);
+}
+
+GameManager* UIPlayerInventoryListItem::Manager() const {
+    return _gm.Get();
+}
+
+ShopController* UIPlayerInventoryListItem::Shop() const {
+    GameManager* gm = Manager();
+    if (gm && gm->ShopController()) return gm->ShopController();
+    return Engine::World::Current().FindObjectOfType<ShopController>(true);
+}
+
+bool UIPlayerInventoryListItem::IsTryToysMode() const {
+    GameManager* gm = Manager();
+    return gm && gm->CurrentGameMode() == GameModeType::TRYTOYS;
+}
+
+bool UIPlayerInventoryListItem::IsTradingMode() const {
+    GameManager* gm = Manager();
+    return gm && gm->CurrentGameMode() == GameModeType::TRADING;
+}
+
+int32_t UIPlayerInventoryListItem::Coins() const {
+    ShopController* shop = Shop();
+    PlayerProfileSystem* profile = shop ? shop->ProfileSystem() : nullptr;
+    return profile ? profile->SoftCurrency() : 0;
+}
+
+void UIPlayerInventoryListItem::Init(ShopItemPtr shopItem) {
+    _gm = GameManager::Instance();
+    _shopItem = std::move(shopItem);
+    if (Engine::Button* pick = _pickButton.Get()) {
+        pick->SetInteractable(IsTryToysMode());
+        pick->OnClick().Clear();
+        Engine::Ref<UIPlayerInventoryListItem> self(this);
+        pick->OnClick().SubscribeForever([self] {
+            if (UIPlayerInventoryListItem* item = self.Get()) item->G_Pick();
+        });
+    }
+    UpdateView();
+}
+
+bool UIPlayerInventoryListItem::PlayerHasItem() const {
+    ShopController* shop = Shop();
+    return _shopItem && shop && shop->OwnedCount(_shopItem->Name) > 0;
+}
+
+void UIPlayerInventoryListItem::G_Pick() {
+    if (!_shopItem) return;
+    if (IsTryToysMode()) {
+        // TODO(PopitTryGame): put the owned toy on the play area (CreatePopit) once the
+        // try-toys game exists.
+    } else if (IsTradingMode() && PlayerHasItem()) {
+        // Held here: the shop's change notification may rebuild the strip and drop this slot.
+        ShopItemPtr item = _shopItem;
+        if (ShopController* shop = Shop()) shop->AddItemToPlayer(item.get(), -1);
+        OnItemPick().Invoke(*item);
+    }
+    UpdateView();
+}
+
+void UIPlayerInventoryListItem::G_Putback() {
+    if (!_shopItem) return;
+    if (IsTradingMode())
+        if (ShopController* shop = Shop()) shop->AddItemToPlayer(_shopItem.get(), 1);
+    UpdateView();
+}
+
+void UIPlayerInventoryListItem::Purchase() {
+    ShopController* shop = Shop();
+    if (!_shopItem || !shop) return;
+    ShopItemPtr item = _shopItem;
+    if (item->IsRewarded) {
+        Engine::Ref<UIPlayerInventoryListItem> self(this);
+        // Runs once per video (or at once when none could be shown): refresh after every one,
+        // and pick the toy at once when it arrived in the try-toys mode.
+        shop->BuyForRewardedVideo(*item, [self](bool delivered) {
+            UIPlayerInventoryListItem* slot = self.Get();
+            if (!slot) return;
+            if (delivered && slot->IsTryToysMode()) slot->G_Pick();
+            slot->UpdateView();
+        });
+    } else if (Coins() >= item->Price && shop->BuyForCoins(*item)) {
+        if (IsTryToysMode()) G_Pick();
+    }
+    UpdateView();
+}
+
+void UIPlayerInventoryListItem::UpdateView() {
+    const ShopItemConfig* item = _shopItem.get();
+    if (!item) return;
+    ShopController* shop = Shop();
+    const int32_t owned = shop ? shop->OwnedCount(item->Name) : 0;
+    const bool hasItem = owned > 0;
+    const bool tryToys = IsTryToysMode();
+
+    Engine::Image* icon = _icon.Get();
+    if (icon) icon->SetSprite(item->Icon);
+
+    const std::string getText =
+        tryToys ? std::string("GET") : "GET " + std::to_string(item->AmountPerPurchase);
+    if (Engine::Text* text = _amounGetForRewardedValue.Get()) text->SetText(getText);
+    if (Engine::Text* text = _amounGetForCoinsValue.Get()) text->SetText(getText);
+    if (Engine::Text* text = _itemsAmountValue.Get()) text->SetText(std::to_string(owned));
+
+    const PopItItemConfig* config = item->PopItConfig();
+    const ItemSortType sortType = config ? config->ItemType : ItemSortType::UNKNOWN;
+    for (const FrameType& frame : _sortyTypeFrames)
+        SetActiveIfSet(frame.Frame.Get(), frame.SortType == sortType);
+
+    if (UICashView* price = _coinPrice.Get()) price->UpdateView(item->Price, true, true);
+    if (UICashView* videos = _rewardedPrice.Get())
+        videos->UpdateView(std::to_string(ShopController::GetReawardedCount(*item)) + "/" +
+                           std::to_string(item->RewardsCountPrice));
+
+    SetActiveIfSet(_rewardedRoot.Get(), !hasItem && item->IsRewarded);
+    SetActiveIfSet(_cashRoot.Get(), !hasItem && !item->IsRewarded);
+
+    if (icon) {
+        Engine::Color color = icon->Color();
+        color.a = hasItem ? 1.0f : _iconAlphaIfNoItems;
+        icon->SetColor(color);
+    }
+    SetActiveIfSet(_numCounterRoot.Get(), hasItem && !tryToys);
+}
+
+void UIPlayerInventoryListItem::UpdateState(bool hasReward) {
+    const ShopItemConfig* item = _shopItem.get();
+    if (!item) return;
+    // TODO(PopitTryGame): on exactly when the try-toys game's selected toy is this one.
+    SetActiveIfSet(_selectionFrame.Get(), false);
+    const int32_t coins = Coins();
+    for (const PurchaseButton& button : _purchaseButtons)
+        button.SetActive(button.bType == BUTTONTYPE::REWARDED ? hasReward : coins >= item->Price);
+}
+
+}  // namespace Game

@@ -1,0 +1,244 @@
+#include "game/ui/InventoryStripBuilder.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UI.h"
+
+namespace Game {
+
+namespace {
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::RectTransform;
+using Engine::Transform;
+using Engine::Vector2;
+
+constexpr float kStripHeight = 440;
+constexpr float kTabBarHeight = 100;
+constexpr Vector2 kSlotSize{240, 320};
+
+// An object placed by anchors and offsets inside its parent.
+GameObject* Place(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                  Vector2 offsetMin = {0, 0}, Vector2 offsetMax = {0, 0}) {
+    GameObject* go = Engine::UI::CreateObject(name, parent);
+    RectTransform* rect = Engine::UI::Rect(go);
+    rect->SetAnchorMin(anchorMin);
+    rect->SetAnchorMax(anchorMax);
+    rect->SetOffsetMin(offsetMin);
+    rect->SetOffsetMax(offsetMax);
+    return go;
+}
+
+GameObject* Fill(const std::string& name, Transform* parent) {
+    return Place(name, parent, {0, 0}, {1, 1});
+}
+
+Engine::Image* AddImage(GameObject* go, const char* sprite, Color color, bool raycast) {
+    auto* image = go->AddComponent<Engine::Image>();
+    image->SetSprite(sprite);
+    image->SetColor(color);
+    image->SetRaycastTarget(raycast);
+    return image;
+}
+
+Engine::Text* AddText(GameObject* go, const std::string& text, int size) {
+    auto* label = go->AddComponent<Engine::Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetAlignment(Engine::TextAnchor::MiddleCenter);
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+// A purchase group of a slot: button with icon and price, and the "GET n" line above it.
+struct PurchaseGroup {
+    GameObject* root;
+    PurchaseButton button;
+    UICashView* price;
+    Engine::Text* amount;
+};
+
+PurchaseGroup AddPurchaseGroup(const std::string& name, Transform* slot, BUTTONTYPE type,
+                               const char* iconSprite) {
+    PurchaseGroup out{};
+    out.root = Place(name, slot, {0, 0}, {1, 0.4f});
+    GameObject* buttonGo = Place(name + "Button", out.root->GetTransform(), {0.05f, 0}, {0.95f, 0.55f});
+    auto* background = AddImage(buttonGo, "button", Color(1.0f, 0.78f, 0.2f, 1), true);
+    auto* button = buttonGo->AddComponent<Engine::Button>();
+    button->SetTargetGraphic(background);
+    GameObject* iconGo = Place("Icon", buttonGo->GetTransform(), {0, 0}, {0.35f, 1});
+    auto* icon = AddImage(iconGo, iconSprite, Color::White(), false);
+    GameObject* priceGo = Place("Price", buttonGo->GetTransform(), {0.35f, 0}, {1, 1});
+    auto* priceText = AddText(priceGo, "", 40);
+    auto* price = priceGo->AddComponent<UICashView>();
+    price->SetValue(priceText);
+    GameObject* amountGo = Place("Amount", out.root->GetTransform(), {0, 0.55f}, {1, 1});
+    out.amount = AddText(amountGo, "", 36);
+    out.price = price;
+    out.button.Name = name;
+    out.button.bType = type;
+    out.button.PriceText = priceText;
+    out.button.Button = button;
+    out.button.IconGraphics = icon;
+    return out;
+}
+
+// One slot: the toy's picture (tap to pick in the try-toys mode), its owned-count badge, a
+// selection frame, and the coin and video purchase groups.
+GameObject* BuildSlot(Engine::World& world) {
+    GameObject* go = Engine::UI::CreateObject("InventoryListItem");
+    Engine::UI::Rect(go)->SetSizeDelta(kSlotSize);
+    AddImage(go, "inventory_slot", Color::White(), true);
+    auto* slot = go->AddComponent<UIPlayerInventoryListItem>();
+    Transform* t = go->GetTransform();
+
+    GameObject* iconGo = Place("Icon", t, {0.1f, 0.4f}, {0.9f, 0.95f});
+    auto* icon = AddImage(iconGo, "", Color::White(), true);
+    auto* pick = iconGo->AddComponent<Engine::Button>();
+    pick->SetTargetGraphic(icon);
+
+    GameObject* counter = Place("NumCounter", t, {0.65f, 0.8f}, {1, 1});
+    AddImage(counter, "badge", Color(0.9f, 0.2f, 0.3f, 1), false);
+    GameObject* countGo = Fill("Count", counter->GetTransform());
+    auto* count = AddText(countGo, "0", 40);
+
+    GameObject* selection = Fill("SelectionFrame", t);
+    AddImage(selection, "selection_frame", Color::White(), false);
+    selection->SetActive(false);
+
+    PurchaseGroup coins = AddPurchaseGroup("Cash", t, BUTTONTYPE::COINS, "coin");
+    PurchaseGroup videos = AddPurchaseGroup("Rewarded", t, BUTTONTYPE::REWARDED, "video");
+
+    Engine::Ref<UIPlayerInventoryListItem> self(slot);
+    for (Engine::Button* buy : {coins.button.Button.Get(), videos.button.Button.Get()}) {
+        buy->OnClick().SubscribeForever([self] {
+            if (UIPlayerInventoryListItem* s = self.Get()) s->Purchase();
+        });
+    }
+
+    slot->SetIcon(icon);
+    slot->SetPickButton(pick);
+    slot->SetNumCounterRoot(counter);
+    slot->SetItemsAmountValue(count);
+    slot->SetSelectionFrame(selection);
+    slot->SetCashRoot(coins.root);
+    slot->SetCoinPrice(coins.price);
+    slot->SetAmounGetForCoinsValue(coins.amount);
+    slot->SetRewardedRoot(videos.root);
+    slot->SetRewardedPrice(videos.price);
+    slot->SetAmounGetForRewardedValue(videos.amount);
+    slot->SetPurchaseButtons({coins.button, videos.button});
+    (void)world;
+    return go;
+}
+
+struct TabDef {
+    const char* name;
+    const char* label;
+    ItemSortType sortType;
+};
+
+constexpr std::array<TabDef, 4> kTabs{{
+    {"Squishes", "SQUISH", ItemSortType::SQUSH},
+    {"PopIts", "POP IT", ItemSortType::POPIT},
+    {"SimpleDimples", "DIMPLE", ItemSortType::SIMPLEDIMPLE},
+    {"Tech", "TECH", ItemSortType::TECH},
+}};
+
+}  // namespace
+
+UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* parent) {
+    Engine::World::BuildScope scope(world);
+    if (!world.HasTemplate(kInventoryListItemTemplate))
+        world.RegisterTemplate(std::string(kInventoryListItemTemplate), BuildSlot);
+
+    GameObject* strip = Place("InventoryStrip", parent, {0, 0}, {1, 0}, {0, 0}, {0, kStripHeight});
+    Engine::UI::Rect(strip)->SetPivot({0.5f, 0});
+    // The strip takes touches, so that a toy released over it counts as over the list.
+    AddImage(strip, "inventory_background", Color(0.1f, 0.1f, 0.2f, 0.8f), true);
+    auto* inventory = strip->AddComponent<UIPlayerInventory>();
+    inventory->SetListItemTemplate(std::string(kInventoryListItemTemplate));
+    Transform* st = strip->GetTransform();
+
+    GameObject* tabBar = Place("TabBar", st, {0, 1}, {1, 1}, {0, -kTabBarHeight}, {0, 0});
+    std::vector<UIPlayerInventory::Tab> tabs;
+    const float tabWidth = 1.0f / static_cast<float>(kTabs.size());
+    for (size_t i = 0; i < kTabs.size(); ++i) {
+        const TabDef& def = kTabs[i];
+        const float x = tabWidth * static_cast<float>(i);
+        GameObject* section =
+            Place(std::string(def.name) + "Tab", tabBar->GetTransform(), {x, 0}, {x + tabWidth, 1});
+        auto* hit = AddImage(section, "", Color(0, 0, 0, 0), true);
+        auto* button = section->AddComponent<Engine::Button>();
+        button->SetTargetGraphic(hit);
+        GameObject* active = Fill("Active", section->GetTransform());
+        AddImage(active, "tab_active", Color(1.0f, 0.78f, 0.2f, 1), false);
+        GameObject* inactive = Fill("InActive", section->GetTransform());
+        AddImage(inactive, "tab_inactive", Color(0.5f, 0.5f, 0.5f, 1), false);
+        GameObject* icon = Fill("Icon", section->GetTransform());
+        AddText(icon, def.label, 40);
+
+        // The tab's row: a horizontal scroll view whose content grows with its slots.
+        GameObject* root =
+            Place(std::string(def.name) + "Root", st, {0, 0}, {1, 1}, {0, 0}, {0, -kTabBarHeight});
+        root->AddComponent<Engine::RectMask2D>();
+        auto* scroll = root->AddComponent<Engine::ScrollRect>();
+        scroll->SetHorizontal(true);
+        scroll->SetVertical(false);
+        scroll->SetViewport(Engine::UI::Rect(root));
+        GameObject* content = Place("Content", root->GetTransform(), {0, 0}, {0, 1});
+        RectTransform* contentRect = Engine::UI::Rect(content);
+        contentRect->SetPivot({0, 0.5f});
+        auto* row = content->AddComponent<Engine::HorizontalLayoutGroup>();
+        row->SetSpacing(20);
+        row->SetPadding({20, 20, 10, 10});
+        row->SetChildAlignment(Engine::TextAnchor::MiddleLeft);
+        content->AddComponent<Engine::ContentSizeFitter>()->SetHorizontalFit(
+            Engine::ContentSizeFitter::FitMode::PreferredSize);
+        scroll->SetContent(contentRect);
+
+        switch (def.sortType) {
+            case ItemSortType::SQUSH:
+                inventory->SetSqueshesContentRoot(content->GetTransform());
+                break;
+            case ItemSortType::POPIT:
+                inventory->SetPopItsRoot(content->GetTransform());
+                break;
+            case ItemSortType::SIMPLEDIMPLE:
+                inventory->SetSimpleDimpleRoot(content->GetTransform());
+                break;
+            default:
+                inventory->SetTechRoot(content->GetTransform());
+                break;
+        }
+
+        Engine::Ref<UIPlayerInventory> inventoryRef(inventory);
+        Engine::Ref<GameObject> sectionRef(section);
+        button->OnClick().SubscribeForever([inventoryRef, sectionRef] {
+            if (UIPlayerInventory* inv = inventoryRef.Get()) inv->ShowTab(sectionRef.Get());
+        });
+
+        UIPlayerInventory::Tab tab;
+        tab.Icon = icon->GetTransform();
+        tab.TabSection = section;
+        tab.Root = root;
+        tab.ActiveImage = active;
+        tab.InActiveImage = inactive;
+        tabs.push_back(std::move(tab));
+    }
+    inventory->SetTabs(std::move(tabs));
+    // The gameplay panel is a plain panel: the strip rebuilds itself whenever the panel shows.
+    inventory->SetInitializeOnEnable(true);
+    return inventory;
+}
+
+}  // namespace Game

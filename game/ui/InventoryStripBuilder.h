@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "game/meta/UIPlayerInventory.h"
+#include "platform/engine/Engine.h"
+
+namespace Game {
+
+// Name under which the inventory slot template is registered.
+inline constexpr std::string_view kInventoryListItemTemplate = "InventoryListItem";
+
+// Builds the inventory strip along the bottom of `parent`: a tab bar with one tab per kind of
+// toy and, per tab, a horizontally scrolling row that the strip fills with slots from the
+// shop's catalogue each time it is enabled. Registers the slot template (picture, owned count,
+// coin and video purchase buttons) in the world when it is not registered yet.
+UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* parent);
+
+}  // namespace Game
