@@ -47,9 +47,13 @@ void UIPlayerInventory::Initialize() {
     _gm = GameManager::Instance();
     ShopController* shop = ShopOf(_gm.Get());
     if (shop && !shop->IsInitialized()) {
+        // While the scene is still being built there is no profile yet: the shop is left for
+        // the game manager, and the strip fills itself when its panel next shows.
         PlayerProfileSystem* profile = _gm ? _gm->ProfileSystem() : shop->ProfileSystem();
-        if (profile) profile->LoadProgress();
-        shop->Initialize(profile);
+        if (profile) {
+            profile->LoadProgress();
+            shop->Initialize(profile);
+        }
     }
 
     _listItemInstance.clear();

@@ -96,6 +96,8 @@ TEST(EndToEnd, FirstLaunchToTheTableThenRelaunchKeepsTheLevelAndTheTutorial) {
             << "the same level index is loaded";
         EXPECT_EQ(trace.Find({{"kind", "level"}, {"event", "created"}, {"index", 1}}), -1);
     }
+    // A clean boot and trade start log no error.
+    for (auto& line : quiet.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
     // What the two runs left on disk.
     Engine::FilePrefsStore stored(data.Path());
     const Engine::PrefsValue* tutorial = stored.Find("IsNeedTutorial_TRADING_GAME");
