@@ -2,6 +2,7 @@
 
 #include "content/scenes/LevelTemplates.h"
 #include "content/scenes/Shapes.h"
+#include "content/scenes/ToyTemplates.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/foundation/Bootstrap.h"
@@ -120,6 +121,7 @@ void RegisterLayers() {
 void RegisterTemplates(Engine::World& world) {
     world.RegisterTemplate(kRootTemplate, BuildGameRoot);
     RegisterLevelTemplates(world);
+    RegisterToyTemplates(world);
 }
 
 Engine::GameObject* BuildMainScene(Engine::World& world) {

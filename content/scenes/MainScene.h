@@ -16,13 +16,15 @@ inline constexpr int PlayerItem = 9;
 inline constexpr int BotItem = 10;
 inline constexpr int TouchPlane = 11;
 inline constexpr int Table = 12;
+// The surfaces toys land on (the toys play their landing effect on first contact with them).
+inline constexpr int ItemLanding = 17;
 }  // namespace Layers
 
 inline constexpr const char* kRootTemplate = "GameRoot";
 
 // Names the project's layers (physics and rendering).
 void RegisterLayers();
-// Registers every template of the game: the root object and the level templates.
+// Registers every template of the game: the root object, the level templates and the toys.
 void RegisterTemplates(Engine::World& world);
 // Builds the start scene: the SDK's bootstrap, and the game's boot object with its loading
 // screen and notification manager, which creates the root object once the SDK is ready.

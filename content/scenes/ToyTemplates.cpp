@@ -1,0 +1,221 @@
+#include "content/scenes/ToyTemplates.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/scenes/MainScene.h"
+#include "content/scenes/Shapes.h"
+#include "game/trading/Item.h"
+#include "game/trading/ItemModelPhysics.h"
+#include "game/trading/ItemSortType.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+static_assert(Content::Layers::ItemLanding == Game::Item::kLandingSurfaceLayer);
+
+namespace Content {
+namespace {
+
+using Engine::Color;
+using Engine::Vector3;
+using Game::ItemSortType;
+
+// One catalogue toy: its name (the suffix of its template names), kind, colours and, for the
+// bubble toys, the bubble grid.
+struct ToySpec {
+    const char* name;
+    ItemSortType kind;
+    Color main;
+    Color accent;
+    int columns = 0;
+    int rows = 0;
+};
+
+constexpr std::array<ToySpec, 20> kToys{{
+    {"RainbowPopIt", ItemSortType::POPIT, {0.95f, 0.3f, 0.3f}, {0.3f, 0.6f, 1.0f}, 5, 5},
+    {"AvocadoPopIt", ItemSortType::POPIT, {0.45f, 0.7f, 0.25f}, {0.55f, 0.35f, 0.2f}, 4, 5},
+    {"DinoPopIt", ItemSortType::POPIT, {0.3f, 0.75f, 0.45f}, {0.95f, 0.85f, 0.3f}, 5, 4},
+    {"GoldenStarPopIt", ItemSortType::POPIT, {1.0f, 0.8f, 0.2f}, {1.0f, 0.95f, 0.6f}, 5, 5},
+    {"UnicornPopIt", ItemSortType::POPIT, {0.9f, 0.6f, 0.9f}, {0.6f, 0.9f, 1.0f}, 4, 4},
+    {"CandyStickSimpleDimple", ItemSortType::SIMPLEDIMPLE, {1.0f, 0.5f, 0.7f}, {1, 1, 1}, 3, 1},
+    {"GalaxySimpleDimple", ItemSortType::SIMPLEDIMPLE, {0.25f, 0.2f, 0.55f}, {0.8f, 0.7f, 1.0f}, 2, 2},
+    {"HeartSimpleDimple", ItemSortType::SIMPLEDIMPLE, {0.95f, 0.25f, 0.4f}, {1.0f, 0.7f, 0.8f}, 3, 2},
+    {"NeonSimpleDimple", ItemSortType::SIMPLEDIMPLE, {0.2f, 1.0f, 0.4f}, {1.0f, 0.3f, 0.9f}, 3, 3},
+    {"BunnySquish", ItemSortType::SQUSH, {1.0f, 0.85f, 0.9f}, {1.0f, 0.6f, 0.7f}},
+    {"JellyDonutSquish", ItemSortType::SQUSH, {0.85f, 0.6f, 0.35f}, {1.0f, 0.4f, 0.6f}},
+    {"MochiCatSquish", ItemSortType::SQUSH, {0.95f, 0.95f, 0.9f}, {0.3f, 0.3f, 0.3f}},
+    {"PeachSquish", ItemSortType::SQUSH, {1.0f, 0.7f, 0.55f}, {0.4f, 0.7f, 0.3f}},
+    {"StrawberryMilkSquish", ItemSortType::SQUSH, {1.0f, 0.75f, 0.8f}, {0.95f, 0.3f, 0.35f}},
+    {"ChainFidget", ItemSortType::TECH, {0.6f, 0.6f, 0.65f}, {0.3f, 0.5f, 0.9f}},
+    {"FidgetSpinner", ItemSortType::TECH, {0.2f, 0.4f, 0.9f}, {0.8f, 0.8f, 0.85f}},
+    {"GearSpinner", ItemSortType::TECH, {0.7f, 0.5f, 0.2f}, {0.4f, 0.4f, 0.45f}},
+    {"InfinityCube", ItemSortType::TECH, {0.2f, 0.2f, 0.25f}, {0.9f, 0.3f, 0.2f}},
+    {"MagneticRings", ItemSortType::TECH, {0.75f, 0.75f, 0.8f}, {0.9f, 0.6f, 0.2f}},
+    {"SpinnerCube", ItemSortType::TECH, {0.9f, 0.4f, 0.1f}, {0.2f, 0.2f, 0.2f}},
+}};
+
+// A box mesh of the given size around the origin, with per-face normals, in real units (the
+// toy's collider takes these vertices as they are, so they carry the model's dimensions).
+std::shared_ptr<Engine::Mesh> BoxMesh(const std::string& name, Vector3 size) {
+    struct Face {
+        Vector3 normal, u, v;
+    };
+    const std::array<Face, 6> faces{{{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                     {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                                     {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                     {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+                                     {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+                                     {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}}};
+    std::vector<Vector3> vertices, normals;
+    std::vector<int> triangles;
+    for (const Face& f : faces) {
+        int base = static_cast<int>(vertices.size());
+        for (auto [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+            Vector3 p = (f.normal + f.u * static_cast<float>(a) + f.v * static_cast<float>(b)) * 0.5f;
+            vertices.push_back({p.x * size.x, p.y * size.y, p.z * size.z});
+            normals.push_back(f.normal);
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
+    }
+    auto mesh = std::make_shared<Engine::Mesh>(name);
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
+std::shared_ptr<Engine::Material> MaterialOf(const std::string& name, Color color) {
+    auto material = std::make_shared<Engine::Material>(name);
+    material->SetColor(color);
+    return material;
+}
+
+// A board of bubbles: the board is a skinned mesh (the toy's collider takes it), each bubble its
+// own child box with a collider so a touch can find it.
+void BuildBubbleToy(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
+    const bool large = spec.kind == ItemSortType::SIMPLEDIMPLE;
+    const float pitch = large ? 0.26f : 0.14f;
+    const float bubble = large ? 0.2f : 0.1f;
+    const float margin = large ? 0.08f : 0.05f;
+    const Vector3 boardSize{pitch * static_cast<float>(spec.columns) + margin, 0.06f,
+                            pitch * static_cast<float>(spec.rows) + margin};
+
+    Engine::GameObject* board = w.CreateGameObject("Board", root);
+    auto* skinned = board->AddComponent<Engine::SkinnedMeshRenderer>();
+    skinned->SetSharedMesh(BoxMesh(std::string(spec.name) + "Board", boardSize));
+    skinned->SetSharedMaterial(MaterialOf(std::string(spec.name) + "Board", spec.main));
+    // The board's mesh collider is a trigger; this box is what the board rests on.
+    root->GetGameObject()->AddComponent<Engine::BoxCollider>()->SetSize(boardSize);
+
+    Engine::Transform* bubbles = AddPoint(w, "Bubbles", root, {0, boardSize.y * 0.5f, 0});
+    for (int r = 0; r < spec.rows; ++r) {
+        for (int c = 0; c < spec.columns; ++c) {
+            Vector3 at{(static_cast<float>(c) - static_cast<float>(spec.columns - 1) * 0.5f) * pitch,
+                       bubble * 0.25f,
+                       (static_cast<float>(r) - static_cast<float>(spec.rows - 1) * 0.5f) * pitch};
+            Color color = (r + c) % 2 == 0 ? spec.accent : spec.main;
+            AddBox(w, "Bubble_" + std::to_string(r) + "_" + std::to_string(c), bubbles, at,
+                   {{bubble, bubble * 0.5f, bubble}, color, true, Layers::BotItem});
+        }
+    }
+}
+
+// A soft blob: a skinned box mesh with a "squeezed" blend shape that flattens and widens it,
+// plus two small ears or toppings.
+void BuildSquish(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
+    const Vector3 size{0.5f, 0.4f, 0.45f};
+    std::shared_ptr<Engine::Mesh> mesh = BoxMesh(std::string(spec.name) + "Blob", size);
+    std::vector<Vector3> deltas;
+    deltas.reserve(mesh->Vertices().size());
+    for (const Vector3& v : mesh->Vertices()) deltas.push_back({v.x * 0.25f, -v.y * 0.5f, v.z * 0.25f});
+    mesh->AddBlendShapeFrame(kSqueezedBlendShape, 100.0f, std::move(deltas));
+
+    Engine::GameObject* blob = w.CreateGameObject("Blob", root);
+    auto* skinned = blob->AddComponent<Engine::SkinnedMeshRenderer>();
+    skinned->SetSharedMesh(mesh);
+    skinned->SetSharedMaterial(MaterialOf(std::string(spec.name) + "Blob", spec.main));
+    for (float side : {-1.0f, 1.0f})
+        AddBox(w, side < 0 ? "EarLeft" : "EarRight", blob->GetTransform(),
+               {side * 0.14f, size.y * 0.5f + 0.05f, 0},
+               {{0.1f, 0.1f, 0.08f}, spec.accent, false, Layers::BotItem});
+}
+
+// A hard toy: a core block (its mesh gives the collider) with arms or rings around it.
+void BuildTech(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
+    const Vector3 coreSize{0.3f, 0.3f, 0.3f};
+    Engine::GameObject* core = w.CreateGameObject("Core", root);
+    core->AddComponent<Engine::MeshFilter>()->SetSharedMesh(
+        BoxMesh(std::string(spec.name) + "Core", coreSize));
+    core->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
+        MaterialOf(std::string(spec.name) + "Core", spec.main));
+    for (int i = 0; i < 3; ++i) {
+        float angle = static_cast<float>(i) * 2.0943951f;
+        Vector3 at{std::cos(angle) * 0.25f, 0, std::sin(angle) * 0.25f};
+        AddBox(w, "Arm_" + std::to_string(i), core->GetTransform(), at,
+               {{0.14f, 0.08f, 0.14f}, spec.accent, false, Layers::BotItem});
+    }
+}
+
+Engine::GameObject* BuildToy(Engine::World& w, const ToySpec& spec) {
+    Engine::World::BuildScope scope(w);
+    Engine::GameObject* go = w.CreateGameObject(spec.name);
+    Engine::Transform* root = go->GetTransform();
+    auto* body = go->AddComponent<Engine::Rigidbody>();
+    auto* collider = go->AddComponent<Engine::MeshCollider>();
+    auto* item = go->AddComponent<Game::Item>();
+    item->SetBody(body);
+    item->SetItemMeshCollider(collider);
+
+    switch (spec.kind) {
+        case ItemSortType::POPIT:
+        case ItemSortType::SIMPLEDIMPLE:
+            item->SetItemModelPhysics(Game::ItemModelPhysics::Popit);
+            BuildBubbleToy(w, root, spec);
+            break;
+        case ItemSortType::SQUSH:
+            item->SetItemModelPhysics(Game::ItemModelPhysics::Squish);
+            BuildSquish(w, root, spec);
+            break;
+        default:
+            item->SetItemModelPhysics(Game::ItemModelPhysics::Other);
+            BuildTech(w, root, spec);
+            break;
+    }
+    item->SetScaleOnTable(1.0f);
+    item->SetScaleOnItemScrollBar(0.6f);
+
+    // The puff played where the toy first lands.
+    Engine::GameObject* puff = w.CreateGameObject("LandingParticles", root);
+    auto* particles = puff->AddComponent<Engine::ParticleSystem>();
+    particles->SetLoop(false);
+    particles->SetPlayOnAwake(false);
+    particles->SetDuration(0.6f);
+    item->SetParticleSystem(particles);
+
+    // A toy starts as the bot's until it is initialized for its owner.
+    item->SetIsPlayerItem(false);
+    return go;
+}
+
+}  // namespace
+
+void RegisterToyTemplates(Engine::World& world) {
+    for (const ToySpec& spec : kToys) {
+        auto builder = [&spec](Engine::World& w) { return BuildToy(w, spec); };
+        world.RegisterTemplate(std::string("Toy_") + spec.name, builder);
+        world.RegisterTemplate(std::string("Playable_") + spec.name, builder);
+    }
+}
+
+}  // namespace Content
