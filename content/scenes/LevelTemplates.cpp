@@ -14,7 +14,9 @@
 #include "game/trading/ExchangeController.h"
 #include "game/trading/Hand.h"
 #include "game/trading/HandsController.h"
+#include "game/trading/ItemPlaceTrigger.h"
 #include "platform/engine/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -102,12 +104,23 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     auto* cameras = root->AddComponent<Game::CameraManager>();
 
     AddBox(w, "Table", rt, {0, 0.9f, 0}, {{3.2f, 0.12f, 2.0f}, look.table, true, Layers::Table});
-    AddBox(w, "TableCloth", rt, {0, 0.97f, 0}, {{2.8f, 0.02f, 1.6f}, look.cloth});
+    // The cloth is the surface toys land on; above it, the placement zone that tells a toy it
+    // is on the table (out of the pointer rays' way, on "Ignore Raycast").
+    AddBox(w, "TableCloth", rt, {0, 0.97f, 0}, {{2.8f, 0.02f, 1.6f}, look.cloth, true, Layers::ItemLanding});
+    Engine::GameObject* zone = w.CreateGameObject("PlacementZone", rt);
+    zone->SetLayer(2);
+    zone->GetTransform()->SetLocalPosition({0, 1.25f, 0});
+    auto* zoneCollider = zone->AddComponent<Engine::BoxCollider>();
+    zoneCollider->SetSize({2.8f, 0.6f, 1.6f});
+    zoneCollider->SetIsTrigger(true);
+    zone->AddComponent<Game::ItemPlaceTrigger>();
     AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}});
     AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}});
     Engine::GameObject* plane = AddBox(w, "TouchPlane", rt, {0, 1.3f, 0},
                                        {{6.0f, 0.01f, 4.0f}, Color::Clear(), true, Layers::TouchPlane});
-    plane->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);  // invisible: only rays meet it
+    // Invisible, and a trigger: pointer rays meet it, toys fall through it.
+    plane->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
+    plane->GetComponent<Engine::BoxCollider>()->SetIsTrigger(true);
     AddBox(w, "BotSeat", rt, {0, 0.5f, 1.6f}, {{1.2f, 1.0f, 0.6f}, {0.45f, 0.3f, 0.6f}});
     AddBox(w, "BotShelf", rt, {1.9f, 1.1f, 0.9f}, {{0.5f, 0.05f, 0.8f}, {0.6f, 0.45f, 0.3f}});
 

@@ -116,6 +116,7 @@ void RegisterLayers() {
     Engine::LayerMask::SetLayerName(Layers::BotItem, "BotItem");
     Engine::LayerMask::SetLayerName(Layers::TouchPlane, "TouchPlane");
     Engine::LayerMask::SetLayerName(Layers::Table, "Table");
+    Engine::LayerMask::SetLayerName(Layers::ItemLanding, "ItemLanding");
 }
 
 void RegisterTemplates(Engine::World& world) {

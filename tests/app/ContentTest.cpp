@@ -11,6 +11,7 @@
 #include "game/meta/ShopController.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/HandsController.h"
+#include "game/trading/Item.h"
 #include "game/trading/VibrationController.h"
 #include "game/ui/UIController.h"
 #include "support/TestWorld.h"
@@ -72,6 +73,28 @@ TEST_F(ContentTest, TheRootCarriesTheManagerAndItsSystemsAndTheFirstLevelShowsIt
     ASSERT_NE(level, nullptr);
     for (auto* b : level->GetGameObject()->GetComponentsInChildren<Game::ButtonForPress>())
         EXPECT_TRUE(b->IsActive()) << b->Name();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentTest, AToyDroppedOverATableLandsOnTheClothInsideThePlacementZone) {
+    Engine::GameObject* level = world.Instantiate("Level_1");
+    Engine::GameObject* toyGo = world.Instantiate("Toy_AvocadoPopIt");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(toyGo, nullptr);
+    auto* toy = toyGo->GetComponent<Game::Item>();
+    ASSERT_NE(toy, nullptr);
+    toy->Init();
+    toyGo->GetTransform()->SetPosition({0.2f, 2.0f, -0.3f});
+    toy->SetIsKinematic(false);
+    world.RunSeconds(2.0);
+    EXPECT_TRUE(toy->IsInTableZone());
+    EXPECT_TRUE(toy->IsParticleSystemPlayed()) << "the landing effect played on the cloth";
+    float y = toyGo->GetTransform()->Position().y;
+    EXPECT_GT(y, 0.9f) << "rests on the table, not through it";
+    EXPECT_LT(y, 1.4f);
 }
 
 }  // namespace
