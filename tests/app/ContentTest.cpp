@@ -9,8 +9,10 @@
 #include "game/foundation/ContentAssets.h"
 #include "game/foundation/GameConfig.h"
 #include "game/meta/ShopController.h"
+#include "game/trading/BotController.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/HandsController.h"
+#include "game/trading/Player.h"
 #include "game/trading/VibrationController.h"
 #include "game/ui/UIController.h"
 #include "support/TestWorld.h"
@@ -50,6 +52,19 @@ TEST_F(ContentTest, EveryConfiguredLevelHasItsTemplateWithTheTableParts) {
         EXPECT_EQ(buttons.size(), 6u) << name;
         EXPECT_EQ(player, 3) << name;
         EXPECT_EQ(level->GetComponentsInChildren<Game::HandsController>(true).size(), 2u) << name;
+        // Both traders sit on the level root with their own buttons and hands.
+        auto* bot = level->GetComponent<Game::BotController>();
+        auto* trader = level->GetComponent<Game::Player>();
+        ASSERT_TRUE(bot && trader) << name;
+        EXPECT_EQ(level->GetComponent<Game::Level>()->GetBotController(), bot) << name;
+        for (Game::ButtonForPress* b : {bot->CancelButton(), bot->PlusButton(), bot->AcceptButton()})
+            EXPECT_TRUE(b && !b->IsPlayerButton()) << name;
+        for (Game::ButtonForPress* b : {trader->CancelButton(), trader->PlusButton(), trader->AcceptButton()})
+            EXPECT_TRUE(b && b->IsPlayerButton()) << name;
+        EXPECT_TRUE(bot->HandController() && trader->HandController() &&
+                    bot->HandController() != trader->HandController())
+            << name;
+        EXPECT_TRUE(bot->ItemSpawnPos() && bot->ItemPlaceByHandPos()) << name;
         EXPECT_EQ(level->GetTransform()->Find("Table")->GetGameObject()->Layer(), Content::Layers::Table);
         EXPECT_EQ(level->GetTransform()->Find("TouchPlane")->GetGameObject()->Layer(),
                   Content::Layers::TouchPlane);
