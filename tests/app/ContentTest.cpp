@@ -12,6 +12,7 @@
 #include "game/trading/BotController.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/HandsController.h"
+#include "game/trading/Item.h"
 #include "game/trading/Player.h"
 #include "game/trading/VibrationController.h"
 #include "game/ui/UIController.h"
@@ -87,6 +88,37 @@ TEST_F(ContentTest, TheRootCarriesTheManagerAndItsSystemsAndTheFirstLevelShowsIt
     ASSERT_NE(level, nullptr);
     for (auto* b : level->GetGameObject()->GetComponentsInChildren<Game::ButtonForPress>())
         EXPECT_TRUE(b->IsActive()) << b->Name();
+}
+
+}  // namespace
+
+namespace {
+
+// A toy the player put on the table, as far as the exchange cares.
+class OfferedToy : public Engine::Component {};
+
+TEST_F(ContentTest, TheBotAnswersTheFirstToyWithOneOfItsShippedToysOnItsSideOfTheTable) {
+    Game::Level::SetIsTutorialNeeded(0);
+    ASSERT_TRUE(world.StartSdk());
+    Engine::GameObject* root = world.Instantiate(Content::kRootTemplate);
+    ASSERT_NE(root, nullptr);
+    auto* manager = root->GetComponent<Game::GameManager>();
+    world.RunFrames(2);
+    auto* level = dynamic_cast<Game::Level*>(manager->CurrentLevel());
+    ASSERT_NE(level, nullptr);
+    manager->StartGame();
+    Game::ExchangeController* exchange = level->GetExchangeController();
+    Engine::GameObject* offered = world.CreateGameObject("PlayerToy");
+    exchange->AddItemOnPlayerSide(*offered->AddComponent<OfferedToy>(), 500);
+    world.RunSeconds(2);
+    ASSERT_EQ(exchange->BotItemsOnTable().size(), 1u);
+    auto* toy = dynamic_cast<Game::Item*>(exchange->BotItemsOnTable()[0].Get());
+    ASSERT_NE(toy, nullptr);
+    EXPECT_GT(toy->Price(), 0);
+    EXPECT_EQ(exchange->CurrentBotValue(), toy->Price());
+    EXPECT_EQ(toy->GetTransform()->Parent(), level->GetBotController()->ItemSpawnPos());
+    EXPECT_EQ(toy->GetGameObject()->Layer(), Content::Layers::BotItem);
+    for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
 }
 
 }  // namespace
