@@ -9,12 +9,14 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelStage.h"
 #include "game/flow/LevelTimer.h"
+#include "game/trading/BotController.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/ButtonHintText.h"
 #include "game/trading/ExchangeController.h"
 #include "game/trading/Hand.h"
 #include "game/trading/HandsController.h"
 #include "game/trading/ItemPlaceTrigger.h"
+#include "game/trading/Player.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
@@ -126,14 +128,24 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
 
     // The player's buttons on the near edge, the bot's on the far edge: Cancel, Plus, Accept.
     const Color cancel{0.90f, 0.25f, 0.25f}, plus{0.95f, 0.75f, 0.20f}, accept{0.30f, 0.80f, 0.35f};
-    AddTableButton(w, rt, "PlayerCancelButton", "NO", {-0.9f, 1.0f, -0.85f}, cancel, true);
-    AddTableButton(w, rt, "PlayerPlusButton", "+", {0.0f, 1.0f, -0.85f}, plus, true);
-    AddTableButton(w, rt, "PlayerAcceptButton", "DEAL", {0.9f, 1.0f, -0.85f}, accept, true);
-    AddTableButton(w, rt, "BotCancelButton", "NO", {0.9f, 1.0f, 0.85f}, cancel, false);
-    AddTableButton(w, rt, "BotPlusButton", "+", {0.0f, 1.0f, 0.85f}, plus, false);
-    AddTableButton(w, rt, "BotAcceptButton", "DEAL", {-0.9f, 1.0f, 0.85f}, accept, false);
-    AddHands(w, rt, "PlayerHands", -1.1f, {0.98f, 0.80f, 0.66f});
-    AddHands(w, rt, "BotHands", 1.1f, {0.55f, 0.75f, 0.95f});
+    auto* player = root->AddComponent<Game::Player>();
+    player->SetCancelButton(
+        AddTableButton(w, rt, "PlayerCancelButton", "NO", {-0.9f, 1.0f, -0.85f}, cancel, true));
+    player->SetPlusButton(AddTableButton(w, rt, "PlayerPlusButton", "+", {0.0f, 1.0f, -0.85f}, plus, true));
+    player->SetAcceptButton(
+        AddTableButton(w, rt, "PlayerAcceptButton", "DEAL", {0.9f, 1.0f, -0.85f}, accept, true));
+    player->SetHandController(AddHands(w, rt, "PlayerHands", -1.1f, {0.98f, 0.80f, 0.66f}));
+
+    // The bot takes its toys from its shelf and puts them down in the middle of its side.
+    auto* bot = root->AddComponent<Game::BotController>();
+    bot->SetCancelButton(AddTableButton(w, rt, "BotCancelButton", "NO", {0.9f, 1.0f, 0.85f}, cancel, false));
+    bot->SetPlusButton(AddTableButton(w, rt, "BotPlusButton", "+", {0.0f, 1.0f, 0.85f}, plus, false));
+    bot->SetAcceptButton(
+        AddTableButton(w, rt, "BotAcceptButton", "DEAL", {-0.9f, 1.0f, 0.85f}, accept, false));
+    bot->SetHandController(AddHands(w, rt, "BotHands", 1.1f, {0.55f, 0.75f, 0.95f}));
+    bot->SetItemSpawnPos(AddPoint(w, "BotItemSpawnPos", rt, {1.9f, 1.3f, 0.9f}));
+    bot->SetItemPlaceByHandPos(AddPoint(w, "BotItemPlacePos", rt, {0.0f, 1.3f, 0.45f}));
+    bot->SetDelayBeforePlaceItem(1.0f);
 
     Engine::GameObject* cam = w.CreateGameObject("LevelCamera", rt);
     cam->SetTag("MainCamera");
@@ -160,6 +172,7 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
 
     level->SetStages({stage});
     level->SetExchangeController(exchange);
+    level->SetBotController(bot);
     level->SetLevelTimer(timer);
     level->SetCameraManager(cameras);
     level->SetCamera(cam);

@@ -2,6 +2,7 @@
 
 #include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
+#include "game/trading/BotController.h"
 #include "game/ui/UIController.h"
 
 namespace Game {
@@ -43,7 +44,7 @@ void GameManager::GoHome() {
     auto* level = dynamic_cast<Level*>(CurrentLevel());
     if (level && !level->IsCompleted()) {
         level->ActivateLightAndCamera(false);
-        // TODO(BotController): switch the level's bot off.
+        if (BotController* bot = level->GetBotController()) bot->DisableBotPlayLogic();
         level->FailLevel(true);
     }
     // TODO(try-toys mode): destroy every child of the try-toys spawn point.

@@ -8,8 +8,10 @@
 #include "game/flow/CameraManager.h"
 #include "game/flow/LevelTime.h"
 #include "game/flow/LevelTimer.h"
+#include "game/trading/BotController.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/ExchangeController.h"
+#include "game/trading/Player.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiFadePanel.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -28,6 +30,18 @@ int32_t Level::IsTutorialNeeded() {
 void Level::SetIsTutorialNeeded(int32_t value) {
     Engine::PlayerPrefs::SetInt(kTutorialKey, value);
     Engine::PlayerPrefs::Save();
+}
+
+BotController* Level::GetBotController() const {
+    return _botController.Get();
+}
+
+void Level::SetBotController(BotController* bot) {
+    _botController = bot;
+}
+
+Game::Player* Level::GetPlayer() const {
+    return _player.Get();
 }
 
 void Level::SetParticleSystems(std::vector<Engine::GameObject*> objects) {
@@ -54,8 +68,9 @@ void Level::OnInitialize() {
     // TODO(Item): destroy every active toy left in the scene once the toy component exists.
     if (LevelTimer* timer = _levelTimer.Get()) timer->Init();
     if (ExchangeController* exchange = _exchangeController.Get()) exchange->Init(this);
-    // TODO(Player, BotController, Final): take the Player of this object, initialize the bot
-    // with this level and hand this level to the final sequence once those components exist.
+    _player = GetComponent<Game::Player>();
+    if (BotController* bot = _botController.Get()) bot->Init(this);
+    // TODO(Final): hand this level to the final sequence once it exists.
     UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
     _buttonForPresses.clear();
     for (ButtonForPress* button : GetGameObject()->GetComponentsInChildren<ButtonForPress>()) {
@@ -68,7 +83,7 @@ void Level::OnInitialize() {
 
 void Level::PrepareLevelStart() {
     SetWinParticles(false);
-    // TODO(BotController): enable the bot's logic.
+    if (BotController* bot = _botController.Get()) bot->EnableBotLogic();
     UIController::ShowPanel(UIPanelType::GAMEPLAY_PANEL);
     if (LevelTimer* timer = _levelTimer.Get()) {
         Engine::Ref<Level> self(this);
@@ -79,10 +94,14 @@ void Level::PrepareLevelStart() {
     SetTableButtonsActive(true);
     if (CameraManager* cameras = _cameraManager.Get())
         cameras->MoveCameraToPosition(CameraState::Gameplay, 1);
+    Game::Player* player = _player.Get();
     if (!IsTutorialRunning()) {
-        // TODO(Player): activate the player's Plus, Accept and Cancel buttons.
+        if (player) player->SetButtonsActive(true, true, true);
     } else {
-        // TODO(Player): deactivate the player's three buttons and stop their pulsing.
+        if (player) {
+            player->SetButtonsActive(false, false, false);
+            player->SetButtonScalingAnamation(false, false, false);
+        }
         OnTutorialNeeded().Invoke();
     }
     // TODO(RaycastObjectManager): activate the button raycasts.
@@ -108,7 +127,7 @@ void Level::OnTimerEnd() {
         return;
     }
     _isLevelInDelemaMode = true;
-    // TODO(Player): leave only Accept and Cancel active for the player (Plus off).
+    if (Game::Player* player = _player.Get()) player->SetButtonsActive(false, true, true);
     OnTimerDilema().Invoke();
 }
 
@@ -140,7 +159,7 @@ void Level::StartLevelTimer() {
 
 void Level::ActivateFinalStage() {
     if (auto& finished = OnGameFinished()) finished();
-    // TODO(BotController): switch the bot off.
+    if (BotController* bot = _botController.Get()) bot->DisableBotPlayLogic();
     // TODO(Final): start the final sequence (it calls WinLevel when it ends).
     SetTableButtonsActive(false);
     // TODO(Item, ShopController): for every toy on the bot's side, make it collectable and add
@@ -174,7 +193,7 @@ void Level::FailLevel(bool isLeave) {
         SendLevelLeaveEvent();
     else
         SendLevelCompletedEvent(false);
-    // TODO(Player): deactivate the player's three buttons.
+    if (Game::Player* player = _player.Get()) player->SetButtonsActive(false, false, false);
     _isLevelFailEventInvoked = true;
     if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
     if (ExchangeController* exchange = _exchangeController.Get()) {

@@ -18,7 +18,9 @@ namespace Game {
 // the win particles. Starts the trade, runs the timeout and the dilemma, and ends the level by
 // a win (after the final sequence) or a fail (a Cancel, a timeout with a side empty, or the
 // player leaving). Win and fail each happen at most once.
+class BotController;
 class ButtonForPress;
+class Player;
 
 class Level : public BaseLevel {
 public:
@@ -52,6 +54,10 @@ public:
     void SetLight(Engine::GameObject* light) { _light = light; }
     LevelTimer* GetLevelTimer() const { return _levelTimer.Get(); }
     void SetLevelTimer(LevelTimer* timer) { _levelTimer = timer; }
+    BotController* GetBotController() const;
+    void SetBotController(BotController* bot);
+    // The player component of this object (taken at initialization).
+    Game::Player* GetPlayer() const;
     bool UseTimer() const { return _useTimer; }
     void SetUseTimer(bool value) { _useTimer = value; }
     void SetParticleSystems(std::vector<Engine::GameObject*> objects);
@@ -100,6 +106,8 @@ private:
     Engine::Ref<Engine::GameObject> _camera;
     Engine::Ref<Engine::GameObject> _light;
     Engine::Ref<LevelTimer> _levelTimer;
+    Engine::Ref<BotController> _botController;
+    Engine::Ref<Game::Player> _player;
     bool _useTimer = true;
     std::vector<Engine::Ref<Engine::GameObject>> _particleSystems;
     std::vector<Engine::Ref<ButtonForPress>> _buttonForPresses;  // found among the descendants

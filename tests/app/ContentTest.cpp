@@ -9,9 +9,11 @@
 #include "game/foundation/ContentAssets.h"
 #include "game/foundation/GameConfig.h"
 #include "game/meta/ShopController.h"
+#include "game/trading/BotController.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/HandsController.h"
 #include "game/trading/Item.h"
+#include "game/trading/Player.h"
 #include "game/trading/VibrationController.h"
 #include "game/ui/UIController.h"
 #include "support/TestWorld.h"
@@ -51,6 +53,19 @@ TEST_F(ContentTest, EveryConfiguredLevelHasItsTemplateWithTheTableParts) {
         EXPECT_EQ(buttons.size(), 6u) << name;
         EXPECT_EQ(player, 3) << name;
         EXPECT_EQ(level->GetComponentsInChildren<Game::HandsController>(true).size(), 2u) << name;
+        // Both traders sit on the level root with their own buttons and hands.
+        auto* bot = level->GetComponent<Game::BotController>();
+        auto* trader = level->GetComponent<Game::Player>();
+        ASSERT_TRUE(bot && trader) << name;
+        EXPECT_EQ(level->GetComponent<Game::Level>()->GetBotController(), bot) << name;
+        for (Game::ButtonForPress* b : {bot->CancelButton(), bot->PlusButton(), bot->AcceptButton()})
+            EXPECT_TRUE(b && !b->IsPlayerButton()) << name;
+        for (Game::ButtonForPress* b : {trader->CancelButton(), trader->PlusButton(), trader->AcceptButton()})
+            EXPECT_TRUE(b && b->IsPlayerButton()) << name;
+        EXPECT_TRUE(bot->HandController() && trader->HandController() &&
+                    bot->HandController() != trader->HandController())
+            << name;
+        EXPECT_TRUE(bot->ItemSpawnPos() && bot->ItemPlaceByHandPos()) << name;
         EXPECT_EQ(level->GetTransform()->Find("Table")->GetGameObject()->Layer(), Content::Layers::Table);
         EXPECT_EQ(level->GetTransform()->Find("TouchPlane")->GetGameObject()->Layer(),
                   Content::Layers::TouchPlane);
@@ -95,6 +110,33 @@ TEST_F(ContentTest, AToyDroppedOverATableLandsOnTheClothInsideThePlacementZone) 
     float y = toyGo->GetTransform()->Position().y;
     EXPECT_GT(y, 0.9f) << "rests on the table, not through it";
     EXPECT_LT(y, 1.4f);
+}
+
+// A toy the player put on the table, as far as the exchange cares.
+class OfferedToy : public Engine::Component {};
+
+TEST_F(ContentTest, TheBotAnswersTheFirstToyWithOneOfItsShippedToysOnItsSideOfTheTable) {
+    Game::Level::SetIsTutorialNeeded(0);
+    ASSERT_TRUE(world.StartSdk());
+    Engine::GameObject* root = world.Instantiate(Content::kRootTemplate);
+    ASSERT_NE(root, nullptr);
+    auto* manager = root->GetComponent<Game::GameManager>();
+    world.RunFrames(2);
+    auto* level = dynamic_cast<Game::Level*>(manager->CurrentLevel());
+    ASSERT_NE(level, nullptr);
+    manager->StartGame();
+    Game::ExchangeController* exchange = level->GetExchangeController();
+    Engine::GameObject* offered = world.CreateGameObject("PlayerToy");
+    exchange->AddItemOnPlayerSide(*offered->AddComponent<OfferedToy>(), 500);
+    world.RunSeconds(2);
+    ASSERT_EQ(exchange->BotItemsOnTable().size(), 1u);
+    auto* toy = dynamic_cast<Game::Item*>(exchange->BotItemsOnTable()[0].Get());
+    ASSERT_NE(toy, nullptr);
+    EXPECT_GT(toy->Price(), 0);
+    EXPECT_EQ(exchange->CurrentBotValue(), toy->Price());
+    EXPECT_EQ(toy->GetTransform()->Parent(), level->GetBotController()->ItemSpawnPos());
+    EXPECT_EQ(toy->GetGameObject()->Layer(), Content::Layers::BotItem);
+    for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
 }
 
 }  // namespace

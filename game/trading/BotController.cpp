@@ -1,0 +1,290 @@
+#include "game/trading/BotController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "game/flow/BaseGameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelTimer.h"
+#include "game/meta/ShopController.h"
+#include "game/trading/ButtonForPress.h"
+#include "game/trading/ExchangeController.h"
+#include "game/trading/HandsController.h"
+#include "game/trading/Item.h"
+#include "game/trading/Player.h"
+
+namespace Game {
+
+namespace {
+
+const GameConfig& Config() {
+    static const GameConfig defaults;
+    const GameConfig* config = BaseGameManager::Config();
+    return config ? *config : defaults;
+}
+
+}  // namespace
+
+int32_t BotInventoryItem::Price() const {
+    const PopItItemConfig* config = ShopItem ? ShopItem->PopItConfig() : nullptr;
+    return config ? config->InGamePrice : 0;
+}
+
+// ---- judgement ----
+
+bool BotController::IsSatisfied() const {
+    const ExchangeController* exchange = _exchangeController.Get();
+    if (!exchange) return false;
+    // IEEE comparison on purpose: NaN is never satisfied, +inf always is.
+    return exchange->GetBotRelativetyProfit() >= _expectedMinRelativelyProfit;
+}
+
+int32_t BotController::PriceAllowance(int32_t price, float botDealThreshold) {
+    const float allowance = static_cast<float>(price) / 100.0f * botDealThreshold;
+    // nearbyint rounds in the default mode: to nearest, halves to the even neighbour.
+    return static_cast<int32_t>(std::nearbyint(allowance));
+}
+
+bool BotController::IsInPriceWindow(int32_t price, float maxItemPrice, float botDealThreshold) {
+    const int64_t lowest = static_cast<int64_t>(price) - PriceAllowance(price, botDealThreshold);
+    return static_cast<double>(maxItemPrice) >= static_cast<double>(lowest);
+}
+
+// ---- level life ----
+
+void BotController::Init(Level* level) {
+    _level = level;
+    _levelConfig = level ? level->LevelConfig() : Game::LevelConfig{};
+    _exchangeController = level ? level->GetExchangeController() : nullptr;
+
+    const GameConfig& config = Config();
+    _expectedMinRelativelyProfit =
+        Engine::Random::Range(config.MinReletivelyProfit, config.MaxRelativelyProfit);
+
+    _currentInventory.clear();
+    ShopController* shop = ShopController::Instance();
+    if (!shop) return;
+    for (const auto& [configName, shopItem] : shop->ItemsPool()) {
+        (void)configName;
+        if (!shopItem) continue;
+        PopItItemConfig* itemConfig = shopItem->PopItConfig();
+        if (!itemConfig) continue;
+        // The configuration is shared by every user of this toy, so the price drawn here holds
+        // for the rest of the process.
+        if (itemConfig->InGamePrice == 0)
+            itemConfig->InGamePrice = Engine::Random::Range(kMinRandomPrice, kMaxRandomPrice + 1);
+        _currentInventory.push_back(
+            BotInventoryItem{itemConfig->TemplateName, shopItem, kDefaultNumberOfItems});
+    }
+    _candidates.reserve(_currentInventory.size());
+}
+
+void BotController::EnableBotLogic() {
+    _player = GetComponent<Player>();
+    _isInitialTurnDone = false;
+    if (Level::IsTutorialRunning()) {
+        if (Player* player = _player.Get()) {
+            player->SetButtonsActive(false, false, false);
+            player->SetButtonScalingAnamation(false, false, false);
+        }
+    }
+    _isBotActive = true;
+    if (ExchangeController* exchange = _exchangeController.Get()) {
+        Engine::Ref<BotController> self(this);
+        _playerValueSubscription = exchange->OnPlayerValueChange().Subscribe([self](int32_t value) {
+            if (BotController* bot = self.Get()) bot->OnPlayerValueChanged(value);
+        });
+    }
+}
+
+void BotController::DisableBotPlayLogic() {
+    _isBotActive = false;
+    _playerValueSubscription.Reset();
+    // A toy still waiting for its delay would land after the deal closed or the level failed.
+    StopAllRoutines();
+}
+
+void BotController::OnDestroy() {
+    _playerValueSubscription.Reset();
+}
+
+Player* BotController::GetPlayer() const {
+    if (Player* player = _player.Get()) return player;
+    return GetComponent<Player>();
+}
+
+// ---- reactions ----
+
+void BotController::OnPlayerValueChanged(int32_t value) {
+    (void)value;
+    if (!_isBotActive) return;
+    if (_isInitialTurnDone) {
+        PressButton(IsSatisfied() ? ButtonType::Accept : ButtonType::Plus);
+        return;
+    }
+    ExchangeController* exchange = _exchangeController.Get();
+    if (exchange && (exchange->CurrentPlayerValue() < 1 || exchange->CurrentBotValue() <= 0)) {
+        const int32_t playerValue = exchange->CurrentPlayerValue();
+        const float limit =
+            playerValue == 0 ? std::numeric_limits<float>::max() : 2.0f * static_cast<float>(playerValue);
+        const float delay = Engine::Random::Range(kMinOpeningDelay, _delayBeforePlaceItem);
+        if (PlaceRandomItem(delay, limit)) StartLevelTimerIfDue();
+    }
+    _isInitialTurnDone = true;
+}
+
+void BotController::StartLevelTimerIfDue() {
+    Level* level = _level.Get();
+    if (!level || !level->UseTimer() || Level::IsTutorialNeeded() > 0) return;
+    LevelTimer* timer = level->GetLevelTimer();
+    if (timer && timer->IsTimerStarted()) return;
+    level->StartLevelTimer();
+}
+
+void BotController::OnPlayerPressedPlus_Reaction() {
+    if (!_isBotActive) return;
+    if (Level::IsTutorialRunning()) {
+        PlaceRandomItem(Engine::Random::Range(0.0f, kMaxAnswerDelay), kTutorialPriceLimit);
+        return;
+    }
+    ExchangeController* exchange = _exchangeController.Get();
+    if (!exchange) return;
+    // A player without toys on the table gets one answer and is cancelled on the next Plus.
+    if (exchange->CurrentPlayerValue() != 0) {
+        _hasPlayerBet = true;
+    } else if (_hasPlayerBet) {
+        _hasPlayerBet = false;
+    } else {
+        PressButton(ButtonType::Cancel);
+        return;
+    }
+    if (!IsSatisfied()) {
+        PressButton(ButtonType::Plus);
+        return;
+    }
+    const int64_t difference =
+        std::llabs(static_cast<int64_t>(exchange->CurrentPlayerValue()) - exchange->CurrentBotValue());
+    const double limit =
+        std::clamp(2.0 * static_cast<double>(difference), static_cast<double>(kMinPlusPriceLimit),
+                   static_cast<double>(kMaxPlusPriceLimit));
+    if (!PlaceRandomItem(Engine::Random::Range(0.0f, kMaxAnswerDelay), static_cast<float>(limit)))
+        PressButton(ButtonType::Cancel);
+}
+
+void BotController::OnPlayerPressedAccept_Reaction() {
+    if (!_isBotActive) return;
+    if (Level::IsTutorialRunning()) {
+        PressButton(ButtonType::Accept);
+        return;
+    }
+    PressButton(IsSatisfied() ? ButtonType::Accept : ButtonType::Plus);
+}
+
+// ---- presses ----
+
+void BotController::PressButton(ButtonType buttonType) {
+    switch (buttonType) {
+        case ButtonType::Accept:
+            PressButton(_acceptButton.Get(), ButtonType::Accept);
+            break;
+        case ButtonType::Plus:
+            PressButton(_plusButton.Get(), ButtonType::Plus);
+            break;
+        case ButtonType::Cancel:
+            PressButton(_cancelButton.Get(), ButtonType::Cancel);
+            if (Level* level = _level.Get()) level->FailLevelBehindInterstitial(kFailPlacement);
+            break;
+        default:
+            break;
+    }
+    // Any non-zero tutorial flag keeps the bot's answer off the gameplay panel.
+    if (Level::IsTutorialNeeded() == 0) _onBotPressButton.Invoke(buttonType);
+}
+
+void BotController::PressButton(ButtonForPress* button, ButtonType buttonType) {
+    ExchangeController* exchange = _exchangeController.Get();
+    if (exchange && !exchange->IsExchangeDone()) exchange->OnBotPressButton(buttonType);
+    // The decision is recorded; the animation may be dropped while the hand is busy.
+    if (HandsController* hands = _handController.Get(); hands && button) hands->MoveHandToButton(*button, {});
+}
+
+// ---- placing toys ----
+
+const BotInventoryItem* BotController::PickItem(float maxItemPrice) const {
+    ShopController* shop = ShopController::Instance();
+    const PlayerInventory* inventory = shop ? shop->CurrentPlayerInventory() : nullptr;
+    if (!inventory) return nullptr;
+    const float threshold = Config().BotDealThreshold;
+    _candidates.clear();
+    for (const BotInventoryItem& item : _currentInventory) {
+        if (!item.ShopItem || !inventory->PlayerOnceOned(item.ShopItem->Name)) continue;
+        if (IsInPriceWindow(item.Price(), maxItemPrice, threshold)) _candidates.push_back(&item);
+    }
+    if (_candidates.empty()) return nullptr;
+    return _candidates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(_candidates.size())))];
+}
+
+bool BotController::PlaceRandomItem(float delay, float maxItemPrice) {
+    const BotInventoryItem* item = PickItem(maxItemPrice);
+    if (!item) return false;
+    StartRoutine(PlaceItemRoutine(*item, delay));
+    return true;
+}
+
+Engine::Routine BotController::PlaceItemRoutine(BotInventoryItem item, float delay) {
+    co_await Engine::Seconds{Level::IsTutorialRunning() ? kTutorialPlaceDelay : delay};
+    PlaceItemByHand(item);
+    if (!Level::IsTutorialRunning()) co_return;
+    Player* player = GetPlayer();
+    if (!player) co_return;
+    if (_tutorialStep == 0) {
+        _tutorialStep = 1;
+        player->SetButtonsActive(true, false, false);
+        player->SetButtonScalingAnamation(true, false, false);
+    } else {
+        player->SetButtonsActive(false, true, true);
+        player->SetButtonScalingAnamation(false, true, true);
+    }
+}
+
+void BotController::PlaceItemByHand(const BotInventoryItem& entry) {
+    Engine::Transform* spawn = _itemSpawnPos.Get();
+    const Engine::Vector3 at = spawn ? spawn->Position() : Engine::Vector3{};
+    Engine::GameObject* go = GetWorld().Instantiate(entry.TemplateName, at, Engine::Quaternion::Identity());
+    if (!go) return;
+    Item* item = go->GetComponent<Item>();
+    if (!item) {
+        Engine::Debug::LogError("[BotController] Template '" + entry.TemplateName + "' has no Item.");
+        GetWorld().Destroy(go);
+        return;
+    }
+    item->Init(entry.ShopItem);
+    item->SetIsPlayerItem(false);
+    // Counted before it lands, so a quick answer of the player already sees its value.
+    if (ExchangeController* exchange = _exchangeController.Get())
+        exchange->AddItemOnBotSide(*item, item->Price());
+    go->GetTransform()->SetLocalScale(Engine::Vector3::One() * item->ScaleOnTable());
+
+    HandsController* hands = _handController.Get();
+    if (!hands) {
+        if (spawn) go->GetTransform()->SetParent(spawn);
+        return;
+    }
+    Engine::Ref<Item> placed(item);
+    Engine::Ref<Engine::Transform> parent = _itemSpawnPos;
+    hands->PickItemByHand(*item, _itemPlaceByHandPos.Get(), kHandCarryDuration, [placed, parent] {
+        Item* toy = placed.Get();
+        Engine::Transform* p = parent.Get();
+        if (toy && p) toy->GetTransform()->SetParent(p);
+    });
+}
+
+void BotController::CollectItemsFromTable() {
+    HandsController* hands = _handController.Get();
+    ExchangeController* exchange = _exchangeController.Get();
+    if (hands && exchange) hands->CollectItems(exchange->PlayerItemsOnTable());
+}
+
+}  // namespace Game
