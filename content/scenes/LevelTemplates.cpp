@@ -13,6 +13,7 @@
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/ButtonHintText.h"
 #include "game/trading/ExchangeController.h"
+#include "game/trading/Final.h"
 #include "game/trading/Hand.h"
 #include "game/trading/HandsController.h"
 #include "game/trading/ItemPlaceTrigger.h"
@@ -179,6 +180,12 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     level->SetLight(light);
     level->SetParticleSystems({confetti});
     level->SetUseTimer(true);
+
+    // The closing show turns the table's toys about a pivot at the table's centre, on the floor,
+    // so the lift and the set-down are relative to where the toys lie.
+    auto* final = root->AddComponent<Game::Final>();
+    final->SetItemRotationPoint(AddPoint(w, "ItemRotationPoint", rt, {0, 0, 0}));
+    level->SetFinal(final);
     return root;
 }
 

@@ -8,9 +8,12 @@
 #include "game/flow/CameraManager.h"
 #include "game/flow/LevelTime.h"
 #include "game/flow/LevelTimer.h"
+#include "game/meta/ShopController.h"
 #include "game/trading/BotController.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/ExchangeController.h"
+#include "game/trading/Final.h"
+#include "game/trading/Item.h"
 #include "game/trading/Player.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiFadePanel.h"
@@ -38,6 +41,14 @@ BotController* Level::GetBotController() const {
 
 void Level::SetBotController(BotController* bot) {
     _botController = bot;
+}
+
+Game::Final* Level::GetFinal() const {
+    return _final.Get();
+}
+
+void Level::SetFinal(Game::Final* final) {
+    _final = final;
 }
 
 Game::Player* Level::GetPlayer() const {
@@ -70,7 +81,7 @@ void Level::OnInitialize() {
     if (ExchangeController* exchange = _exchangeController.Get()) exchange->Init(this);
     _player = GetComponent<Game::Player>();
     if (BotController* bot = _botController.Get()) bot->Init(this);
-    // TODO(Final): hand this level to the final sequence once it exists.
+    if (Game::Final* final = _final.Get()) final->Init(this);
     UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
     _buttonForPresses.clear();
     for (ButtonForPress* button : GetGameObject()->GetComponentsInChildren<ButtonForPress>()) {
@@ -150,6 +161,12 @@ void Level::ShowInterstitial(std::string_view placement, std::function<void()> o
     if (onClosed) onClosed();
 }
 
+void Level::GiveToPlayer(const Item& item) {
+    if (!item.ShopItemConfig()) return;
+    if (ShopController* shop = ShopController::Instance())
+        shop->AddItemToPlayer(item.ShopItemConfig().get(), 1);
+}
+
 void Level::StartLevelTimer() {
     LevelTimer* timer = _levelTimer.Get();
     if (!timer) return;
@@ -160,10 +177,16 @@ void Level::StartLevelTimer() {
 void Level::ActivateFinalStage() {
     if (auto& finished = OnGameFinished()) finished();
     if (BotController* bot = _botController.Get()) bot->DisableBotPlayLogic();
-    // TODO(Final): start the final sequence (it calls WinLevel when it ends).
+    if (Game::Final* final = _final.Get()) final->ActivateFinalLogic();
     SetTableButtonsActive(false);
-    // TODO(Item, ShopController): for every toy on the bot's side, make it collectable and add
-    // one of it to the player through ShopController::AddItemToPlayer(shop config, 1).
+    // The player wins the bot's toys: one of each into the collection.
+    if (ExchangeController* exchange = _exchangeController.Get()) {
+        for (auto& ref : exchange->BotItemsOnTable())
+            if (auto* item = dynamic_cast<Item*>(ref.Get())) {
+                item->SetIsCanCollectItem(true);
+                GiveToPlayer(*item);
+            }
+    }
     if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
 }
 
@@ -197,12 +220,22 @@ void Level::FailLevel(bool isLeave) {
     _isLevelFailEventInvoked = true;
     if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
     if (ExchangeController* exchange = _exchangeController.Get()) {
-        // TODO(Item, ShopController): make each toy collectable and give each of the player's
-        // toys back through ShopController::AddItemToPlayer(shop config, 1) before it goes.
-        for (auto& item : exchange->PlayerItemsOnTable())
-            if (Engine::Component* c = item.Get()) GetWorld().Destroy(c->GetGameObject());
-        for (auto& item : exchange->BotItemsOnTable())
-            if (Engine::Component* c = item.Get()) GetWorld().Destroy(c->GetGameObject());
+        // The player's toys go back into the collection; the bot's just go.
+        for (auto& ref : exchange->PlayerItemsOnTable()) {
+            Engine::Component* c = ref.Get();
+            if (!c) continue;
+            if (auto* item = dynamic_cast<Item*>(c)) {
+                item->SetIsCanCollectItem(true);
+                GiveToPlayer(*item);
+            }
+            GetWorld().Destroy(c->GetGameObject());
+        }
+        for (auto& ref : exchange->BotItemsOnTable()) {
+            Engine::Component* c = ref.Get();
+            if (!c) continue;
+            if (auto* item = dynamic_cast<Item*>(c)) item->SetIsCanCollectItem(true);
+            GetWorld().Destroy(c->GetGameObject());
+        }
         exchange->ClearItemsOnTable();
     }
     UIController::ShowPanel(UIPanelType::LEVEL_FAILED_PANEL);

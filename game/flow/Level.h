@@ -20,6 +20,8 @@ namespace Game {
 // player leaving). Win and fail each happen at most once.
 class BotController;
 class ButtonForPress;
+class Final;
+class Item;
 class Player;
 
 class Level : public BaseLevel {
@@ -56,6 +58,9 @@ public:
     void SetLevelTimer(LevelTimer* timer) { _levelTimer = timer; }
     BotController* GetBotController() const;
     void SetBotController(BotController* bot);
+    // The closing show of a closed deal.
+    Game::Final* GetFinal() const;
+    void SetFinal(Game::Final* final);
     // The player component of this object (taken at initialization).
     Game::Player* GetPlayer() const;
     bool UseTimer() const { return _useTimer; }
@@ -82,6 +87,9 @@ public:
     // The fail of a trader's Cancel or of the timeout: at once in the tutorial, else after an
     // interstitial with the placement (its close callback also runs when none is shown).
     void FailLevelBehindInterstitial(std::string_view placement);
+    // The one door to interstitials from the level and its table (the final sequence's win
+    // goes through it too).
+    static void ShowInterstitial(std::string_view placement, std::function<void()> onClosed);
 
 protected:
     void OnInitialize() override;
@@ -90,6 +98,8 @@ protected:
 
 private:
     void OnTimerEnd();
+    // One of the toy into the player's collection through the shop (nothing without a shop entry).
+    static void GiveToPlayer(const Item& item);
     void SetTableButtonsActive(bool active);
     void TraceLevel(const char* event) const;
     void SendLevelStartEvent() const;
@@ -98,8 +108,6 @@ private:
     void SendLevelAchievedEvent() const;
     int32_t LevelIndex() const;
     OrvixSDK::Module::Analytics::LevelAnalyticsParams AnalyticsParams() const;
-    // The one door to interstitials from the level.
-    static void ShowInterstitial(std::string_view placement, std::function<void()> onClosed);
 
     Engine::Ref<ExchangeController> _exchangeController;
     Engine::Ref<Game::CameraManager> _cameraManager;
@@ -107,6 +115,7 @@ private:
     Engine::Ref<Engine::GameObject> _light;
     Engine::Ref<LevelTimer> _levelTimer;
     Engine::Ref<BotController> _botController;
+    Engine::Ref<Game::Final> _final;
     Engine::Ref<Game::Player> _player;
     bool _useTimer = true;
     std::vector<Engine::Ref<Engine::GameObject>> _particleSystems;
