@@ -11,6 +11,7 @@
 #include "game/meta/ShopController.h"
 #include "game/trading/BotController.h"
 #include "game/trading/ButtonForPress.h"
+#include "game/trading/Final.h"
 #include "game/trading/HandsController.h"
 #include "game/trading/Item.h"
 #include "game/trading/Player.h"
@@ -136,6 +137,40 @@ TEST_F(ContentTest, TheBotAnswersTheFirstToyWithOneOfItsShippedToysOnItsSideOfTh
     EXPECT_EQ(exchange->CurrentBotValue(), toy->Price());
     EXPECT_EQ(toy->GetTransform()->Parent(), level->GetBotController()->ItemSpawnPos());
     EXPECT_EQ(toy->GetGameObject()->Layer(), Content::Layers::BotItem);
+    for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
+}
+
+TEST_F(ContentTest, AClosedDealOnAShippedLevelPlaysTheShowAndWinsWithTheBotsToyInTheCollection) {
+    Game::Level::SetIsTutorialNeeded(0);
+    ASSERT_TRUE(world.StartSdk());
+    Engine::GameObject* root = world.Instantiate(Content::kRootTemplate);
+    ASSERT_NE(root, nullptr);
+    auto* manager = root->GetComponent<Game::GameManager>();
+    world.RunFrames(2);
+    auto* level = dynamic_cast<Game::Level*>(manager->CurrentLevel());
+    ASSERT_NE(level, nullptr);
+    Game::Final* final = level->GetFinal();
+    ASSERT_TRUE(final && final->ItemRotationPoint());
+    EXPECT_EQ(final->GetLevel(), level);
+    manager->StartGame();
+    Game::ExchangeController* exchange = level->GetExchangeController();
+    Engine::GameObject* offered = world.CreateGameObject("PlayerToy");
+    exchange->AddItemOnPlayerSide(*offered->AddComponent<OfferedToy>(), 500);
+    world.RunSeconds(2);
+    ASSERT_EQ(exchange->BotItemsOnTable().size(), 1u);
+    auto* toy = dynamic_cast<Game::Item*>(exchange->BotItemsOnTable()[0].Get());
+    ASSERT_TRUE(toy && toy->ShopItemConfig());
+    const std::string name = toy->ShopItemConfig()->Name;
+    auto* shop = root->GetComponent<Game::ShopController>();
+    const int32_t before = shop->OwnedCount(name);
+    exchange->OnBotPressButton(Game::ButtonType::Accept);
+    exchange->OnPlayerPressButton(Game::ButtonType::Accept);
+    ASSERT_TRUE(final->IsStarted());
+    EXPECT_EQ(shop->OwnedCount(name), before + 1);
+    world.RunSeconds(1.9);
+    EXPECT_FALSE(level->IsLevelWinHandled());
+    world.RunSeconds(0.2);
+    EXPECT_TRUE(level->IsLevelWinHandled());
     for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
 }
 
