@@ -9,6 +9,7 @@
 #include "game/flow/CameraManager.h"
 #include "game/flow/LevelTimer.h"
 #include "game/trading/ExchangeController.h"
+#include "game/trading/RaycastObjectManager.h"
 #include "platform/engine/Engine.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 
@@ -58,6 +59,8 @@ public:
     void SetBotController(BotController* bot);
     // The player component of this object (taken at initialization).
     Game::Player* GetPlayer() const;
+    // The pointer ray manager of this object (taken at initialization).
+    RaycastObjectManager* GetRaycastObjectManager() const { return _raycastObjectManager.Get(); }
     bool UseTimer() const { return _useTimer; }
     void SetUseTimer(bool value) { _useTimer = value; }
     void SetParticleSystems(std::vector<Engine::GameObject*> objects);
@@ -108,6 +111,7 @@ private:
     Engine::Ref<LevelTimer> _levelTimer;
     Engine::Ref<BotController> _botController;
     Engine::Ref<Game::Player> _player;
+    Engine::Ref<RaycastObjectManager> _raycastObjectManager;  // of this object
     bool _useTimer = true;
     std::vector<Engine::Ref<Engine::GameObject>> _particleSystems;
     std::vector<Engine::Ref<ButtonForPress>> _buttonForPresses;  // found among the descendants
