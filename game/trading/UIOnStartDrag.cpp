@@ -33,8 +33,12 @@ void SetFrozen(Item& item, bool frozen) {
                                     : Engine::RigidbodyConstraints::None);
 }
 
+// The scene rays look through the started level's camera: the menu scene's camera is also
+// tagged as the main one and stays enabled behind the level, so the main camera alone could
+// be the wrong viewpoint. Without a started level, the main camera.
 bool MainCameraRay(Engine::Vector2 position, int layerMask, Engine::RaycastHit& hit) {
-    Engine::Camera* camera = Engine::Camera::Main();
+    Engine::Camera* camera = RaycastObjectManager::RayCamera();
+    if (!camera) camera = Engine::Camera::Main();
     if (!camera) return false;
     const Engine::Ray ray = camera->ScreenPointToRay({position.x, position.y, 0});
     return Engine::Physics::Raycast(ray, UIOnStartDrag::kRayLength, layerMask, hit,
