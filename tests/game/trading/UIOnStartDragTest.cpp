@@ -141,4 +141,15 @@ TEST_F(UIOnStartDragTest, AToyReleasedOverTheTableIsCountedHalfASecondLater) {
     EXPECT_TRUE(toy->IsInteractable());
 }
 
+TEST_F(UIOnStartDragTest, InTheTryToysModeAFlickLiftsNothing) {
+    SetOwned(*slot, 2);
+    manager->SetCurrentGameMode(Game::GameModeType::TRYTOYS);
+    FlickUp();
+    EXPECT_EQ(picks, 0);
+    EXPECT_EQ(Owned(*slot), 2);
+    EXPECT_EQ(PlayerToys(), toysBefore);
+    world.PointerUp(High());
+    world.RunFrames(2);
+}
+
 }  // namespace
