@@ -152,4 +152,28 @@ TEST_F(UIOnStartDragTest, InTheTryToysModeAFlickLiftsNothing) {
     world.RunFrames(2);
 }
 
+TEST_F(UIOnStartDragTest, AToyCarriedOffThePlayAreaWhileHeldIsCountedAtOnceWhereItLastWas) {
+    SetOwned(*slot, 1);
+    Game::ExchangeController* exchange = level->GetExchangeController();
+    FlickUp();
+    ASSERT_EQ(picks, 1);
+    auto* drag = world.FindObjectOfType<Game::UIOnStartDrag>();
+    Engine::Ref<Game::Item> toy(drag->ItemToDrag());
+    ASSERT_NE(toy.Get(), nullptr);
+    CarryOverTable();
+    ASSERT_TRUE(drag->IsWasOverTable());
+    const float zOverTable = toy->GetTransform()->Position().z;
+    // Down to the very bottom of the screen, below the touch plane's reach, still pressed.
+    world.PointerMove({slotCenter.x, 2});
+    world.RunFrames(3);
+    EXPECT_FALSE(drag->IsDraggingItem());
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(exchange->CurrentPlayerValue(), toy->Price()) << "counted at once";
+    EXPECT_EQ(Owned(*slot), 0);
+    EXPECT_GT(toy->GetTransform()->Position().z, zOverTable) << "pushed once more along the forward axis";
+    world.PointerUp({slotCenter.x, 2});
+    world.RunSeconds(0.6);
+    EXPECT_EQ(exchange->CurrentPlayerValue(), toy->Price()) << "counted once";
+}
+
 }  // namespace
