@@ -183,7 +183,6 @@ void UIOnStartDrag::ReleaseOverList() {
     _isWasOverTable = _isWasOverPanel = false;
     _itemToDrag = nullptr;
     _lastListItem = nullptr;
-    Engine::Ref<UIOnStartDrag> self(this);
     item->DoScale(false, [entry](Item& toy) {
         UIPlayerInventoryListItem* slot = entry.Get();
         if (slot) slot->G_Putback();
