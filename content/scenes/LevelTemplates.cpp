@@ -18,6 +18,7 @@
 #include "game/trading/HandsController.h"
 #include "game/trading/ItemPlaceTrigger.h"
 #include "game/trading/Player.h"
+#include "game/trading/RaycastObjectManager.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
@@ -154,6 +155,7 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     camera->SetFieldOfView(55);
     cam->SetActive(false);  // the level switches it on when it starts
     cameras->SetCamera(camera);
+    root->AddComponent<Game::RaycastObjectManager>()->SetLevelCamera(camera);
     cameras->SetMenuCamPos(AddPoint(w, "MenuCamPos", rt, {0, 4.5f, -6.5f}, {30, 0, 0}));
     cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 3.4f, -2.6f}, {55, 0, 0}));
     cameras->SetFinalCamPos(AddPoint(w, "FinalCamPos", rt, {0, 5.0f, -1.2f}, {75, 0, 0}));

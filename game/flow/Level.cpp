@@ -15,6 +15,7 @@
 #include "game/trading/Final.h"
 #include "game/trading/Item.h"
 #include "game/trading/Player.h"
+#include "game/trading/RaycastObjectManager.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiFadePanel.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -89,7 +90,7 @@ void Level::OnInitialize() {
         _buttonForPresses.emplace_back(button);
     }
     if (CameraManager* cameras = _cameraManager.Get()) cameras->MoveCameraToPosition(CameraState::Menu, 0);
-    // TODO(RaycastObjectManager): take the button raycast manager of this object.
+    _raycastObjectManager = GetComponent<RaycastObjectManager>();
 }
 
 void Level::PrepareLevelStart() {
@@ -115,7 +116,7 @@ void Level::PrepareLevelStart() {
         }
         OnTutorialNeeded().Invoke();
     }
-    // TODO(RaycastObjectManager): activate the button raycasts.
+    if (RaycastObjectManager* rays = _raycastObjectManager.Get()) rays->SetIsActive(true);
     LevelTime::StartTimer();
     SendLevelStartEvent();
     _onLevelStart.Invoke();

@@ -9,6 +9,7 @@
 #include "game/flow/CameraManager.h"
 #include "game/flow/LevelTimer.h"
 #include "game/trading/ExchangeController.h"
+#include "game/trading/RaycastObjectManager.h"
 #include "platform/engine/Engine.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 
@@ -63,6 +64,8 @@ public:
     void SetFinal(Game::Final* final);
     // The player component of this object (taken at initialization).
     Game::Player* GetPlayer() const;
+    // The pointer ray manager of this object (taken at initialization).
+    RaycastObjectManager* GetRaycastObjectManager() const { return _raycastObjectManager.Get(); }
     bool UseTimer() const { return _useTimer; }
     void SetUseTimer(bool value) { _useTimer = value; }
     void SetParticleSystems(std::vector<Engine::GameObject*> objects);
@@ -117,6 +120,7 @@ private:
     Engine::Ref<BotController> _botController;
     Engine::Ref<Game::Final> _final;
     Engine::Ref<Game::Player> _player;
+    Engine::Ref<RaycastObjectManager> _raycastObjectManager;  // of this object
     bool _useTimer = true;
     std::vector<Engine::Ref<Engine::GameObject>> _particleSystems;
     std::vector<Engine::Ref<ButtonForPress>> _buttonForPresses;  // found among the descendants

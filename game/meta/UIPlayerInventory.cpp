@@ -1,5 +1,7 @@
 #include "game/meta/UIPlayerInventory.h"
 
+#include "game/trading/UIOnStartDrag.h"
+
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/foundation/TransformEx.h"
@@ -89,10 +91,18 @@ void UIPlayerInventory::Initialize() {
 void UIPlayerInventory::SubscribeEvents(bool subscribe) {
     _levelWinSubscription.Reset();
     _itemListSubscription.Reset();
+    _itemPickedSubscription.Reset();
+    _itemDropedSubscription.Reset();
     if (!subscribe) return;
-    // TODO(UIOnStartDrag): subscribe OnInventoryItemPicked / OnInventoryItemDroped to the drag
-    // component's OnItemPicked / OnItemDroped once it exists.
     Engine::Ref<UIPlayerInventory> self(this);
+    _itemPickedSubscription =
+        UIOnStartDrag::OnItemPicked().Subscribe([self](UIPlayerInventoryListItem* item) {
+            if (UIPlayerInventory* inventory = self.Get()) inventory->OnInventoryItemPicked(item);
+        });
+    _itemDropedSubscription =
+        UIOnStartDrag::OnItemDroped().Subscribe([self](UIPlayerInventoryListItem* item) {
+            if (UIPlayerInventory* inventory = self.Get()) inventory->OnInventoryItemDroped(item);
+        });
     if (auto* level = dynamic_cast<Level*>(_gm ? _gm->CurrentLevel() : nullptr)) {
         _levelWinSubscription = level->OnLevelWin().Subscribe([self] {
             if (UIPlayerInventory* inventory = self.Get()) inventory->UpdateTabState();

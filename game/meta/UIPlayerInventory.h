@@ -101,6 +101,8 @@ private:
     bool _initializeOnEnable = false;
     Engine::Subscription _levelWinSubscription;
     Engine::Subscription _itemListSubscription;
+    Engine::Subscription _itemPickedSubscription;
+    Engine::Subscription _itemDropedSubscription;
 };
 
 }  // namespace Game

@@ -89,6 +89,8 @@ public:
 
     // The toy of this slot; null before Init.
     const ShopItemConfig* ShopItem() const { return _shopItem.get(); }
+    // The same entry as shared by the shop (what a toy made from this slot is initialized with).
+    const ShopItemPtr& ShopItemEntry() const { return _shopItem; }
 
     // Takes the toy, enables the pick button only in the try-toys mode (a tap picks it there),
     // and shows the slot.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/trading/UIOnStartDrag.h"
 #include "game/ui/InventoryStripBuilder.h"
 #include "game/ui/UIGameManager.h"
 #include "platform/ui/Canvas.h"
@@ -95,7 +96,7 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     scaler->SetReferenceResolution(kUIReferenceResolution);
     scaler->SetScreenMatchMode(Engine::ScreenMatchMode::MatchWidthOrHeight);
     scaler->SetMatchWidthOrHeight(0.5f);
-    canvasGo->AddComponent<Engine::GraphicRaycaster>();
+    auto* raycaster = canvasGo->AddComponent<Engine::GraphicRaycaster>();
     out.Canvas = canvasGo;
 
     GameObject* eventsGo = world.CreateGameObject("EventSystem", parent);
@@ -104,6 +105,8 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     GameObject* controllerGo = FullScreen("UIController", canvasGo->GetTransform());
     auto* controller = controllerGo->AddComponent<UIController>();
     controllerGo->AddComponent<UIGameManager>();
+    // The drag of toys out of the inventory strip hits the strip through the canvas raycaster.
+    controllerGo->AddComponent<UIOnStartDrag>()->SetRaycaster(raycaster);
     out.Controller = controller;
 
     // Panels first, so that the overlays below draw on top of them.
