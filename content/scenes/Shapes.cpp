@@ -11,39 +11,42 @@
 #include "platform/render/Renderer.h"
 
 namespace Content {
+
+std::shared_ptr<Engine::Mesh> BoxMesh(const std::string& name, Engine::Vector3 size) {
+    using Engine::Vector3;
+    struct Face {
+        Vector3 normal, u, v;
+    };
+    const std::array<Face, 6> faces{{{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                     {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                                     {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                     {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+                                     {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+                                     {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}}};
+    std::vector<Vector3> vertices, normals;
+    std::vector<int> triangles;
+    for (const Face& f : faces) {
+        int base = static_cast<int>(vertices.size());
+        for (auto [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+            Vector3 p = (f.normal + f.u * static_cast<float>(a) + f.v * static_cast<float>(b)) * 0.5f;
+            vertices.push_back(Vector3::Scale(p, size));
+            normals.push_back(f.normal);
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
+    }
+    auto mesh = std::make_shared<Engine::Mesh>();
+    mesh->SetName(name);
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
 namespace {
 
-// A unit cube with per-face normals (24 vertices, 12 triangles), shared by every box.
+// One unit cube, shared by every box (the transform's scale sizes it).
 std::shared_ptr<Engine::Mesh> UnitCube() {
-    static const std::shared_ptr<Engine::Mesh> mesh = [] {
-        using Engine::Vector3;
-        struct Face {
-            Vector3 normal, u, v;
-        };
-        const std::array<Face, 6> faces{{{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                                         {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-                                         {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-                                         {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-                                         {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-                                         {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}}};
-        std::vector<Vector3> vertices, normals;
-        std::vector<int> triangles;
-        for (const Face& f : faces) {
-            int base = static_cast<int>(vertices.size());
-            for (auto [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
-                vertices.push_back((f.normal + f.u * static_cast<float>(a) + f.v * static_cast<float>(b)) *
-                                   0.5f);
-                normals.push_back(f.normal);
-            }
-            for (int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
-        }
-        auto m = std::make_shared<Engine::Mesh>();
-        m->SetName("Cube");
-        m->SetVertices(std::move(vertices));
-        m->SetNormals(std::move(normals));
-        m->SetTriangles(std::move(triangles));
-        return m;
-    }();
+    static const std::shared_ptr<Engine::Mesh> mesh = BoxMesh("Cube", {1, 1, 1});
     return mesh;
 }
 

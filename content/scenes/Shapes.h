@@ -6,6 +6,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 
+namespace Engine {
+class Mesh;
+}
+
 namespace Content {
 
 // Low-polygon building blocks for scene builders: a box mesh with its renderer and material,
@@ -16,6 +20,10 @@ struct BoxOptions {
     bool collider = false;
     int layer = 0;
 };
+
+// A box mesh of the given size around the origin, with per-face normals (24 vertices, 12
+// triangles).
+std::shared_ptr<Engine::Mesh> BoxMesh(const std::string& name, Engine::Vector3 size);
 
 Engine::GameObject* AddBox(Engine::World& world, const std::string& name, Engine::Transform* parent,
                            Engine::Vector3 localPosition, const BoxOptions& options);

@@ -65,36 +65,6 @@ constexpr std::array<ToySpec, 20> kToys{{
     {"SpinnerCube", ItemSortType::TECH, {0.9f, 0.4f, 0.1f}, {0.2f, 0.2f, 0.2f}},
 }};
 
-// A box mesh of the given size around the origin, with per-face normals, in real units (the
-// toy's collider takes these vertices as they are, so they carry the model's dimensions).
-std::shared_ptr<Engine::Mesh> BoxMesh(const std::string& name, Vector3 size) {
-    struct Face {
-        Vector3 normal, u, v;
-    };
-    const std::array<Face, 6> faces{{{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                                     {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-                                     {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-                                     {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-                                     {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-                                     {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}}};
-    std::vector<Vector3> vertices, normals;
-    std::vector<int> triangles;
-    for (const Face& f : faces) {
-        int base = static_cast<int>(vertices.size());
-        for (auto [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
-            Vector3 p = (f.normal + f.u * static_cast<float>(a) + f.v * static_cast<float>(b)) * 0.5f;
-            vertices.push_back({p.x * size.x, p.y * size.y, p.z * size.z});
-            normals.push_back(f.normal);
-        }
-        for (int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
-    }
-    auto mesh = std::make_shared<Engine::Mesh>(name);
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetTriangles(std::move(triangles));
-    return mesh;
-}
-
 std::shared_ptr<Engine::Material> MaterialOf(const std::string& name, Color color) {
     auto material = std::make_shared<Engine::Material>(name);
     material->SetColor(color);
