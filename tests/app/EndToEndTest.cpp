@@ -110,3 +110,63 @@ TEST(EndToEnd, FirstLaunchToTheTableThenRelaunchKeepsTheLevelAndTheTutorial) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first-launch tutorial trade, played as a player would: a flick lifts a toy out of the
+// inventory strip onto the table, the bot answers, Plus, then Accept closes the deal, the
+// closing show runs and the level is won.
+TEST(EndToEnd, TheTutorialTradeIsWonThroughThePointer) {
+    TestSupport::TempDir data;
+    TestSupport::LogCapture quiet;
+    TraceLines trace;
+    const std::string strip =
+        "Boot/GameRoot/UI Canvas/UIController/UIRoot/GAMEPLAY_PANEL/Root/InventoryStrip";
+    const std::string table = "Boot/GameRoot/Levels/Level_1";
+    nlohmann::json script = nlohmann::json::array({
+        {{"wait", 1.0}},
+        {{"tap", kStartButton}},
+        {{"wait", 2.5}},
+        {{"flick", {{"from", strip + "/SquishesRoot/Content/InventoryListItem"}, {"dy", 0.45}}}},
+        {{"wait", 4.0}},
+        {{"tap", table + "/PlayerPlusButton"}},
+        {{"wait", 4.0}},
+        {{"tap", table + "/PlayerAcceptButton"}},
+        {{"wait", 3.0}},
+        {{"quit", true}},
+    });
+    Content::SessionOptions session;
+    session.dataDir = data.Path();
+    session.seed = 3;
+    session.maxFrames = 60 * 60;
+    session.script = script.get<std::vector<nlohmann::json>>();
+    Content::RunSession(std::move(session));
+
+    for (auto& line : trace.lines) EXPECT_FALSE(line.contains("error")) << line.dump();
+    int flick = trace.Find({{"kind", "script"}, {"op", "flick"}});
+    int accept = trace.Find({{"kind", "script"}, {"step", 7}});
+    int won = trace.Find({{"kind", "level"}, {"event", "won"}, {"index", 0}});
+    ASSERT_GE(flick, 0);
+    ASSERT_GT(won, accept) << "the deal closes on the player's Accept";
+    EXPECT_GE(trace.Find({{"kind", "vibration"}}, flick), 0) << "the bot's toy landed on the table";
+    EXPECT_GT(trace.Find({{"kind", "panel"}, {"type", "LEVEL_COMPLETE_PANEL"}}, won), won);
+    EXPECT_GT(trace.Find({{"kind", "report"}, {"report", "level_completed"}, {"win", true}}), accept);
+    EXPECT_GT(trace.Find({{"kind", "prefs"}, {"key", "IsNeedTutorial_TRADING_GAME"}}, accept), accept)
+        << "winning the tutorial ends it";
+
+    // On disk: the squish the player gave is gone but stays unlocked, and the bot's toys (on this
+    // seed, two more Rainbow Pop-Its to the one a new player owns) arrived.
+    Engine::FilePrefsStore stored(data.Path());
+    Game::PlayerData profile;
+    ASSERT_TRUE(Game::PlayerData::TryParse(std::get<std::string>(*stored.Find("profile.data")), profile));
+    auto amount = [&](const std::string& name) {
+        for (auto& item : profile.PlayerInventory.PlayerItems)
+            if (item.ShopItemName == name) return item.Amount;
+        return 0;
+    };
+    EXPECT_EQ(amount("PeachSquish"), 0);
+    EXPECT_TRUE(profile.PlayerInventory.PlayerOnceOned("PeachSquish"));
+    EXPECT_EQ(amount("RainbowPopIt"), 3);
+}
+
+}  // namespace
