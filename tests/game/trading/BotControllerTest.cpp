@@ -11,6 +11,7 @@
 #include "game/trading/HandsController.h"
 #include "game/trading/Item.h"
 #include "game/trading/Player.h"
+#include "game/trading/TestTable.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
 
@@ -108,33 +109,6 @@ struct Table {
         return {playerPlus->IsScaling(), playerAccept->IsScaling(), playerCancel->IsScaling()};
     }
 
-    static ButtonForPress* AddButton(Engine::World& w, Engine::Transform* parent, const char* name,
-                                     bool isPlayer) {
-        Engine::GameObject* go = w.CreateGameObject(name, parent);
-        auto* button = go->AddComponent<ButtonForPress>();
-        w.CreateGameObject("Model", go->GetTransform())->AddComponent<Engine::Animator>();
-        Engine::GameObject* pos = w.CreateGameObject("HandPos", go->GetTransform());
-        pos->GetTransform()->SetLocalPosition({0, 1, 0});
-        button->SetHandPosOnPress(pos->GetTransform());
-        button->SetIsPlayerButton(isPlayer);
-        return button;
-    }
-    static HandsController* AddHands(Engine::World& w, Engine::Transform* parent, const char* name, float z) {
-        Engine::GameObject* rig = w.CreateGameObject(name, parent);
-        auto* hands = rig->AddComponent<HandsController>();
-        auto hand = [&](const char* n, float x) {
-            Engine::GameObject* go = w.CreateGameObject(n, rig->GetTransform());
-            go->GetTransform()->SetLocalPosition({x, 1.5f, z});
-            auto* h = go->AddComponent<Hand>();
-            h->SetAnimator(w.CreateGameObject("Model", go->GetTransform())->AddComponent<Engine::Animator>());
-            Engine::GameObject* at = w.CreateGameObject("ItemPos", go->GetTransform());
-            h->SetSpawnItemPos(at->GetTransform());
-            return h;
-        };
-        hands->SetRightHand(hand("Right", 0.7f));
-        hands->SetLeftHand(hand("Left", -0.7f));
-        return hands;
-    }
     static Engine::GameObject* BuildLevel(Engine::World& w) {
         Engine::GameObject* root = w.CreateGameObject("BotTable");
         Engine::Transform* rt = root->GetTransform();
@@ -144,14 +118,7 @@ struct Table {
         auto* timer = root->AddComponent<LevelTimer>();
         auto* player = root->AddComponent<Player>();
         auto* bot = root->AddComponent<BotController>();
-        player->SetCancelButton(AddButton(w, rt, "PlayerCancelButton", true));
-        player->SetPlusButton(AddButton(w, rt, "PlayerPlusButton", true));
-        player->SetAcceptButton(AddButton(w, rt, "PlayerAcceptButton", true));
-        player->SetHandController(AddHands(w, rt, "PlayerHands", -1));
-        bot->SetCancelButton(AddButton(w, rt, "BotCancelButton", false));
-        bot->SetPlusButton(AddButton(w, rt, "BotPlusButton", false));
-        bot->SetAcceptButton(AddButton(w, rt, "BotAcceptButton", false));
-        bot->SetHandController(AddHands(w, rt, "BotHands", 1));
+        TradingTests::AddTestTraders(w, rt, player, bot);
         Engine::GameObject* spawn = w.CreateGameObject("Spawn", rt);
         spawn->GetTransform()->SetPosition(kSpawn);
         Engine::GameObject* place = w.CreateGameObject("Place", rt);

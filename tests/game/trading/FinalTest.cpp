@@ -13,6 +13,7 @@
 #include "game/trading/HandsController.h"
 #include "game/trading/Item.h"
 #include "game/trading/Player.h"
+#include "game/trading/TestTable.h"
 #include "game/trading/WallForceZone.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/LayerMask.h"
@@ -98,33 +99,6 @@ struct FinalTable {
         exchange->OnBotPressButton(ButtonType::Accept);
     }
 
-    static ButtonForPress* AddButton(Engine::World& w, Engine::Transform* parent, const char* name,
-                                     bool isPlayer) {
-        Engine::GameObject* go = w.CreateGameObject(name, parent);
-        auto* button = go->AddComponent<ButtonForPress>();
-        w.CreateGameObject("Model", go->GetTransform())->AddComponent<Engine::Animator>();
-        Engine::GameObject* pos = w.CreateGameObject("HandPos", go->GetTransform());
-        pos->GetTransform()->SetLocalPosition({0, 1, 0});
-        button->SetHandPosOnPress(pos->GetTransform());
-        button->SetIsPlayerButton(isPlayer);
-        return button;
-    }
-    static HandsController* AddHands(Engine::World& w, Engine::Transform* parent, const char* name, float z) {
-        Engine::GameObject* rig = w.CreateGameObject(name, parent);
-        auto* hands = rig->AddComponent<HandsController>();
-        auto hand = [&](const char* n, float x) {
-            Engine::GameObject* go = w.CreateGameObject(n, rig->GetTransform());
-            go->GetTransform()->SetLocalPosition({x, 1.5f, z});
-            auto* h = go->AddComponent<Hand>();
-            h->SetAnimator(w.CreateGameObject("Model", go->GetTransform())->AddComponent<Engine::Animator>());
-            Engine::GameObject* at = w.CreateGameObject("ItemPos", go->GetTransform());
-            h->SetSpawnItemPos(at->GetTransform());
-            return h;
-        };
-        hands->SetRightHand(hand("Right", 0.7f));
-        hands->SetLeftHand(hand("Left", -0.7f));
-        return hands;
-    }
     static Engine::GameObject* BuildLevel(Engine::World& w) {
         Engine::GameObject* root = w.CreateGameObject("FinalTable");
         Engine::Transform* rt = root->GetTransform();
@@ -136,14 +110,7 @@ struct FinalTable {
         auto* player = root->AddComponent<Player>();
         auto* bot = root->AddComponent<BotController>();
         auto* final = root->AddComponent<Final>();
-        player->SetCancelButton(AddButton(w, rt, "PlayerCancelButton", true));
-        player->SetPlusButton(AddButton(w, rt, "PlayerPlusButton", true));
-        player->SetAcceptButton(AddButton(w, rt, "PlayerAcceptButton", true));
-        player->SetHandController(AddHands(w, rt, "PlayerHands", -1));
-        bot->SetCancelButton(AddButton(w, rt, "BotCancelButton", false));
-        bot->SetPlusButton(AddButton(w, rt, "BotPlusButton", false));
-        bot->SetAcceptButton(AddButton(w, rt, "BotAcceptButton", false));
-        bot->SetHandController(AddHands(w, rt, "BotHands", 1));
+        TradingTests::AddTestTraders(w, rt, player, bot);
         auto point = [&](const char* n, Engine::Vector3 p) {
             Engine::GameObject* go = w.CreateGameObject(n, rt);
             go->GetTransform()->SetPosition(p);
