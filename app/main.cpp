@@ -32,6 +32,8 @@ struct Options {
     std::string trace;
     std::vector<std::string> knobs;
     bool realtime = false;
+    bool autoplay = false;
+    int levels = 0;
 };
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
@@ -63,7 +65,7 @@ int Run(const Options& options) {
                                               ? Engine::FilePrefsStore::DefaultDataDirectory()
                                               : std::filesystem::path(options.dataDir);
     const double seconds = options.seconds ? *options.seconds
-                           : script        ? kScriptSafetySeconds
+                           : script || (options.autoplay && options.levels > 0) ? kScriptSafetySeconds
                                            : kDefaultHeadlessSeconds;
     Content::SessionOptions session;
     session.dataDir = dataDir;
@@ -71,11 +73,14 @@ int Run(const Options& options) {
     session.script = std::move(script);
     session.knobs = options.knobs;
     session.realtime = options.realtime;
+    session.autoplay = options.autoplay;
+    session.autoplayLevels = options.levels;
     session.maxFrames =
         options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
     const Content::SessionResult result = Content::RunSession(std::move(session));
     std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                 static_cast<long long>(result.frames), result.gameSeconds, result.objects);
+    if (result.autoplaySummary) std::printf("%s\n", result.autoplaySummary->c_str());
     if (!options.trace.empty()) {
         Engine::Trace::Close();
         std::printf("trace: %s\n", options.trace.c_str());
@@ -99,6 +104,9 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Play a scripted session (JSON, see docs/SCRIPTING.md)");
     cli.add_option("--trace", options.trace, "Write what happens as JSON lines to this file");
     cli.add_flag("--realtime", options.realtime, "Pace frames to the wall clock instead of simulating time");
+    cli.add_flag("--autoplay", options.autoplay, "Let the built-in player trade on its own, level after level");
+    cli.add_option("--levels", options.levels, "With --autoplay: stop after this many levels have ended")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--knob", options.knobs, "Set a simulation knob, name=value (repeatable)");
     cli.set_version_flag("--version", std::string("ToyBarter ") + TB_VERSION);
     CLI11_PARSE(cli, argc, argv);

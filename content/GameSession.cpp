@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/Autoplayer.h"
 #include "content/scenes/MainScene.h"
 #include "game/foundation/ContentAssets.h"
 #include "platform/backends/HeadlessBackend.h"
@@ -50,9 +51,20 @@ SessionResult RunSession(SessionOptions options) {
         p->Play(std::move(*options.script));
         player = p;
     }
+    Engine::Ref<Autoplayer> autoplayer;
+    if (options.autoplay) {
+        Engine::GameObject* go = world.CreateGameObject("Autoplayer");
+        world.DontDestroyOnLoad(go);
+        auto* a = go->AddComponent<Autoplayer>();
+        a->SetLevelsToPlay(options.autoplayLevels);
+        autoplayer = a;
+    }
     Platform::HeadlessBackend backend;
     backend.SetRealtime(options.realtime);
-    result.frames = backend.Run(world, options.maxFrames, [&] { return player && player->Finished(); });
+    result.frames = backend.Run(world, options.maxFrames, [&] {
+        return (player && player->Finished()) || (autoplayer && autoplayer->Finished());
+    });
+    if (Autoplayer* a = autoplayer.Get()) result.autoplaySummary = Autoplayer::FormatSummary(a->GetSummary());
     Engine::PlayerPrefs::Save();
     result.gameSeconds = Engine::Time::TimeSinceStart();
     result.objects = world.Objects().size();

@@ -20,12 +20,17 @@ struct SessionOptions {
     std::vector<std::string> knobs;                     // "name=value"
     int64_t maxFrames = 600;
     bool realtime = false;  // pace frames to the wall clock
+    // The built-in player trades on its own; with autoplayLevels > 0 the run ends once that
+    // many levels have ended.
+    bool autoplay = false;
+    int32_t autoplayLevels = 0;
 };
 
 struct SessionResult {
     int64_t frames = 0;
     double gameSeconds = 0;
     size_t objects = 0;
+    std::optional<std::string> autoplaySummary;  // what the built-in player did, when it played
 };
 
 SessionResult RunSession(SessionOptions options);

@@ -78,6 +78,7 @@ void UIPlayerInventory::Initialize() {
                                         "' makes no inventory slot");
                 break;
             }
+            go->SetName(name);  // scripts and the trace address a slot by its toy
             slot->Init(item);
             _listItemInstance.emplace_back(slot);
         }

@@ -4,8 +4,23 @@
 
 #include "game/flow/Level.h"
 #include "game/flow/LevelTimer.h"
+#include "platform/engine/Trace.h"
 
 namespace Game {
+
+namespace {
+
+void TraceToy(const char* side, int32_t price, int32_t value) {
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write("trade", {{"event", "toy"}, {"side", side}, {"price", price}, {"value", value}});
+}
+
+void TracePress(const char* trader, ButtonType type) {
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write("trade", {{"event", "press"}, {"trader", trader}, {"button", ToString(type)}});
+}
+
+}  // namespace
 
 Level* ExchangeController::GetLevel() const {
     return _level.Get();
@@ -26,6 +41,7 @@ void ExchangeController::AddOnce(ItemList& list, Engine::Component& item) {
 void ExchangeController::AddItemOnPlayerSide(Engine::Component& item, int32_t price) {
     _currentPlayerValue += price;
     AddOnce(_playerItemsOnTable, item);
+    TraceToy("player", price, _currentPlayerValue);
     if (Level* level = _level.Get()) {
         LevelTimer* timer = level->GetLevelTimer();
         if (level->UseTimer() && !(timer && timer->IsTimerStarted()) && Level::IsTutorialNeeded() <= 0)
@@ -38,23 +54,30 @@ void ExchangeController::AddItemOnPlayerSide(Engine::Component& item, int32_t pr
 void ExchangeController::AddItemOnBotSide(Engine::Component& item, int32_t price) {
     _currentBotValue += price;
     AddOnce(_botItemsOnTable, item);
+    TraceToy("bot", price, _currentBotValue);
 }
 
 void ExchangeController::OnPlayerPressButton(ButtonType type) {
     if (_isExchangeDone) return;
     _lastPlayerPressButton = type;
+    TracePress("player", type);
     CheckIsExchangeReady();
 }
 
 void ExchangeController::OnBotPressButton(ButtonType type) {
     if (_isExchangeDone) return;
     _lastBotPressButton = type;
+    TracePress("bot", type);
     CheckIsExchangeReady();
 }
 
 void ExchangeController::CheckIsExchangeReady() {
     if (_isExchangeDone) return;
     if (_lastPlayerPressButton != ButtonType::Accept || _lastBotPressButton != ButtonType::Accept) return;
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write("trade", {{"event", "deal"},
+                                       {"player_value", _currentPlayerValue},
+                                       {"bot_value", _currentBotValue}});
     if (Level* level = _level.Get()) level->ActivateFinalStage();
     _isExchangeDone = true;
 }

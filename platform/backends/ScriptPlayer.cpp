@@ -1,5 +1,8 @@
 #include "platform/backends/ScriptPlayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -52,11 +55,12 @@ Engine::GameObject* ScriptPlayer::FindByPath(std::string_view path) {
     return nullptr;
 }
 
-std::optional<Vector2> ScriptPlayer::ScreenPointOf(const Engine::GameObject& object) {
+std::optional<Vector2> ScriptPlayer::ScreenPointOf(const Engine::GameObject& object, Vector2 pivot) {
     if (auto* rect = dynamic_cast<Engine::RectTransform*>(object.GetTransform())) {
         Engine::Canvas::ForceUpdateCanvases();
-        auto corners = rect->GetWorldCorners();
-        Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+        auto corners = rect->GetWorldCorners();  // bottom left, top left, top right, bottom right
+        const Vector3 span = corners[2] - corners[0];
+        Vector3 centre = corners[0] + Vector3(span.x * pivot.x, span.y * pivot.y, span.z * 0.5f);
         Engine::Canvas* canvas = object.GetComponentInParent<Engine::Canvas>();
         if (!canvas || canvas->RenderMode() == Engine::RenderMode::ScreenSpaceOverlay)
             return Vector2(centre);  // overlay canvases are laid out in pixels
@@ -78,7 +82,7 @@ void ScriptPlayer::Fail(size_t step, const std::string& why) {
     if (Engine::Trace::Enabled()) Engine::Trace::Write("script", {{"step", step}, {"error", why}});
 }
 
-std::optional<Vector2> ScriptPlayer::Target(const nlohmann::json& path, size_t step) {
+std::optional<Vector2> ScriptPlayer::Target(const nlohmann::json& path, size_t step, Vector2 pivot) {
     if (!path.is_string()) {
         Fail(step, "the target must be a path of names");
         return std::nullopt;
@@ -89,7 +93,7 @@ std::optional<Vector2> ScriptPlayer::Target(const nlohmann::json& path, size_t s
         Fail(step, "no active object at '" + p + "'");
         return std::nullopt;
     }
-    auto point = ScreenPointOf(*go);
+    auto point = ScreenPointOf(*go, pivot);
     if (!point) Fail(step, "'" + p + "' is not on screen");
     return point;
 }
@@ -104,10 +108,12 @@ Engine::Routine ScriptPlayer::Press(Vector2 at, double holdSeconds) {
 }
 
 Engine::Routine ScriptPlayer::Flick(Vector2 from, float dy) {
-    constexpr int kFrames = 6;
+    constexpr float kShareAFrame = 0.056f;
+    const int kFrames = std::max(1, static_cast<int>(std::fabs(dy) / kShareAFrame));
     const float distance = dy * static_cast<float>(Engine::Application::ScreenHeight());
     Engine::InputFeed::PointerMove(from);
     Engine::InputFeed::PointerDown(from);
+    co_await Engine::NextFrame{};
     co_await Engine::NextFrame{};
     Vector2 at = from;
     for (int i = 1; i <= kFrames; ++i) {
@@ -145,7 +151,7 @@ Engine::Routine ScriptPlayer::Run(std::vector<nlohmann::json> steps) {
         } else if (op == "flick") {
             const nlohmann::json& f = step["flick"];
             float dy = f.is_object() && f.contains("dy") && f["dy"].is_number() ? f["dy"].get<float>() : 0.2f;
-            if (auto at = Target(f.is_object() && f.contains("from") ? f["from"] : nlohmann::json(), i))
+            if (auto at = Target(f.is_object() && f.contains("from") ? f["from"] : nlohmann::json(), i, kFlickPivot))
                 co_await Flick(*at, dy);
         } else if (op == "knob") {
             if (step["knob"].is_object())

@@ -34,13 +34,24 @@ public:
     static Engine::GameObject* FindByPath(std::string_view path);
     // Where an object appears on screen: the centre of an interface element, or the
     // projection through the main camera of a scene object (its collider's centre if it has one).
-    static std::optional<Engine::Vector2> ScreenPointOf(const Engine::GameObject& object);
+    // `pivot` picks the point inside an interface element's rectangle ((0.5, 0.5) is its centre).
+    static std::optional<Engine::Vector2> ScreenPointOf(const Engine::GameObject& object,
+                                                        Engine::Vector2 pivot = {0.5f, 0.5f});
+    // Where a flick on an object starts: low in an interface element, so that the finger is
+    // still over it when the first physics step sees the movement.
+    static constexpr Engine::Vector2 kFlickPivot{0.5f, 0.2f};
+
+    // The pointer gestures the steps are made of, for other built-in players to await: a press
+    // held for `holdSeconds` (0: released the next frame), and a flick: the finger rests for two
+    // frames, then moves up by `dy` of the screen height at a brisk 5.6 % of the height a frame
+    // (above the inventory's 5 % per physics step, whether a step spans one frame or two).
+    static Engine::Routine Press(Engine::Vector2 at, double holdSeconds);
+    static Engine::Routine Flick(Engine::Vector2 from, float dy);
 
 private:
     Engine::Routine Run(std::vector<nlohmann::json> steps);
-    Engine::Routine Press(Engine::Vector2 at, double holdSeconds);
-    Engine::Routine Flick(Engine::Vector2 from, float dy);
-    std::optional<Engine::Vector2> Target(const nlohmann::json& path, size_t step);
+    std::optional<Engine::Vector2> Target(const nlohmann::json& path, size_t step,
+                                          Engine::Vector2 pivot = {0.5f, 0.5f});
     void Fail(size_t step, const std::string& why);
 
     bool _finished = false;

@@ -127,7 +127,7 @@ TEST(EndToEnd, TheTutorialTradeIsWonThroughThePointer) {
         {{"wait", 1.0}},
         {{"tap", kStartButton}},
         {{"wait", 2.5}},
-        {{"flick", {{"from", strip + "/SquishesRoot/Content/InventoryListItem"}, {"dy", 0.45}}}},
+        {{"flick", {{"from", strip + "/SquishesRoot/Content/PeachSquish"}, {"dy", 0.45}}}},
         {{"wait", 4.0}},
         {{"tap", table + "/PlayerPlusButton"}},
         {{"wait", 4.0}},

@@ -1,0 +1,269 @@
+#include "content/Autoplayer.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "game/flow/BaseGameManager.h"
+#include "game/flow/Level.h"
+#include "game/meta/PlayerProfileSystem.h"
+#include "game/meta/UIPlayerInventory.h"
+#include "game/meta/UIPlayerInventoryListItem.h"
+#include "game/trading/ButtonForPress.h"
+#include "game/trading/ExchangeController.h"
+#include "game/trading/HandsController.h"
+#include "game/trading/Player.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIPanel.h"
+#include "platform/backends/ScriptPlayer.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Trace.h"
+#include "platform/engine/World.h"
+#include "platform/ui/UI.h"
+
+namespace Content {
+
+namespace {
+
+using Game::ButtonType;
+using Game::UIPanelType;
+
+// Time a person takes to look before the next touch.
+constexpr double kThinkSeconds = 0.6;
+// Time to let a flicked toy land and the bot answer.
+constexpr double kSettleSeconds = 2.0;
+// Most toys the autoplayer puts on its side in one trade.
+constexpr int32_t kMaxToysOnTable = 4;
+// Share of the screen height a flick travels: from the strip well onto the table.
+constexpr float kFlickHeight = 0.45f;
+
+// Buttons of the result panels, in the order a player who just wants to go on would take them.
+constexpr std::array<std::string_view, 6> kResultButtons{
+    "ContinueButton", "NoThanksButton", "GetButton", "RestartButton", "TryAgainButton", "HomeButton"};
+
+Game::UIPanel* CurrentPanel() {
+    Game::UIController* ui = Game::UIController::Instance();
+    return ui ? ui->CurrentPanel() : nullptr;
+}
+
+bool PanelIs(UIPanelType type) {
+    Game::UIPanel* panel = CurrentPanel();
+    return panel && panel->PanelType() == type && panel->GetGameObject()->ActiveInHierarchy();
+}
+
+Game::Level* CurrentLevel() {
+    Game::BaseGameManager* manager = Game::BaseGameManager::Instance();
+    return manager ? dynamic_cast<Game::Level*>(manager->CurrentLevel()) : nullptr;
+}
+
+bool Lit(const Game::ButtonForPress* button) {
+    return button && button->IsActive() && button->GetGameObject()->ActiveInHierarchy();
+}
+
+bool HandBusy(const Game::Player& player) {
+    const Game::HandsController* hands = player.HandController();
+    return hands && hands->IsHandInMove();
+}
+
+// The trade at this level is open: started, not closed, not ended.
+bool Trading(const Game::Level& level) {
+    const Game::ExchangeController* exchange = level.GetExchangeController();
+    return exchange && !exchange->IsExchangeDone() && !level.IsLevelWinHandled() &&
+           !level.IsLevelFailHandled() && PanelIs(UIPanelType::GAMEPLAY_PANEL);
+}
+
+}  // namespace
+
+void Autoplayer::Start() {
+    StartRoutine(Play());
+}
+
+void Autoplayer::OnDestroy() {
+    _won = {};
+    _failed = {};
+}
+
+Autoplayer::Summary Autoplayer::GetSummary() const {
+    Summary summary = _counts;
+    if (Game::BaseGameManager* manager = Game::BaseGameManager::Instance())
+        if (Game::PlayerProfileSystem* profile = manager->ProfileSystem())
+            if (Game::PlayerData* data = profile->PlayerProfile()) {
+                summary.coins = data->SoftCurrencyAmount_Property();
+                summary.toysOwned = 0;
+                for (const auto& item : data->PlayerInventory.PlayerItems) summary.toysOwned += item.Amount;
+            }
+    return summary;
+}
+
+std::string Autoplayer::FormatSummary(const Summary& s) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "autoplay: %d levels won, %d failed; toys given %d, received %d; %d coins, %d toys owned",
+                  s.levelsWon, s.levelsFailed, s.toysGiven, s.toysReceived, s.coins, s.toysOwned);
+    return text;
+}
+
+Engine::Routine Autoplayer::TapObject(const Engine::GameObject& object) {
+    if (auto at = Platform::ScriptPlayer::ScreenPointOf(object)) co_await Platform::ScriptPlayer::Press(*at, 0);
+}
+
+Engine::GameObject* Autoplayer::ResultPanelButton() const {
+    Game::UIPanel* panel = CurrentPanel();
+    if (!panel || panel->PanelType() == UIPanelType::GAMEPLAY_PANEL ||
+        panel->PanelType() == UIPanelType::MAIN_MENU_PANEL || !panel->GetGameObject()->ActiveInHierarchy())
+        return nullptr;
+    std::vector<Engine::Button*> buttons;
+    panel->GetGameObject()->GetComponentsInChildren(buttons);
+    for (std::string_view name : kResultButtons)
+        for (Engine::Button* button : buttons)
+            if (button->GetGameObject()->Name() == name && button->IsInteractable() &&
+                button->GetGameObject()->ActiveInHierarchy())
+                return button->GetGameObject();
+    return nullptr;
+}
+
+Engine::GameObject* Autoplayer::SlotWithToy(Game::UIPlayerInventory& inventory,
+                                            Engine::GameObject*& tabToTap) const {
+    tabToTap = nullptr;
+    for (const auto& ref : inventory.ListItems()) {
+        Game::UIPlayerInventoryListItem* slot = ref.Get();
+        if (!slot || !slot->PlayerHasItem()) continue;
+        Engine::GameObject* go = slot->GetGameObject();
+        if (go->ActiveInHierarchy()) return go;
+        // On a hidden tab: tap that tab first.
+        for (const auto& tab : inventory.Tabs()) {
+            Engine::GameObject* root = tab.Root.Get();
+            Engine::GameObject* section = tab.TabSection.Get();
+            if (root && section && section->ActiveInHierarchy() && go->GetTransform()->IsChildOf(root->GetTransform())) {
+                tabToTap = section;
+                break;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Autoplayer::Move Autoplayer::Decide(Game::Level& level) const {
+    const Game::Player* player = level.GetPlayer();
+    const Game::ExchangeController* exchange = level.GetExchangeController();
+    if (!player || !exchange) return Move::Wait;
+    const bool plus = Lit(player->PlusButton());
+    const bool accept = Lit(player->AcceptButton());
+    const bool cancel = Lit(player->CancelButton());
+    const int32_t mine = exchange->CurrentPlayerValue();
+    const int32_t theirs = exchange->CurrentBotValue();
+    const auto onTable = static_cast<int32_t>(exchange->PlayerItemsOnTable().size());
+
+    if (Game::Level::IsTutorialRunning()) {
+        // The bot guides: put a toy down, then press whatever it lights up.
+        if (mine == 0) return Move::AddToy;
+        if (plus) return Move::Plus;
+        if (accept) return Move::Accept;
+        return Move::Wait;
+    }
+    if (level.IsLevelInDelemaMode()) return accept && theirs > 0 ? Move::Accept : (cancel ? Move::Cancel : Move::Wait);
+    if (onTable < _toysToOffer) return Move::AddToy;
+    if (exchange->LastBotPressButton() == ButtonType::Accept && accept) return Move::Accept;
+    // The bot asks for more, or has not put anything down yet.
+    if (theirs < mine && plus && _plusPresses < 2) return Move::Plus;
+    if (exchange->LastBotPressButton() == ButtonType::Plus && onTable < kMaxToysOnTable) return Move::AddToy;
+    if (accept && _acceptPresses < 2) return Move::Accept;
+    return cancel ? Move::Cancel : Move::Wait;
+}
+
+Engine::Routine Autoplayer::PlayTrade(Game::Level& levelAtStart) {
+    Engine::Ref<Game::Level> level(&levelAtStart);
+    // The level's own outcome events: a win comes after the closing show, so after this routine.
+    _won = levelAtStart.OnLevelWin().Subscribe([this] { ++_counts.levelsWon; });
+    _failed = levelAtStart.OnLevelFail().Subscribe([this] { ++_counts.levelsFailed; });
+    _toysToOffer = Engine::Random::Range(1, 3);  // one or two
+    _plusPresses = 0;
+    _acceptPresses = 0;
+    bool outOfToys = false;
+    while (level && Trading(*level)) {
+        Game::Player* player = level->GetPlayer();
+        if (!player || HandBusy(*player)) {
+            co_await Engine::RealSeconds{0.25};
+            continue;
+        }
+        Move move = Decide(*level);
+        if (move == Move::AddToy && outOfToys) move = Lit(player->AcceptButton()) ? Move::Accept : Move::Wait;
+        switch (move) {
+            case Move::AddToy: {
+                auto* inventory = GetWorld().FindObjectOfType<Game::UIPlayerInventory>();
+                Engine::GameObject* tab = nullptr;
+                Engine::GameObject* slot = inventory ? SlotWithToy(*inventory, tab) : nullptr;
+                if (slot) {
+                    if (auto at = Platform::ScriptPlayer::ScreenPointOf(*slot, Platform::ScriptPlayer::kFlickPivot))
+                        co_await Platform::ScriptPlayer::Flick(*at, kFlickHeight);
+                    co_await Engine::RealSeconds{kSettleSeconds};
+                } else if (tab) {
+                    co_await TapObject(*tab);
+                    co_await Engine::RealSeconds{kThinkSeconds};
+                } else {
+                    outOfToys = true;
+                    _toysToOffer = 0;
+                }
+                break;
+            }
+            case Move::Plus:
+                ++_plusPresses;
+                co_await TapObject(*player->PlusButton()->GetGameObject());
+                co_await Engine::RealSeconds{kSettleSeconds};
+                break;
+            case Move::Accept:
+                ++_acceptPresses;
+                co_await TapObject(*player->AcceptButton()->GetGameObject());
+                co_await Engine::RealSeconds{kSettleSeconds};
+                break;
+            case Move::Cancel:
+                co_await TapObject(*player->CancelButton()->GetGameObject());
+                co_await Engine::RealSeconds{kSettleSeconds};
+                break;
+            case Move::Wait:
+                co_await Engine::RealSeconds{0.25};
+                break;
+        }
+    }
+    if (Game::Level* l = level.Get())
+        if (Game::ExchangeController* exchange = l->GetExchangeController();
+            exchange && exchange->IsExchangeDone()) {
+            _counts.toysGiven += static_cast<int32_t>(exchange->PlayerItemsOnTable().size());
+            _counts.toysReceived += static_cast<int32_t>(exchange->BotItemsOnTable().size());
+        }
+}
+
+Engine::Routine Autoplayer::Play() {
+    while (_levelsToPlay == 0 || _counts.levelsWon + _counts.levelsFailed < _levelsToPlay) {
+        co_await Engine::RealSeconds{kThinkSeconds};
+        if (Game::Level* level = CurrentLevel(); level && Trading(*level)) {
+            co_await PlayTrade(*level);
+            continue;
+        }
+        if (PanelIs(UIPanelType::MAIN_MENU_PANEL)) {
+            Game::UIPanel* menu = CurrentPanel();
+            if (Engine::Transform* start = menu->GetTransform()->Find("Root/StartButton");
+                start && start->GetGameObject()->ActiveInHierarchy())
+                co_await TapObject(*start->GetGameObject());
+            co_await Engine::RealSeconds{kSettleSeconds};
+            continue;
+        }
+        if (Engine::GameObject* button = ResultPanelButton()) {
+            co_await TapObject(*button);
+            co_await Engine::RealSeconds{kSettleSeconds};
+        }
+    }
+    if (Engine::Trace::Enabled()) {
+        const Summary s = GetSummary();
+        Engine::Trace::Write("autoplay", {{"won", s.levelsWon},
+                                          {"failed", s.levelsFailed},
+                                          {"coins", s.coins},
+                                          {"toys", s.toysOwned}});
+    }
+    _finished = true;
+}
+
+}  // namespace Content
