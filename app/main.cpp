@@ -64,9 +64,9 @@ int Run(const Options& options) {
     const std::filesystem::path dataDir = options.dataDir.empty()
                                               ? Engine::FilePrefsStore::DefaultDataDirectory()
                                               : std::filesystem::path(options.dataDir);
-    const double seconds = options.seconds ? *options.seconds
+    const double seconds = options.seconds                                      ? *options.seconds
                            : script || (options.autoplay && options.levels > 0) ? kScriptSafetySeconds
-                                           : kDefaultHeadlessSeconds;
+                                                                                : kDefaultHeadlessSeconds;
     Content::SessionOptions session;
     session.dataDir = dataDir;
     session.seed = options.seed;
@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Play a scripted session (JSON, see docs/SCRIPTING.md)");
     cli.add_option("--trace", options.trace, "Write what happens as JSON lines to this file");
     cli.add_flag("--realtime", options.realtime, "Pace frames to the wall clock instead of simulating time");
-    cli.add_flag("--autoplay", options.autoplay, "Let the built-in player trade on its own, level after level");
+    cli.add_flag("--autoplay", options.autoplay,
+                 "Let the built-in player trade on its own, level after level");
     cli.add_option("--levels", options.levels, "With --autoplay: stop after this many levels have ended")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--knob", options.knobs, "Set a simulation knob, name=value (repeatable)");

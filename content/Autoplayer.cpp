@@ -41,8 +41,8 @@ constexpr int32_t kMaxToysOnTable = 4;
 constexpr float kFlickHeight = 0.45f;
 
 // Buttons of the result panels, in the order a player who just wants to go on would take them.
-constexpr std::array<std::string_view, 6> kResultButtons{
-    "ContinueButton", "NoThanksButton", "GetButton", "RestartButton", "TryAgainButton", "HomeButton"};
+constexpr std::array<std::string_view, 6> kResultButtons{"ContinueButton", "NoThanksButton", "GetButton",
+                                                         "RestartButton",  "TryAgainButton", "HomeButton"};
 
 Game::UIPanel* CurrentPanel() {
     Game::UIController* ui = Game::UIController::Instance();
@@ -107,7 +107,8 @@ std::string Autoplayer::FormatSummary(const Summary& s) {
 }
 
 Engine::Routine Autoplayer::TapObject(const Engine::GameObject& object) {
-    if (auto at = Platform::ScriptPlayer::ScreenPointOf(object)) co_await Platform::ScriptPlayer::Press(*at, 0);
+    if (auto at = Platform::ScriptPlayer::ScreenPointOf(object))
+        co_await Platform::ScriptPlayer::Press(*at, 0);
 }
 
 Engine::GameObject* Autoplayer::ResultPanelButton() const {
@@ -137,7 +138,8 @@ Engine::GameObject* Autoplayer::SlotWithToy(Game::UIPlayerInventory& inventory,
         for (const auto& tab : inventory.Tabs()) {
             Engine::GameObject* root = tab.Root.Get();
             Engine::GameObject* section = tab.TabSection.Get();
-            if (root && section && section->ActiveInHierarchy() && go->GetTransform()->IsChildOf(root->GetTransform())) {
+            if (root && section && section->ActiveInHierarchy() &&
+                go->GetTransform()->IsChildOf(root->GetTransform())) {
                 tabToTap = section;
                 break;
             }
@@ -164,7 +166,8 @@ Autoplayer::Move Autoplayer::Decide(Game::Level& level) const {
         if (accept) return Move::Accept;
         return Move::Wait;
     }
-    if (level.IsLevelInDelemaMode()) return accept && theirs > 0 ? Move::Accept : (cancel ? Move::Cancel : Move::Wait);
+    if (level.IsLevelInDelemaMode())
+        return accept && theirs > 0 ? Move::Accept : (cancel ? Move::Cancel : Move::Wait);
     if (onTable < _toysToOffer) return Move::AddToy;
     if (exchange->LastBotPressButton() == ButtonType::Accept && accept) return Move::Accept;
     // The bot asks for more, or has not put anything down yet.
@@ -197,7 +200,8 @@ Engine::Routine Autoplayer::PlayTrade(Game::Level& levelAtStart) {
                 Engine::GameObject* tab = nullptr;
                 Engine::GameObject* slot = inventory ? SlotWithToy(*inventory, tab) : nullptr;
                 if (slot) {
-                    if (auto at = Platform::ScriptPlayer::ScreenPointOf(*slot, Platform::ScriptPlayer::kFlickPivot))
+                    if (auto at =
+                            Platform::ScriptPlayer::ScreenPointOf(*slot, Platform::ScriptPlayer::kFlickPivot))
                         co_await Platform::ScriptPlayer::Flick(*at, kFlickHeight);
                     co_await Engine::RealSeconds{kSettleSeconds};
                 } else if (tab) {
@@ -258,10 +262,9 @@ Engine::Routine Autoplayer::Play() {
     }
     if (Engine::Trace::Enabled()) {
         const Summary s = GetSummary();
-        Engine::Trace::Write("autoplay", {{"won", s.levelsWon},
-                                          {"failed", s.levelsFailed},
-                                          {"coins", s.coins},
-                                          {"toys", s.toysOwned}});
+        Engine::Trace::Write(
+            "autoplay",
+            {{"won", s.levelsWon}, {"failed", s.levelsFailed}, {"coins", s.coins}, {"toys", s.toysOwned}});
     }
     _finished = true;
 }

@@ -37,9 +37,11 @@ SessionResult RunSession(SessionOptions options) {
     Engine::World world;
     for (const std::string& knob : options.knobs) Platform::Knobs::SetFromText(knob);
     Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(options.dataDir));
-    Game::ContentAssets::SetRootDirectory((ContentDirectory() / "assets").string());
+    const std::filesystem::path content =
+        options.contentDir.empty() ? ContentDirectory() : options.contentDir;
+    Game::ContentAssets::SetRootDirectory((content / "assets").string());
     // The SDK reads its log-level override from the preference store, so it comes after it.
-    OrvixSDK::SettingsAssets::SetRootDirectory((ContentDirectory() / "assets" / "sdk").string());
+    OrvixSDK::SettingsAssets::SetRootDirectory((content / "assets" / "sdk").string());
     OrvixSDK::ConfigureModules();
     LoadGame(world);
 

@@ -15,6 +15,7 @@ namespace Content {
 // app runs one; end-to-end tests run several on the same folder, as a player relaunches.
 struct SessionOptions {
     std::filesystem::path dataDir;
+    std::filesystem::path contentDir;  // empty: the shipped content folder
     std::optional<uint32_t> seed;
     std::optional<std::vector<nlohmann::json>> script;  // ends the run when it has played
     std::vector<std::string> knobs;                     // "name=value"

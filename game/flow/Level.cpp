@@ -134,7 +134,8 @@ void Level::OnTimerEnd() {
     ExchangeController* exchange = _exchangeController.Get();
     const bool sideEmpty =
         !exchange || exchange->CurrentPlayerValue() == 0 || exchange->CurrentBotValue() == 0;
-    if (Engine::Trace::Enabled()) Engine::Trace::Write("trade", {{"event", "timeout"}, {"dilemma", !sideEmpty}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write("trade", {{"event", "timeout"}, {"dilemma", !sideEmpty}});
     if (sideEmpty) {
         FailLevelBehindInterstitial("LEVEL_TRADE_FAIL");
         return;
@@ -145,7 +146,8 @@ void Level::OnTimerEnd() {
 }
 
 void Level::FailLevelBehindInterstitial(std::string_view placement) {
-    if (Engine::Trace::Enabled()) Engine::Trace::Write("trade", {{"event", "fail"}, {"placement", placement}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write("trade", {{"event", "fail"}, {"placement", placement}});
     if (IsTutorialRunning()) {
         FailLevel(false);
         return;

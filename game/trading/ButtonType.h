@@ -14,10 +14,14 @@ enum class ButtonType : int32_t {
 
 constexpr const char* ToString(ButtonType type) {
     switch (type) {
-        case ButtonType::Cancel: return "Cancel";
-        case ButtonType::Plus: return "Plus";
-        case ButtonType::Accept: return "Accept";
-        case ButtonType::None: return "None";
+        case ButtonType::Cancel:
+            return "Cancel";
+        case ButtonType::Plus:
+            return "Plus";
+        case ButtonType::Accept:
+            return "Accept";
+        case ButtonType::None:
+            return "None";
     }
     return "Unknown";
 }

@@ -75,9 +75,9 @@ void ExchangeController::CheckIsExchangeReady() {
     if (_isExchangeDone) return;
     if (_lastPlayerPressButton != ButtonType::Accept || _lastBotPressButton != ButtonType::Accept) return;
     if (Engine::Trace::Enabled())
-        Engine::Trace::Write("trade", {{"event", "deal"},
-                                       {"player_value", _currentPlayerValue},
-                                       {"bot_value", _currentBotValue}});
+        Engine::Trace::Write(
+            "trade",
+            {{"event", "deal"}, {"player_value", _currentPlayerValue}, {"bot_value", _currentBotValue}});
     if (Level* level = _level.Get()) level->ActivateFinalStage();
     _isExchangeDone = true;
 }

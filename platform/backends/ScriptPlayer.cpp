@@ -151,7 +151,8 @@ Engine::Routine ScriptPlayer::Run(std::vector<nlohmann::json> steps) {
         } else if (op == "flick") {
             const nlohmann::json& f = step["flick"];
             float dy = f.is_object() && f.contains("dy") && f["dy"].is_number() ? f["dy"].get<float>() : 0.2f;
-            if (auto at = Target(f.is_object() && f.contains("from") ? f["from"] : nlohmann::json(), i, kFlickPivot))
+            if (auto at = Target(f.is_object() && f.contains("from") ? f["from"] : nlohmann::json(), i,
+                                 kFlickPivot))
                 co_await Flick(*at, dy);
         } else if (op == "knob") {
             if (step["knob"].is_object())

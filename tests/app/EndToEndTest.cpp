@@ -9,34 +9,11 @@
 #include "platform/prefs/FilePrefsStore.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
+#include "support/TraceLines.h"
 
 namespace {
 
-// Collects the trace of the runs made while it lives.
-struct TraceLines {
-    std::vector<nlohmann::json> lines;
-    TraceLines() {
-        Engine::Trace::SetSink([this](const std::string& l) { lines.push_back(nlohmann::json::parse(l)); });
-    }
-    ~TraceLines() { Engine::Trace::SetSink({}); }
-
-    // The index of the first line at or after `from` whose fields all match, or -1.
-    int Find(const nlohmann::json& fields, int from = 0) const {
-        for (int i = from; i < static_cast<int>(lines.size()); ++i) {
-            bool match = true;
-            for (auto it = fields.begin(); it != fields.end() && match; ++it)
-                match = lines[static_cast<size_t>(i)].contains(it.key()) &&
-                        lines[static_cast<size_t>(i)][it.key()] == it.value();
-            if (match) return i;
-        }
-        return -1;
-    }
-    int Count(const std::string& kind) const {
-        int n = 0;
-        for (auto& l : lines) n += l["kind"] == kind ? 1 : 0;
-        return n;
-    }
-};
+using TestSupport::TraceLines;
 
 std::vector<nlohmann::json> Script(const char* text) {
     return nlohmann::json::parse(text).get<std::vector<nlohmann::json>>();
