@@ -64,6 +64,7 @@ SessionResult RunSession(SessionOptions options) {
     Platform::HeadlessBackend backend;
     backend.SetRealtime(options.realtime);
     result.frames = backend.Run(world, options.maxFrames, [&] {
+        if (options.onFrame) options.onFrame();
         return (player && player->Finished()) || (autoplayer && autoplayer->Finished());
     });
     if (Autoplayer* a = autoplayer.Get()) result.autoplaySummary = Autoplayer::FormatSummary(a->GetSummary());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct SessionOptions {
     bool realtime = false;  // pace frames to the wall clock
     // The built-in player trades on its own; with autoplayLevels > 0 the run ends once that
     // many levels have ended.
+    std::function<void()> onFrame;  // called after every frame (measurements)
     bool autoplay = false;
     int32_t autoplayLevels = 0;
 };

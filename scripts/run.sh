@@ -11,8 +11,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_BUILD_TESTS=OFF 
 cmake --build "$build" -j "$jobs" --target app
 
 if [ $# -eq 0 ]; then
-  # A new player's first minute, headless: boot, main menu, the trace of what happened.
+  # Headless, the built-in player trades five levels (a new player's tutorial first, then
+  # on from where the last run left off) and prints what it did; the trace tells the rest.
   mkdir -p "$build/run"
-  set -- --headless --seconds 60 --data-dir "$build/run/data" --trace "$build/run/trace.jsonl"
+  set -- --headless --autoplay --levels 5 --data-dir "$build/run/data" --trace "$build/run/trace.jsonl"
 fi
 exec "$build/app" "$@"

@@ -105,7 +105,9 @@ void Item::SetupPhysics() {
 }
 
 Engine::Routine Item::WeightRoutine() {
-    std::vector<Engine::Rigidbody*> bodies;
+    // Reused: toys turn kinematic at every pick-up and hand-over.
+    static thread_local std::vector<Engine::Rigidbody*> bodies;
+    bodies.clear();
     GetGameObject()->GetComponentsInChildren(bodies, true);
     for (Engine::Rigidbody* body : bodies) body->SetMass(0);
     if (Engine::Rigidbody* own = _rigidbody.Get()) own->SetMass(1);
@@ -134,7 +136,9 @@ void Item::SetLayerRecursively(Engine::Transform& transform, int layer) {
 }
 
 void Item::SetIsKinematic(bool isKinematic) {
-    std::vector<Engine::Rigidbody*> bodies;
+    // Reused: toys turn kinematic at every pick-up and hand-over.
+    static thread_local std::vector<Engine::Rigidbody*> bodies;
+    bodies.clear();
     GetGameObject()->GetComponentsInChildren(bodies, true);
     for (Engine::Rigidbody* body : bodies) body->SetIsKinematic(isKinematic);
     if (Engine::Rigidbody* own = _rigidbody.Get()) own->SetIsKinematic(isKinematic);

@@ -115,6 +115,11 @@ PhysicsWorld::PhysicsWorld(World& world) : _owner(world) {
     _world->setForceUpdateAllAabbs(false);
     _appliedGravity = Physics::Gravity();
     _world->setGravity(ToBt(_appliedGravity));
+    // Room for the touching pairs and events of a busy table, so that a step does not
+    // allocate each time a few more toys touch than ever before.
+    for (auto* pairs : {&_triggerPairs, &_contactPairs, &_newTriggerPairs, &_newContactPairs})
+        pairs->reserve(kReservedPairs);
+    _events.reserve(kReservedPairs);
     _appliedMatrixVersion = Physics::CollisionMatrixVersion();
     world.AddSystem(SystemPhase::PhysicsStep, this);
 }

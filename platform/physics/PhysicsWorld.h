@@ -137,6 +137,7 @@ private:
     std::vector<Rigidbody*> _bodies;
     std::vector<FixedJoint*> _joints;
 
+    static constexpr size_t kReservedPairs = 1024;
     std::vector<Pair> _triggerPairs, _contactPairs;  // sorted, as of the last step
     std::vector<Pair> _newTriggerPairs, _newContactPairs;
     std::vector<Event> _events;

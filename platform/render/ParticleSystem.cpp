@@ -15,7 +15,10 @@ void ForEachSystem(ParticleSystem& self, bool withChildren, F&& f) {
         f(self);
         return;
     }
-    std::vector<ParticleSystem*> systems;
+    // Reused between calls: Play and Stop come with every button press and toy contact. The
+    // callbacks only flip flags, so the list is never walked twice at once.
+    static thread_local std::vector<ParticleSystem*> systems;
+    systems.clear();
     self.GetGameObject()->GetComponentsInChildren(systems);
     // An inactive object lists nothing; the system the call was made on still follows it.
     bool selfSeen = false;
