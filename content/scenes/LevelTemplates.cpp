@@ -19,6 +19,7 @@
 #include "game/trading/ItemPlaceTrigger.h"
 #include "game/trading/Player.h"
 #include "game/trading/RaycastObjectManager.h"
+#include "game/trading/WallForceZone.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
@@ -118,6 +119,21 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     zoneCollider->SetSize({2.8f, 0.6f, 1.6f});
     zoneCollider->SetIsTrigger(true);
     zone->AddComponent<Game::ItemPlaceTrigger>();
+    // Invisible walls either side of the middle line: a toy that rolls over towards the other
+    // trader is pushed back to its owner's half.
+    for (const bool playerWall : {true, false}) {
+        Engine::GameObject* wall = w.CreateGameObject(playerWall ? "PlayerWallZone" : "BotWallZone", rt);
+        wall->SetLayer(2);
+        wall->GetTransform()->SetLocalPosition({0, 1.2f, playerWall ? 0.12f : -0.12f});
+        auto* volume = wall->AddComponent<Engine::BoxCollider>();
+        volume->SetSize({2.8f, 0.5f, 0.24f});
+        volume->SetIsTrigger(true);
+        auto* push = wall->AddComponent<Game::WallForceZone>();
+        push->SetIsWallPlayer(playerWall);
+        push->SetWorldDirection({0, 0, playerWall ? -1.0f : 1.0f});
+        push->SetForceToAdd(6.0f);
+        push->SetForceMode(Engine::ForceMode::Acceleration);
+    }
     AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}});
     AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}});
     Engine::GameObject* plane = AddBox(w, "TouchPlane", rt, {0, 1.3f, 0},
