@@ -97,7 +97,9 @@ void UILevelCompletePanel::OnShow() {
     if (Engine::Trace::Enabled())
         Engine::Trace::Write("prize", {{"amount", prize},
                                        {"good_trade", good},
-                                       {"headline", good ? kGoodTradeHeadline : kOtherTradeHeadline}});
+                                       {"headline", good ? kGoodTradeHeadline : kOtherTradeHeadline},
+                                       {"player_value", exchange ? exchange->CurrentPlayerValue() : 0},
+                                       {"bot_value", exchange ? exchange->CurrentBotValue() : 0}});
 }
 
 void UILevelCompletePanel::UpdateView() {
