@@ -89,7 +89,8 @@ public:
     void ShowLooseButton();
 
 protected:
-    void Update() override { UpdateView(); }
+    // After every Update, so the result view shows this frame's arrow.
+    void LateUpdate() override { UpdateView(); }
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
