@@ -84,7 +84,7 @@ void OnClick(Engine::Button* button, T* target, Fn fn) {
 }
 
 Engine::Text* Headline(Transform* root, const std::string& text) {
-    return AddText(Element("Header", root, {0.5f, 0.5f}, {0, 640}, {960, 300}), text, 120);
+    return AddText(Element("Header", root, {0.5f, 0.5f}, {0, 620}, {960, 260}), text, 120);
 }
 
 // A number with a coin in front of it.
