@@ -1,6 +1,7 @@
 #include "game/ui/UIMainMenuPanel.h"
 
 #include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/ui/UIController.h"
 
@@ -13,6 +14,17 @@ void UIMainMenuPanel::OnShow() {
 
 void UIMainMenuPanel::OnHide() {
     _isVisible = false;
+}
+
+void UIMainMenuPanel::UpdateView() {
+    Engine::GameObject* toys = _toysButton.Get();
+    if (Level::IsTutorialNeeded() > 0) {
+        if (toys) toys->SetActive(false);
+        return;
+    }
+    BaseGameManager* manager = BaseGameManager::Instance();
+    if (PlayerProfileSystem* profile = manager ? manager->ProfileSystem() : nullptr) profile->LoadProgress();
+    if (toys) toys->SetActive(true);
 }
 
 void UIMainMenuPanel::G_Start() {

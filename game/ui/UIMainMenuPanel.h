@@ -5,7 +5,8 @@
 
 namespace Game {
 
-// The main menu: the play button, the try-toys button and the room-upgrade button.
+// The main menu: the play button, the try-toys button and the room-upgrade button. The
+// try-toys button stays hidden while the trading tutorial is still to be played.
 class UIMainMenuPanel : public UIPanel {
 public:
     Engine::GameObject* ToysButton() const { return _toysButton.Get(); }
@@ -17,6 +18,9 @@ public:
 
     void OnShow() override;
     void OnHide() override;
+    // During the trading tutorial: the try-toys button off. Otherwise the profile is reloaded
+    // (a no-op once loaded) and the try-toys button is on.
+    void UpdateView() override;
 
     // Play button: the main-menu camera flies to the trading table, then the game starts.
     void G_Start();

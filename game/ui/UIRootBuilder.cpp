@@ -4,6 +4,8 @@
 
 #include "game/trading/UIOnStartDrag.h"
 #include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/UIStageCompletePanel.h"
+#include "game/ui/UIStageFailedPanel.h"
 #include "game/ui/UIGameManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -79,6 +81,10 @@ PanelLook LookOf(UIPanelType type) {
 
 UIPanel* AddPanelComponent(GameObject* go, UIPanelType type) {
     if (type == UIPanelType::MAIN_MENU_PANEL) return go->AddComponent<UIMainMenuPanel>();
+    if (type == UIPanelType::LEVEL_COMPLETE_PANEL) return go->AddComponent<UILevelCompletePanel>();
+    if (type == UIPanelType::LEVEL_FAILED_PANEL) return go->AddComponent<UILevelFailedPanel>();
+    if (type == UIPanelType::STAGE_COMPLETE_PANEL) return go->AddComponent<UIStageCompletePanel>();
+    if (type == UIPanelType::STAGE_FAILED_PANEL) return go->AddComponent<UIStageFailedPanel>();
     return go->AddComponent<UIPanel>();
 }
 
@@ -148,6 +154,7 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     mainMenu->SetItemsContainer(itemsRect);
 
     out.Inventory = BuildInventoryStrip(world, out.Panels[UIPanelType::GAMEPLAY_PANEL]->Root());
+    out.Results = BuildResultPanels(world, controllerGo->GetTransform(), out.Panels);
 
     // Cover while an ad loads or plays: takes every touch, off until the ads manager needs it.
     GameObject* loadAds = FullScreen("UILoadAdsPanel", controllerGo->GetTransform());

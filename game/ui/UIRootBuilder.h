@@ -3,6 +3,7 @@
 #include <map>
 
 #include "game/meta/UIPlayerInventory.h"
+#include "game/ui/ResultPanelsBuilder.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenuPanel.h"
 #include "game/ui/UIPanel.h"
@@ -28,6 +29,8 @@ struct UIRootObjects {
     Engine::Ref<Engine::Button> RoomUpgradeButton;
     // The inventory strip along the bottom of the gameplay panel.
     Engine::Ref<UIPlayerInventory> Inventory;
+    // The result panels' contents, the coin counter and the reward effects.
+    ResultPanelsObjects Results;
 };
 
 // Reference resolution of the interface (portrait phone).
