@@ -5,6 +5,7 @@
 
 #include "content/GameSession.h"
 #include "game/foundation/GameConfig.h"
+#include "game/foundation/ContentAssets.h"
 #include "game/foundation/PlayerData.h"
 #include "platform/engine/Trace.h"
 #include "platform/prefs/FilePrefsStore.h"
@@ -167,7 +168,7 @@ TEST(EndToEnd, WinContinueThenFailTwiceThroughTheResultPanels) {
         {{"wait", 1.0}},
         {{"tap", kStartButton}},
         {{"wait", 2.5}},
-        {{"flick", {{"from", strip + "/SquishesRoot/Content/InventoryListItem"}, {"dy", 0.45}}}},
+        {{"flick", {{"from", strip + "/SquishesRoot/Content/PeachSquish"}, {"dy", 0.45}}}},
         {{"wait", 4.0}},
         {{"tap", levels + "Level_1/PlayerPlusButton"}},
         {{"wait", 4.0}},
@@ -191,6 +192,7 @@ TEST(EndToEnd, WinContinueThenFailTwiceThroughTheResultPanels) {
     session.maxFrames = 60 * 60;
     session.script = script.get<std::vector<nlohmann::json>>();
     Content::RunSession(std::move(session));
+    Game::ContentAssets::SetRootDirectory((Content::ContentDirectory() / "assets").string());
     const Game::GameConfig config = Game::GameConfig::Load();
 
     for (auto& line : trace.lines) ASSERT_FALSE(line.contains("error")) << line.dump();
