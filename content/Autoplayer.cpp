@@ -8,12 +8,14 @@
 #include "game/flow/BaseGameManager.h"
 #include "game/flow/Level.h"
 #include "game/meta/PlayerProfileSystem.h"
+#include "game/meta/ShopItemConfig.h"
 #include "game/meta/UIPlayerInventory.h"
 #include "game/meta/UIPlayerInventoryListItem.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/ExchangeController.h"
 #include "game/trading/HandsController.h"
 #include "game/trading/Player.h"
+#include "game/trading/PopItItemConfig.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIPanel.h"
 #include "platform/backends/ScriptPlayer.h"
@@ -128,24 +130,52 @@ Engine::GameObject* Autoplayer::ResultPanelButton() const {
 
 Engine::GameObject* Autoplayer::SlotWithToy(Game::UIPlayerInventory& inventory,
                                             Engine::GameObject*& tabToTap) const {
-    tabToTap = nullptr;
-    for (const auto& ref : inventory.ListItems()) {
-        Game::UIPlayerInventoryListItem* slot = ref.Get();
-        if (!slot || !slot->PlayerHasItem()) continue;
-        Engine::GameObject* go = slot->GetGameObject();
-        if (go->ActiveInHierarchy()) return go;
-        // On a hidden tab: tap that tab first.
+    // What a finger can reach: the object itself, or the tab that shows it.
+    auto reach = [&](Engine::GameObject* target) -> Engine::GameObject* {
+        if (target->ActiveInHierarchy()) return target;
         for (const auto& tab : inventory.Tabs()) {
             Engine::GameObject* root = tab.Root.Get();
             Engine::GameObject* section = tab.TabSection.Get();
             if (root && section && section->ActiveInHierarchy() &&
-                go->GetTransform()->IsChildOf(root->GetTransform())) {
-                tabToTap = section;
-                break;
-            }
+                target->GetTransform()->IsChildOf(root->GetTransform()))
+                return section;
+        }
+        return nullptr;
+    };
+    // The cheapest toy it owns goes first; with none left, the cheapest toy the coins buy.
+    Engine::GameObject* best = nullptr;
+    Engine::GameObject* bestReach = nullptr;
+    bool bestOwned = false;
+    int32_t bestPrice = 0;
+    const int32_t coins = GetSummary().coins;
+    auto consider = [&](Engine::GameObject* target, bool owned, int32_t price) {
+        if (best && (bestOwned && !owned)) return;
+        if (best && bestOwned == owned && price >= bestPrice) return;
+        Engine::GameObject* r = reach(target);
+        if (!r) return;
+        best = target;
+        bestReach = r;
+        bestOwned = owned;
+        bestPrice = price;
+    };
+    for (const auto& ref : inventory.ListItems()) {
+        Game::UIPlayerInventoryListItem* slot = ref.Get();
+        const Game::ShopItemConfig* item = slot ? slot->ShopItem() : nullptr;
+        const Game::PopItItemConfig* config = item ? item->PopItConfig() : nullptr;
+        if (!config) continue;
+        if (slot->PlayerHasItem()) {
+            consider(slot->GetGameObject(), true, config->InGamePrice);
+            continue;
+        }
+        for (const Game::PurchaseButton& buy : slot->PurchaseButtons()) {
+            Engine::Button* button = buy.Button.Get();
+            if (buy.bType == Game::BUTTONTYPE::COINS && button && button->Interactable() &&
+                item->Price <= coins)
+                consider(button->GetGameObject(), false, item->Price);
         }
     }
-    return nullptr;
+    tabToTap = best && bestReach != best ? bestReach : nullptr;
+    return best && bestReach == best ? best : nullptr;
 }
 
 Autoplayer::Move Autoplayer::Decide(Game::Level& level) const {
@@ -169,9 +199,10 @@ Autoplayer::Move Autoplayer::Decide(Game::Level& level) const {
     if (level.IsLevelInDelemaMode())
         return accept && theirs > 0 ? Move::Accept : (cancel ? Move::Cancel : Move::Wait);
     if (onTable < _toysToOffer) return Move::AddToy;
-    if (exchange->LastBotPressButton() == ButtonType::Accept && accept) return Move::Accept;
-    // The bot asks for more, or has not put anything down yet.
-    if (theirs < mine && plus && _plusPresses < 2) return Move::Plus;
+    // Ask for more while the bot's side is worth less, twice at most; then take the deal.
+    const bool askMore = theirs < mine && plus && _plusPresses < 2;
+    if (exchange->LastBotPressButton() == ButtonType::Accept && accept && !askMore) return Move::Accept;
+    if (askMore) return Move::Plus;
     if (exchange->LastBotPressButton() == ButtonType::Plus && onTable < kMaxToysOnTable) return Move::AddToy;
     if (accept && _acceptPresses < 2) return Move::Accept;
     return cancel ? Move::Cancel : Move::Wait;
