@@ -3,7 +3,10 @@
 #include <string>
 
 #include "game/trading/UIOnStartDrag.h"
+#include "game/ui/GameplayPanelBuilder.h"
 #include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/UIBadTradePanel.h"
+#include "game/ui/UIGamePlayPanel.h"
 #include "game/ui/UIGameManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -78,8 +81,16 @@ PanelLook LookOf(UIPanelType type) {
 }
 
 UIPanel* AddPanelComponent(GameObject* go, UIPanelType type) {
-    if (type == UIPanelType::MAIN_MENU_PANEL) return go->AddComponent<UIMainMenuPanel>();
-    return go->AddComponent<UIPanel>();
+    switch (type) {
+        case UIPanelType::MAIN_MENU_PANEL:
+            return go->AddComponent<UIMainMenuPanel>();
+        case UIPanelType::GAMEPLAY_PANEL:
+            return go->AddComponent<UIGamePlayPanel>();
+        case UIPanelType::BAD_TRADE_PANEL:
+            return go->AddComponent<UIBadTradePanel>();
+        default:
+            return go->AddComponent<UIPanel>();
+    }
 }
 
 }  // namespace
@@ -148,6 +159,7 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     mainMenu->SetItemsContainer(itemsRect);
 
     out.Inventory = BuildInventoryStrip(world, out.Panels[UIPanelType::GAMEPLAY_PANEL]->Root());
+    BuildGameplayPanels(world, out);
 
     // Cover while an ad loads or plays: takes every touch, off until the ads manager needs it.
     GameObject* loadAds = FullScreen("UILoadAdsPanel", controllerGo->GetTransform());
