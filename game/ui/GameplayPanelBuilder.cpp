@@ -156,7 +156,7 @@ LevelProgressPanel* BuildLevelProgress(Transform* parent) {
 void BuildTutorials(Transform* parent) {
     GameObject* rootGo = Fill("TutorialRoot", parent);
     GameObject* trading = Fill("TradingGameTutorial", rootGo->GetTransform());
-    GameObject* finger = Place("FingerRoot", trading->GetTransform(), {0.5f, 0}, {0, 620}, {900, 260});
+    GameObject* finger = Place("FingerRoot", trading->GetTransform(), {0.5f, 0}, {0, 840}, {900, 260});
     GameObject* arrow = Place("Finger", finger->GetTransform(), {0.5f, 0}, {0, 60}, {140, 140});
     AddImage(arrow, "arrow", Color::White());
     arrow->GetTransform()->SetLocalEulerAngles({0, 0, 90});
