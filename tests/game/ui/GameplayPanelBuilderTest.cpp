@@ -3,9 +3,12 @@
 #include <string>
 
 #include "GameplayScene.h"
+#include "game/meta/PlayerProfileSystem.h"
+#include "game/ui/LevelProgressPanel.h"
 #include "game/ui/UIBadTradePanel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UI.h"
 
 using namespace GameplayTest;
 
@@ -81,4 +84,36 @@ TEST(UIBadTradePanel, ShowsTheTradeProfitAndContinuesWithAFreshLevel) {
     EXPECT_NE(s.CurrentLevel(), before) << "a new level instance";
     EXPECT_EQ(s.ShownPanel(), UIPanelType::GAMEPLAY_PANEL) << "and it started";
     EXPECT_TRUE(s.Bot()->IsBotActive());
+}
+
+TEST(LevelProgressPanel, ShowsTheProfilesLevelAndTheNextAndFillsItsBar) {
+    TestSupport::TestWorld world;
+    world.UseMemoryPrefs();
+    GameManager* manager = nullptr;
+    PlayerProfileSystem* profile = nullptr;
+    LevelProgressPanel* progress = nullptr;
+    {
+        Engine::World::BuildScope scope(world);
+        Engine::GameObject* root = world.CreateGameObject("GameRoot");
+        profile = root->AddComponent<PlayerProfileSystem>();
+        manager = root->AddComponent<GameManager>();
+        manager->SetProfileSystem(profile);
+        Engine::GameObject* go = Engine::UI::CreateObject("LevelProgress");
+        progress = go->AddComponent<LevelProgressPanel>();
+        progress->SetFillImage(
+            Engine::UI::CreateObject("Fill", go->GetTransform())->AddComponent<Engine::Image>());
+        progress->SetCurrentLevelText(
+            Engine::UI::CreateObject("Current", go->GetTransform())->AddComponent<Engine::Text>());
+        progress->SetNextLevelText(
+            Engine::UI::CreateObject("Next", go->GetTransform())->AddComponent<Engine::Text>());
+    }
+    ASSERT_NE(profile->PlayerProfile(), nullptr);
+    profile->PlayerProfile()->GameInfo.CurrentLevelID = 4;
+    progress->Init();
+    EXPECT_EQ(progress->CurrentLevelText()->GetText(), "4");
+    EXPECT_EQ(progress->NextLevelText()->GetText(), "5");
+    for (auto [value, fill] : {std::pair{0.25f, 0.25f}, std::pair{1.5f, 1.0f}, std::pair{-1.0f, 0.0f}}) {
+        progress->SetImageFill(value);
+        EXPECT_FLOAT_EQ(progress->FillImage()->FillAmount(), fill) << value;
+    }
 }

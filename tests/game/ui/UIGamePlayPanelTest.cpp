@@ -242,6 +242,9 @@ TEST(UIGamePlayPanel, TheClosingDealHidesTheStripAndTheTryToysButtonAndHidingRes
     Level::OnGameFinished()();
     EXPECT_EQ(earlier, 2);
     EXPECT_TRUE(s.panel->Inventory()->GetGameObject()->ActiveSelf()) << "the hidden panel no longer listens";
+    s.panel->OnHide();  // a second hide changes nothing
+    Level::OnGameFinished()();
+    EXPECT_EQ(earlier, 3);
 }
 
 namespace {
