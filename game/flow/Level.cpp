@@ -17,6 +17,7 @@
 #include "game/trading/Player.h"
 #include "game/trading/RaycastObjectManager.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UIGamePlayPanel.h"
 #include "game/ui/UiFadePanel.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "sdk/analytics/CommonEvents.h"
@@ -120,8 +121,18 @@ void Level::PrepareLevelStart() {
     LevelTime::StartTimer();
     SendLevelStartEvent();
     _onLevelStart.Invoke();
-    // TODO(UIGamePlayPanel): when the current panel is the gameplay panel, let it try the
-    // rate-us prompt with callbacks that switch the player's buttons off before and on after.
+    // The gameplay panel may show the rate-us popup now; the player's buttons wait for it.
+    UIController* ui = UIController::Instance();
+    if (auto* gameplay = dynamic_cast<UIGamePlayPanel*>(ui ? ui->CurrentPanel() : nullptr)) {
+        Engine::Ref<Game::Player> playerRef(player);
+        gameplay->TryShowRateUs(
+            [playerRef] {
+                if (Game::Player* p = playerRef.Get()) p->SetButtonsActive(false, false, false);
+            },
+            [playerRef] {
+                if (Game::Player* p = playerRef.Get()) p->SetButtonsActive(true, true, true);
+            });
+    }
 }
 
 void Level::SetTableButtonsActive(bool active) {

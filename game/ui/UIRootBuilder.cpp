@@ -3,10 +3,13 @@
 #include <string>
 
 #include "game/trading/UIOnStartDrag.h"
+#include "game/ui/GameplayPanelBuilder.h"
 #include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/UIBadTradePanel.h"
+#include "game/ui/UIGameManager.h"
+#include "game/ui/UIGamePlayPanel.h"
 #include "game/ui/UIStageCompletePanel.h"
 #include "game/ui/UIStageFailedPanel.h"
-#include "game/ui/UIGameManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GraphicRaycaster.h"
@@ -80,12 +83,24 @@ PanelLook LookOf(UIPanelType type) {
 }
 
 UIPanel* AddPanelComponent(GameObject* go, UIPanelType type) {
-    if (type == UIPanelType::MAIN_MENU_PANEL) return go->AddComponent<UIMainMenuPanel>();
-    if (type == UIPanelType::LEVEL_COMPLETE_PANEL) return go->AddComponent<UILevelCompletePanel>();
-    if (type == UIPanelType::LEVEL_FAILED_PANEL) return go->AddComponent<UILevelFailedPanel>();
-    if (type == UIPanelType::STAGE_COMPLETE_PANEL) return go->AddComponent<UIStageCompletePanel>();
-    if (type == UIPanelType::STAGE_FAILED_PANEL) return go->AddComponent<UIStageFailedPanel>();
-    return go->AddComponent<UIPanel>();
+    switch (type) {
+        case UIPanelType::MAIN_MENU_PANEL:
+            return go->AddComponent<UIMainMenuPanel>();
+        case UIPanelType::GAMEPLAY_PANEL:
+            return go->AddComponent<UIGamePlayPanel>();
+        case UIPanelType::BAD_TRADE_PANEL:
+            return go->AddComponent<UIBadTradePanel>();
+        case UIPanelType::LEVEL_COMPLETE_PANEL:
+            return go->AddComponent<UILevelCompletePanel>();
+        case UIPanelType::LEVEL_FAILED_PANEL:
+            return go->AddComponent<UILevelFailedPanel>();
+        case UIPanelType::STAGE_COMPLETE_PANEL:
+            return go->AddComponent<UIStageCompletePanel>();
+        case UIPanelType::STAGE_FAILED_PANEL:
+            return go->AddComponent<UIStageFailedPanel>();
+        default:
+            return go->AddComponent<UIPanel>();
+    }
 }
 
 }  // namespace
@@ -155,6 +170,7 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
 
     out.Inventory = BuildInventoryStrip(world, out.Panels[UIPanelType::GAMEPLAY_PANEL]->Root());
     out.Results = BuildResultPanels(world, controllerGo->GetTransform(), out.Panels);
+    BuildGameplayPanels(world, out);
 
     // Cover while an ad loads or plays: takes every touch, off until the ads manager needs it.
     GameObject* loadAds = FullScreen("UILoadAdsPanel", controllerGo->GetTransform());

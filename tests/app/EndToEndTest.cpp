@@ -128,6 +128,13 @@ TEST(EndToEnd, TheTutorialTradeIsWonThroughThePointer) {
     ASSERT_GE(flick, 0);
     ASSERT_GT(won, accept) << "the deal closes on the player's Accept";
     EXPECT_GE(trace.Find({{"kind", "vibration"}}, flick), 0) << "the bot's toy landed on the table";
+    // The tutorial's hint finger shows with the level and goes once the toy left the strip.
+    const int hint = trace.Find({{"kind", "tutorial"}, {"event", "trading_shown"}});
+    ASSERT_GE(hint, 0);
+    EXPECT_LT(hint, flick);
+    EXPECT_GT(trace.Find({{"kind", "tutorial"}, {"event", "swipe_done"}}, flick), flick);
+    EXPECT_EQ(trace.Find({{"kind", "gameplay"}, {"event", "emoji"}}), -1)
+        << "the tutorial bot shows no emoji";
     EXPECT_GT(trace.Find({{"kind", "panel"}, {"type", "LEVEL_COMPLETE_PANEL"}}, won), won);
     EXPECT_GT(trace.Find({{"kind", "report"}, {"report", "level_completed"}, {"win", true}}), accept);
     EXPECT_GT(trace.Find({{"kind", "prefs"}, {"key", "IsNeedTutorial_TRADING_GAME"}}, accept), accept)
