@@ -1,5 +1,7 @@
 #include "game/ui/UiTimer.h"
 
+#include <cstdio>
+
 #include <cmath>
 #include <string>
 
@@ -46,7 +48,9 @@ void UiTimer::UpdateTime(float currentTime) {
     Engine::Text* text = _currentTimerText.Get();
     if (!text) return;
     _shownSeconds = seconds;
-    text->SetText(":" + std::to_string(seconds));
+    char shown[16];
+    std::snprintf(shown, sizeof shown, ":%d", seconds);
+    text->SetText(shown);
 }
 
 void UiTimer::KillBlink() {
