@@ -1,5 +1,6 @@
 // A whole trading level played by the built-in player, headless at 60 simulated frames a
-// second: CPU time of each frame, allocations of each frame, and the process's peak memory.
+// second: CPU time of each frame, allocations of each frame, and the process's peak memory;
+// then the level-complete panel's coin burst, whose frames in flight must not allocate.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -13,6 +14,10 @@
 
 #include "AllocationCounter.h"
 #include "content/GameSession.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIEffectController.h"
+#include "game/ui/UIPanel.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/FilePrefsStore.h"
 
@@ -34,7 +39,20 @@ double Percentile(std::vector<double> values, double p) {
 struct FrameRecord {
     double micros;
     uint64_t allocations;
+    bool onResultPanel;  // the level was won: the level-complete panel is up
+    bool burstInFlight;  // coins of the reward effect fly to the counter
 };
+
+bool ResultPanelShown() {
+    Game::UIController* ui = Game::UIController::Instance();
+    Game::UIPanel* panel = ui ? ui->CurrentPanel() : nullptr;
+    return panel && panel->PanelType() == Game::UIPanelType::LEVEL_COMPLETE_PANEL;
+}
+
+bool BurstInFlight() {
+    Game::UIEffectController* effects = Game::UIEffectController::Instance();
+    return effects && effects->IsBurstRunning();
+}
 
 void BM_TradeLevelByAutoplay(benchmark::State& state) {
     Engine::Debug::SetQuiet(true);
@@ -64,12 +82,16 @@ void BM_TradeLevelByAutoplay(benchmark::State& state) {
         session.seed = static_cast<uint32_t>(state.range(0));
         session.maxFrames = 60 * 120;
         session.autoplay = true;
-        session.autoplayLevels = 1;
+        // The run goes on through the level-complete panel and its coin burst, and stops when
+        // the burst has landed.
+        session.autoplayLevels = 2;
         session.onFrame = [&] {
             const double cpu = ThreadCpuMicroseconds();
             const uint64_t allocations = Bench::AllocationCount();
+            const bool burst = BurstInFlight();
             if (!first && frames.size() < frames.capacity())
-                frames.push_back({cpu - lastCpu, allocations - lastAllocations});
+                frames.push_back({cpu - lastCpu, allocations - lastAllocations, ResultPanelShown(), burst});
+            if (!burst && frames.size() > 1 && frames[frames.size() - 2].burstInFlight) Engine::Application::Quit();
             first = false;
             if (printFrom > 0)
                 Bench::SetPrintAllocationStacks(frames.size() + 1 >= printFrom && frames.size() + 1 <= printTo);
@@ -88,13 +110,26 @@ void BM_TradeLevelByAutoplay(benchmark::State& state) {
     std::vector<double> micros;
     size_t allocatingFrames = 0;
     uint64_t allocations = 0;
-    for (size_t i = kFromFrame; i < frames.size(); ++i) {
+    size_t burstFrames = 0;
+    uint64_t burstAllocations = 0;
+    for (size_t i = 1; i + 1 < frames.size(); ++i)
+        if (frames[i - 1].burstInFlight && frames[i].burstInFlight && frames[i + 1].burstInFlight) {
+            // Frames with coins in flight, between the one that started the burst and the one
+            // whose finishing action makes the next level.
+            ++burstFrames;
+            burstAllocations += frames[i].allocations;
+            if (std::getenv("TB_BENCH_FRAMES") && frames[i].allocations)
+                std::fprintf(stderr, "frame %zu: %llu allocations with coins in flight\n", i + 1,
+                             static_cast<unsigned long long>(frames[i].allocations));
+        }
+    for (size_t i = kFromFrame; i < frames.size() && !frames[i].onResultPanel; ++i) {
         micros.push_back(frames[i].micros);
         allocatingFrames += frames[i].allocations > 0 ? 1 : 0;
         allocations += frames[i].allocations;
         if (std::getenv("TB_BENCH_FRAMES") && frames[i].allocations)
-            std::fprintf(stderr, "frame %zu: %llu allocations, %.0f us\n", i + 1,
-                         static_cast<unsigned long long>(frames[i].allocations), frames[i].micros);
+            std::fprintf(stderr, "frame %zu: %llu allocations, %.0f us%s\n", i + 1,
+                         static_cast<unsigned long long>(frames[i].allocations), frames[i].micros,
+                         frames[i].burstInFlight ? " (coins in flight)" : "");
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -104,6 +139,8 @@ void BM_TradeLevelByAutoplay(benchmark::State& state) {
     state.counters["max_us"] = Percentile(micros, 1.0);
     state.counters["alloc_frames"] = static_cast<double>(allocatingFrames);
     state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["burst_frames"] = static_cast<double>(burstFrames);
+    state.counters["burst_allocs"] = static_cast<double>(burstAllocations);
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_TradeLevelByAutoplay)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);

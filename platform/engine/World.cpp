@@ -307,15 +307,19 @@ void World::RunHookList(HookList list) {
 }
 
 void World::ProcessStarts() {
+    // Start hooks may enable more components: those wait in the other list for the next round.
+    // The two lists trade places and keep their storage, so objects switched on and off (pooled
+    // effects) do not allocate here.
+    if (!_startBatch.empty()) return;  // called from inside a Start hook: the outer loop goes on
     while (!_pendingStart.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(_pendingStart);
-        for (auto& ref : batch) {
-            Component* c = ref.Get();
+        _startBatch.swap(_pendingStart);
+        for (size_t i = 0; i < _startBatch.size(); ++i) {
+            Component* c = _startBatch[i].Get();
             if (!c || c->_started || !c->_live) continue;
             c->_started = true;
             c->Start();
         }
+        _startBatch.clear();
     }
 }
 

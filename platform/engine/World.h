@@ -198,6 +198,7 @@ private:
     bool _objectsDirty = false;
     HookListData _hookLists[3];
     std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<Component>> _startBatch;  // the batch being started; kept for its storage
     std::vector<Ref<Component>> _deferred;  // added inside a build scope
     int _buildDepth = 0;
     std::vector<Ref<Object>> _destroyQueue;
