@@ -58,7 +58,15 @@ public:
     // A direct child by name, or a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
 
+    // True for the interface's rectangle transforms: lets interface code tell them apart
+    // without a dynamic cast on its hot paths (layout, hit tests).
+    bool IsRectTransform() const { return _isRectTransform; }
+
+protected:
+    void MarkAsRectTransform() { _isRectTransform = true; }
+
 private:
+    bool _isRectTransform = false;
     friend class World;
     friend class GameObject;
     void DetachFromParent();

@@ -74,7 +74,7 @@ Camera* Canvas::EventCamera() const {
 }
 
 RectTransform* Canvas::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return AsRect(GetTransform());
 }
 
 void Canvas::UpdateGeometry() {

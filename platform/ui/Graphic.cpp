@@ -7,7 +7,7 @@
 namespace Engine {
 
 RectTransform* Graphic::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return AsRect(GetTransform());
 }
 
 Canvas* Graphic::Canvas() const {

@@ -59,7 +59,7 @@ void GraphicRaycaster::Visit(Walk& walk, Transform* t, bool blocks, bool isRoot)
             blocks = g->IgnoreParentGroups() ? g->BlocksRaycasts() : blocks && g->BlocksRaycasts();
         if (dynamic_cast<RectMask2D*>(comp) || dynamic_cast<Mask*>(comp)) clipped = true;
     }
-    auto* rt = dynamic_cast<RectTransform*>(t);
+    auto* rt = AsRect(t);
     if (clipped &&
         (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, walk.screen, walk.camera)))
         return;

@@ -30,13 +30,13 @@ void MixRect(uint64_t& h, const Rect& r) {
 // ---------------------------------------------------------------- LayoutGroup
 
 RectTransform* LayoutGroup::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return AsRect(GetTransform());
 }
 
 template <class F>
 void LayoutGroup::ForEachLayoutChild(F&& f) const {
     for (Transform* t : GetTransform()->Children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = AsRect(t);
         if (!rt || !rt->GetGameObject()->ActiveSelf()) continue;
         if (auto* e = rt->GetComponent<LayoutElement>(); e && e->IsActiveAndEnabled() && e->IgnoreLayout())
             continue;
@@ -189,7 +189,7 @@ void GridLayoutGroup::DoArrange() {
 // ---------------------------------------------------------------- ContentSizeFitter
 
 void ContentSizeFitter::Fit() {
-    auto* rt = dynamic_cast<RectTransform*>(GetTransform());
+    auto* rt = AsRect(GetTransform());
     if (!rt || (_horizontal == FitMode::Unconstrained && _vertical == FitMode::Unconstrained)) return;
     Vector2 size;
     if (auto* g = GetComponent<LayoutGroup>(); g && g->IsActiveAndEnabled()) {
@@ -198,7 +198,7 @@ void ContentSizeFitter::Fit() {
         bool any = false;
         Vector2 lo, hi;
         for (Transform* t : rt->Children()) {
-            auto* c = dynamic_cast<RectTransform*>(t);
+            auto* c = AsRect(t);
             if (!c || !c->GetGameObject()->ActiveSelf()) continue;
             const Matrix4x4 m = c->LocalMatrix();
             for (const Vector3& corner : c->GetLocalCorners()) {

@@ -11,7 +11,7 @@ Vector2 Mul(Vector2 a, Vector2 b) {
 }  // namespace
 
 Engine::Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(Parent())) return p->Rect();
+    if (auto* p = AsRect(Parent())) return p->Rect();
     return {};
 }
 
@@ -143,7 +143,7 @@ void RectTransform::OnParentRectChanged(const Engine::Rect& oldParent, const Eng
 void RectTransform::NotifyChildren(const Engine::Rect& oldRect, const Engine::Rect& newRect) {
     if (oldRect == newRect) return;
     for (Transform* child : Children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->OnParentRectChanged(oldRect, newRect);
+        if (auto* rt = AsRect(child)) rt->OnParentRectChanged(oldRect, newRect);
 }
 
 void RectTransform::SetParent(Transform* parent, bool worldPositionStays) {

@@ -19,6 +19,7 @@ namespace Engine {
 // size or anchoring, its children are moved so that they keep their anchored positions.
 class RectTransform : public Transform {
 public:
+    RectTransform() { MarkAsRectTransform(); }
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
 
@@ -70,5 +71,13 @@ private:
     Vector2 _pivot{0.5f, 0.5f};
     Vector2 _sizeDelta{100, 100};
 };
+
+// The transform as a rectangle transform, or null (a checked cast without dynamic_cast).
+inline RectTransform* AsRect(Transform* t) {
+    return t && t->IsRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
+}
+inline const RectTransform* AsRect(const Transform* t) {
+    return t && t->IsRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
+}
 
 }  // namespace Engine

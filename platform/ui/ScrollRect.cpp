@@ -11,7 +11,7 @@ namespace Engine {
 
 RectTransform* ScrollRect::Viewport() const {
     if (RectTransform* v = _viewport.Get()) return v;
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return AsRect(GetTransform());
 }
 
 bool ScrollRect::Bounds(int axis, AxisBounds& out) const {

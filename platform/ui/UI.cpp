@@ -14,7 +14,7 @@ GameObject* UI::CreateObject(std::string name, Transform* parent) {
 }
 
 RectTransform* UI::Rect(GameObject* go) {
-    return go ? dynamic_cast<RectTransform*>(go->GetTransform()) : nullptr;
+    return go ? AsRect(go->GetTransform()) : nullptr;
 }
 
 GameObject* UI::CreateCanvas(std::string name, int sortingOrder) {
