@@ -59,6 +59,7 @@ TEST(GameplayPanelBuilder, EveryElementSitsInsideTheScreenAtItsPath) {
         }
         // The strip stays clear of the tutorial finger and of the emojis.
         const auto strip = RectAt(s, std::string(kGameplay) + "/Root/InventoryStrip")->GetWorldCorners();
+        EXPECT_NEAR(strip[0].y, 0, 0.5) << "the strip sits on the bottom edge at " << width;
         for (const char* over : {"/TutorialRoot/TradingGameTutorial/FingerRoot", "/Root/AddEmoji"})
             EXPECT_GT(RectAt(s, std::string(kGameplay) + over)->GetWorldCorners()[0].y, strip[2].y) << over;
     }
