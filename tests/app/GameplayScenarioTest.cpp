@@ -8,27 +8,11 @@
 #include "platform/prefs/FilePrefsStore.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
+#include "support/TraceLines.h"
 
 namespace {
 
-struct Trace {
-    std::vector<nlohmann::json> lines;
-    Trace() {
-        Engine::Trace::SetSink([this](const std::string& l) { lines.push_back(nlohmann::json::parse(l)); });
-    }
-    ~Trace() { Engine::Trace::SetSink({}); }
-    int Find(const nlohmann::json& fields, int from = 0) const {
-        for (int i = from; i < static_cast<int>(lines.size()); ++i) {
-            bool match = true;
-            for (auto it = fields.begin(); it != fields.end() && match; ++it)
-                match = lines[static_cast<size_t>(i)].contains(it.key()) &&
-                        lines[static_cast<size_t>(i)][it.key()] == it.value();
-            if (match) return i;
-        }
-        return -1;
-    }
-    double T(int i) const { return lines[static_cast<size_t>(i)]["t"].get<double>(); }
-};
+using Trace = TestSupport::TraceLines;
 
 const std::string kUI = "Boot/GameRoot/UI Canvas/UIController/UIRoot/";
 const std::string kTable = "Boot/GameRoot/Levels/Level_1";
@@ -72,7 +56,7 @@ TEST(GameplayScenario, TheCountdownRunsOutIntoTheDilemmaAndTheBotsAnswerPopsUp) 
     ASSERT_GE(flick, 0);
     ASSERT_GT(timeOut, flick);
     // The shipped countdown of 45 s starts with the first toy and ends with less than 1 s left.
-    EXPECT_NEAR(trace.T(timeOut) - trace.T(flick), 44, 1.0);
+    EXPECT_NEAR(trace.Time(timeOut) - trace.Time(flick), 44, 1.0);
     EXPECT_EQ(trace.Find({{"kind", "level"}, {"event", "failed"}}), -1) << "both sides were on the table";
     ASSERT_GT(accept, timeOut);
     const int emoji = trace.Find({{"kind", "gameplay"}, {"event", "emoji"}}, accept);
