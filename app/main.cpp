@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -32,6 +33,10 @@ struct Options {
     std::string trace;
     std::vector<std::string> knobs;
     bool realtime = false;
+    bool window = false;
+    std::string screenshot;
+    std::optional<double> screenshotAt;
+    std::string windowSize;
 };
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
@@ -66,6 +71,21 @@ int Run(const Options& options) {
                            : script        ? kScriptSafetySeconds
                                            : kDefaultHeadlessSeconds;
     Content::SessionOptions session;
+    // The window when asked for (or for a screenshot), else when a display is there, unless headless.
+    const bool window = options.window || !options.screenshot.empty() || (!options.headless && Content::WindowAvailable());
+    if (window) {
+        session.backend = Content::SessionBackend::Window;
+        session.window.fallBackToHeadless = !options.window && options.screenshot.empty();
+        if (!options.windowSize.empty() &&
+            std::sscanf(options.windowSize.c_str(), "%dx%d", &session.window.width, &session.window.height) != 2) {
+            std::fprintf(stderr, "error: --window-size takes WIDTHxHEIGHT, such as 540x960\n");
+            return 2;
+        }
+        session.window.screenshot = options.screenshot;
+        session.window.screenshotAt = options.screenshotAt.value_or(0.0);
+        // A screenshot is of a repeatable frame: simulated frame steps, as headless.
+        session.window.simulatedTime = !options.screenshot.empty();
+    }
     session.dataDir = dataDir;
     session.seed = options.seed;
     session.script = std::move(script);
@@ -73,7 +93,26 @@ int Run(const Options& options) {
     session.realtime = options.realtime;
     session.maxFrames =
         options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
+    // A window stays open until it is closed (or the script ends), unless a length was given;
+    // a screenshot run stops at its frame.
+    if (window && !options.frames && !options.seconds)
+        session.maxFrames = options.screenshot.empty()
+                                ? std::numeric_limits<int64_t>::max()
+                                : std::llround((session.window.screenshotAt + 1.0) / Platform::HeadlessBackend::FrameTime());
     const Content::SessionResult result = Content::RunSession(std::move(session));
+    if (!result.windowError.empty() && !result.windowed) {
+        std::fprintf(stderr, "%s: %s\n", result.frames > 0 ? "warning" : "error", result.windowError.c_str());
+        if (result.frames == 0) return 1;
+    }
+    if (!options.screenshot.empty() && !result.screenshotWritten) {
+        std::fprintf(stderr, "error: no screenshot was written to '%s'\n", options.screenshot.c_str());
+        return 1;
+    }
+    if (result.windowed && result.frameStats.frames > 0) {
+        const Platform::FrameStats& f = result.frameStats;
+        std::printf("window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median, %.2f ms p99\n", f.fps,
+                    f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.workP99Ms);
+    }
     std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                 static_cast<long long>(result.frames), result.gameSeconds, result.objects);
     if (!options.trace.empty()) {
@@ -88,7 +127,17 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     CLI::App cli{"ToyBarter: collect and trade fidget toys."};
     Options options;
-    cli.add_flag("--headless", options.headless, "Run without a window (simulated time, no drawing)");
+    auto* headless =
+        cli.add_flag("--headless", options.headless, "Run without a window (simulated time, no drawing)");
+    cli.add_flag("--window", options.window, "Run in a desktop window (default when a display is available)")
+        ->excludes(headless);
+    auto* screenshot = cli.add_option("--screenshot", options.screenshot,
+                                      "Write the frame at --at seconds of game time as a PNG, then stop")
+                           ->excludes(headless);
+    cli.add_option("--at", options.screenshotAt, "Game time of the screenshot, in seconds")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot);
+    cli.add_option("--window-size", options.windowSize, "Window size, WIDTHxHEIGHT (default: phone-shaped, fitting the display)");
     cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
         ->check(CLI::NonNegativeNumber)

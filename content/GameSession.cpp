@@ -22,6 +22,14 @@
 
 namespace Content {
 
+bool WindowAvailable() {
+#if TB_WITH_DESKTOP
+    return Platform::DesktopBackend::DisplayAvailable();
+#else
+    return false;
+#endif
+}
+
 std::filesystem::path ContentDirectory() {
     return TB_CONTENT_DIR;
 }
@@ -50,9 +58,35 @@ SessionResult RunSession(SessionOptions options) {
         p->Play(std::move(*options.script));
         player = p;
     }
-    Platform::HeadlessBackend backend;
-    backend.SetRealtime(options.realtime);
-    result.frames = backend.Run(world, options.maxFrames, [&] { return player && player->Finished(); });
+    const auto done = [&] { return player && player->Finished(); };
+    bool headless = options.backend == SessionBackend::Headless;
+    if (!headless) {
+#if TB_WITH_DESKTOP
+        Platform::DesktopSettings settings;
+        settings.width = options.window.width;
+        settings.height = options.window.height;
+        settings.simulatedTime = options.window.simulatedTime;
+        settings.screenshot = options.window.screenshot;
+        settings.screenshotAt = options.window.screenshotAt;
+        settings.sound = options.window.sound;
+        settings.afterFrame = options.window.afterFrame;
+        Platform::DesktopBackend window;
+        if (window.Open(settings, &result.windowError)) {
+            result.windowed = true;
+            result.frames = window.Run(world, options.maxFrames, done);
+            result.frameStats = window.Stats();
+            result.screenshotWritten = window.ScreenshotWritten();
+        }
+#else
+        result.windowError = "this build has no desktop window (SDL2, SDL2_ttf, OpenGL or libpng were missing)";
+#endif
+        headless = !result.windowed && options.window.fallBackToHeadless;
+    }
+    if (headless) {
+        Platform::HeadlessBackend backend;
+        backend.SetRealtime(options.realtime);
+        result.frames = backend.Run(world, options.maxFrames, done);
+    }
     Engine::PlayerPrefs::Save();
     result.gameSeconds = Engine::Time::TimeSinceStart();
     result.objects = world.Objects().size();
