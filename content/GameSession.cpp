@@ -70,6 +70,7 @@ SessionResult RunSession(SessionOptions options) {
         settings.screenshotAt = options.window.screenshotAt;
         settings.sound = options.window.sound;
         settings.afterFrame = options.window.afterFrame;
+        settings.warmUpFrames = options.window.warmUpFrames;
         Platform::DesktopBackend window;
         if (window.Open(settings, &result.windowError)) {
             result.windowed = true;

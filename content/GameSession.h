@@ -25,6 +25,7 @@ struct WindowOptions {
     double screenshotAt = 0;
     bool sound = true;
     bool fallBackToHeadless = false;  // run headless when the window cannot open
+    int warmUpFrames = 60;            // frames left out of the frame statistics
     std::function<void(int64_t frame)> afterFrame;
 };
 

@@ -25,7 +25,6 @@ namespace {
 
 uint64_t (*s_allocationCounter)() = nullptr;
 
-constexpr int kWarmUpFrames = 60;        // start-up frames left out of the statistics
 constexpr size_t kMaxTimedFrames = 1 << 17;
 constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -349,7 +348,7 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
             const double left = frameTime - Seconds(worked - start);
             if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
         }
-        if (frames > kWarmUpFrames && d.frameMs.size() < kMaxTimedFrames) {
+        if (frames > d.settings.warmUpFrames && d.frameMs.size() < kMaxTimedFrames) {
             if (d.frameMs.empty()) firstMeasured = start;
             d.frameMs.push_back(static_cast<float>(wallDt * 1000.0));
             d.workMs.push_back(static_cast<float>(Seconds(worked - start) * 1000.0));

@@ -29,11 +29,13 @@ struct DesktopSettings {
     double screenshotAt = 0;
     bool sound = true;
     std::string fontPath;  // empty: DejaVu Sans from the system's fonts
+    // Frames at the start left out of the statistics (start-up, first glyphs and sprites).
+    int warmUpFrames = 60;
     // Called after every frame is drawn and before it is shown (tools and tests).
     std::function<void(int64_t frame)> afterFrame;
 };
 
-// Frame timing of a run, over the frames after the first second (start-up excluded).
+// Frame timing of a run, over the frames after the warm-up (see DesktopSettings).
 struct FrameStats {
     int64_t frames = 0;          // frames measured
     double fps = 0;              // frames over the wall time they took

@@ -403,11 +403,14 @@ void DesktopRenderer::DrawTextMeshes(Engine::Camera& camera) {
 void DesktopRenderer::DrawCanvases() {
     // Camera and world canvases first, overlays last; within each, lower sorting orders first
     // (the walk's order breaks ties).
-    std::stable_sort(_canvases.begin(), _canvases.end(), [](Engine::Canvas* a, Engine::Canvas* b) {
+    // (An insertion sort: stable, and unlike std::stable_sort it needs no buffer.)
+    const auto before = [](Engine::Canvas* a, Engine::Canvas* b) {
         const bool ao = a->IsOverlay(), bo = b->IsOverlay();
         if (ao != bo) return !ao;
         return a->SortingOrder() < b->SortingOrder();
-    });
+    };
+    for (size_t i = 1; i < _canvases.size(); ++i)
+        for (size_t j = i; j > 0 && before(_canvases[j], _canvases[j - 1]); --j) std::swap(_canvases[j], _canvases[j - 1]);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);

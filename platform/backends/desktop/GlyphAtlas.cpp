@@ -12,13 +12,20 @@ GlyphAtlas::~GlyphAtlas() {
         if (font) TTF_CloseFont(font);
         font = nullptr;
     }
-    if (TTF_WasInit()) TTF_Quit();
+    if (_ttfStarted) TTF_Quit();  // SDL_ttf counts its users
 }
 
 bool GlyphAtlas::Open(const std::string& fontPath, std::string* error) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        if (error) *error = TTF_GetError();
-        return false;
+    if (!_ttfStarted) {
+        if (TTF_Init() != 0) {
+            if (error) *error = TTF_GetError();
+            return false;
+        }
+        _ttfStarted = true;
+    }
+    for (TTF_Font*& font : _fonts) {
+        if (font) TTF_CloseFont(font);
+        font = nullptr;
     }
     for (size_t i = 0; i < kPixelSizes.size(); ++i) {
         _fonts[i] = TTF_OpenFont(fontPath.c_str(), kPixelSizes[i]);

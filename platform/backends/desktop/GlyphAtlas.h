@@ -67,6 +67,7 @@ private:
     std::vector<uint32_t> _pixels;
     int _penX = 0, _penY = 0, _rowHeight = 0;
     bool _changed = true;
+    bool _ttfStarted = false;
 };
 
 }  // namespace Platform
