@@ -51,7 +51,6 @@ struct DesktopBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_AudioDeviceID audio = 0;
-    bool videoStarted = false;
     std::unique_ptr<DesktopRenderer> renderer = std::make_unique<DesktopRenderer>();
     SoundMixer mixer;
     AudioSourceWatcher watcher;
@@ -72,8 +71,8 @@ struct DesktopBackend::Impl {
         renderer.reset();  // its textures go while the context is still there
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // SDL's video and audio stay up for the rest of the process: the drivers they load (X11,
+        // OpenGL, ALSA) are loaded once, and a later window starts at once.
     }
 
     static void AudioCallback(void* self, Uint8* stream, int bytes) {
@@ -101,7 +100,6 @@ struct DesktopBackend::Impl {
         audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!audio) {
             Engine::Debug::Log(std::string("desktop: no sound (") + SDL_GetError() + ")");
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
         SDL_PauseAudioDevice(audio, 0);
@@ -250,9 +248,9 @@ bool DesktopBackend::DisplayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    // Started once and kept (see ~Impl).
+    static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    return started;
 }
 
 bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
@@ -265,7 +263,6 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video could not start: ") + SDL_GetError());
-    d.videoStarted = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
