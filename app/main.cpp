@@ -110,8 +110,11 @@ int Run(const Options& options) {
     }
     if (result.windowed && result.frameStats.frames > 0) {
         const Platform::FrameStats& f = result.frameStats;
-        std::printf("window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median, %.2f ms p99\n", f.fps,
-                    f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.workP99Ms);
+        std::printf(
+            "window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median (step %.2f, draw %.2f, swap "
+            "%.2f), %.2f ms p99\n",
+            f.fps, f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.stepMedianMs, f.drawMedianMs, f.swapMedianMs,
+            f.workP99Ms);
     }
     std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                 static_cast<long long>(result.frames), result.gameSeconds, result.objects);

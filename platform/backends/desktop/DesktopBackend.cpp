@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/desktop/DesktopRenderer.h"
@@ -55,12 +56,13 @@ struct DesktopBackend::Impl {
     SoundMixer mixer;
     AudioSourceWatcher watcher;
     FrameStats stats;
-    std::vector<float> frameMs, workMs;
+    std::vector<float> frameMs, workMs, stepMs, drawMs, swapMs;
     bool screenshotWritten = false;
     std::string screenshotError;
     RgbaImage shot;
     bool minimized = false;
     bool focused = true;
+    bool vsync = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     int64_t vibrationsSeen = 0;
@@ -263,6 +265,13 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video could not start: ") + SDL_GetError());
+    // Vsync paces the frames when the display runs at 60 Hz; elsewhere (other rates, virtual
+    // displays that report none) the loop waits out each frame itself, and Mesa is asked not to
+    // hold the swap for a vertical blank of its own (unless the user set that knob).
+    SDL_DisplayMode mode{};
+    const bool sixtyHz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+    const bool wantVsync = !settings.simulatedTime && sixtyHz;
+    if (!wantVsync) setenv("vblank_mode", "0", 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -290,7 +299,8 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     d.context = SDL_GL_CreateContext(d.window);
     if (!d.context) return fail(std::string("no OpenGL context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(d.window, d.context);
-    SDL_GL_SetSwapInterval(settings.simulatedTime ? 0 : 1);
+    d.vsync = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!d.vsync) SDL_GL_SetSwapInterval(0);
     if (!settings.simulatedTime) glEnable(GL_MULTISAMPLE);
 
     std::string why;
@@ -304,8 +314,7 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     if (!fontOpen) return fail("no font for the interface: " + why);
     if (settings.sound) d.OpenAudio();
     d.UpdateSizes();
-    d.frameMs.reserve(kMaxTimedFrames);
-    d.workMs.reserve(kMaxTimedFrames);
+    for (auto* v : {&d.frameMs, &d.workMs, &d.stepMs, &d.drawMs, &d.swapMs}) v->reserve(kMaxTimedFrames);
     return true;
 }
 
@@ -317,6 +326,8 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
     const bool wantShot = !d.settings.screenshot.empty();
     int64_t frames = 0;
     Clock::time_point last = Clock::now();
+    Clock::time_point deadline = last;
+    const auto frameDuration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime));
     Clock::time_point firstMeasured{};
     while (frames < maxFrames && !Engine::Application::IsQuitting() && !(done && done())) {
         const Clock::time_point start = Clock::now();
@@ -327,6 +338,7 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
         const double dt = d.settings.simulatedTime || frames == 0 ? frameTime : wallDt;
         world.Step(static_cast<float>(dt));
         ++frames;
+        const Clock::time_point stepped = Clock::now();
 
         const uint64_t allocationsBefore = s_allocationCounter ? s_allocationCounter() : 0;
         if (!d.minimized || wantShot) d.Present(world);
@@ -337,18 +349,25 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
             Engine::Application::Quit();
         }
         if (d.settings.afterFrame) d.settings.afterFrame(frames);
+        const Clock::time_point drawn = Clock::now();
         SDL_GL_SwapWindow(d.window);
         const Clock::time_point worked = Clock::now();
 
-        if (!d.settings.simulatedTime) {
-            // Vsync paces the frames where the driver has it; otherwise wait out the frame here.
-            const double left = frameTime - Seconds(worked - start);
-            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        if (!d.settings.simulatedTime && !d.vsync) {
+            // One frame time after the last deadline; a late frame starts the count again.
+            deadline += frameDuration;
+            if (deadline < worked)
+                deadline = worked;
+            else
+                std::this_thread::sleep_until(deadline);
         }
         if (frames > d.settings.warmUpFrames && d.frameMs.size() < kMaxTimedFrames) {
             if (d.frameMs.empty()) firstMeasured = start;
             d.frameMs.push_back(static_cast<float>(wallDt * 1000.0));
             d.workMs.push_back(static_cast<float>(Seconds(worked - start) * 1000.0));
+            d.stepMs.push_back(static_cast<float>(Seconds(stepped - start) * 1000.0));
+            d.drawMs.push_back(static_cast<float>(Seconds(drawn - stepped) * 1000.0));
+            d.swapMs.push_back(static_cast<float>(Seconds(worked - drawn) * 1000.0));
             d.stats.presentAllocations += static_cast<int64_t>(allocations);
             d.stats.framesWithAllocations += allocations > 0 ? 1 : 0;
         }
@@ -365,6 +384,9 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
         s.frameP99Ms = Percentile(d.frameMs, 0.99);
         s.workMedianMs = Percentile(d.workMs, 0.5);
         s.workP99Ms = Percentile(d.workMs, 0.99);
+        s.stepMedianMs = Percentile(d.stepMs, 0.5);
+        s.drawMedianMs = Percentile(d.drawMs, 0.5);
+        s.swapMedianMs = Percentile(d.swapMs, 0.5);
     }
     return frames;
 }

@@ -43,6 +43,9 @@ struct FrameStats {
     double frameP99Ms = 0;
     double workMedianMs = 0;     // stepping, drawing and showing, without the pacing wait
     double workP99Ms = 0;
+    double stepMedianMs = 0;  // the parts of the work: the world's step, drawing, the buffer swap
+    double drawMedianMs = 0;
+    double swapMedianMs = 0;
     int64_t presentAllocations = 0;    // allocations while drawing and sounding the measured frames
     int64_t framesWithAllocations = 0;  // (counted only with an allocation counter installed)
     bool allocationsCounted = false;
