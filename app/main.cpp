@@ -3,9 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -72,12 +72,13 @@ int Run(const Options& options) {
                                            : kDefaultHeadlessSeconds;
     Content::SessionOptions session;
     // The window when asked for (or for a screenshot), else when a display is there, unless headless.
-    const bool window = options.window || !options.screenshot.empty() || (!options.headless && Content::WindowAvailable());
+    const bool window =
+        options.window || !options.screenshot.empty() || (!options.headless && Content::WindowAvailable());
     if (window) {
         session.backend = Content::SessionBackend::Window;
         session.window.fallBackToHeadless = !options.window && options.screenshot.empty();
-        if (!options.windowSize.empty() &&
-            std::sscanf(options.windowSize.c_str(), "%dx%d", &session.window.width, &session.window.height) != 2) {
+        if (!options.windowSize.empty() && std::sscanf(options.windowSize.c_str(), "%dx%d",
+                                                       &session.window.width, &session.window.height) != 2) {
             std::fprintf(stderr, "error: --window-size takes WIDTHxHEIGHT, such as 540x960\n");
             return 2;
         }
@@ -96,9 +97,10 @@ int Run(const Options& options) {
     // A window stays open until it is closed (or the script ends), unless a length was given;
     // a screenshot run stops at its frame.
     if (window && !options.frames && !options.seconds)
-        session.maxFrames = options.screenshot.empty()
-                                ? std::numeric_limits<int64_t>::max()
-                                : std::llround((session.window.screenshotAt + 1.0) / Platform::HeadlessBackend::FrameTime());
+        session.maxFrames =
+            options.screenshot.empty()
+                ? std::numeric_limits<int64_t>::max()
+                : std::llround((session.window.screenshotAt + 1.0) / Platform::HeadlessBackend::FrameTime());
     const Content::SessionResult result = Content::RunSession(std::move(session));
     if (!result.windowError.empty() && !result.windowed) {
         std::fprintf(stderr, "%s: %s\n", result.frames > 0 ? "warning" : "error", result.windowError.c_str());
@@ -111,10 +113,11 @@ int Run(const Options& options) {
     if (result.windowed && result.frameStats.frames > 0) {
         const Platform::FrameStats& f = result.frameStats;
         std::printf(
-            "window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median (step %.2f, draw %.2f, swap "
+            "window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median (step %.2f, draw %.2f, "
+            "swap "
             "%.2f), %.2f ms p99\n",
-            f.fps, f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.stepMedianMs, f.drawMedianMs, f.swapMedianMs,
-            f.workP99Ms);
+            f.fps, f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.stepMedianMs, f.drawMedianMs,
+            f.swapMedianMs, f.workP99Ms);
     }
     std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                 static_cast<long long>(result.frames), result.gameSeconds, result.objects);
@@ -140,7 +143,8 @@ int main(int argc, char** argv) {
     cli.add_option("--at", options.screenshotAt, "Game time of the screenshot, in seconds")
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot);
-    cli.add_option("--window-size", options.windowSize, "Window size, WIDTHxHEIGHT (default: phone-shaped, fitting the display)");
+    cli.add_option("--window-size", options.windowSize,
+                   "Window size, WIDTHxHEIGHT (default: phone-shaped, fitting the display)");
     cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
         ->check(CLI::NonNegativeNumber)

@@ -79,7 +79,8 @@ SessionResult RunSession(SessionOptions options) {
             result.screenshotWritten = window.ScreenshotWritten();
         }
 #else
-        result.windowError = "this build has no desktop window (SDL2, SDL2_ttf, OpenGL or libpng were missing)";
+        result.windowError =
+            "this build has no desktop window (SDL2, SDL2_ttf, OpenGL or libpng were missing)";
 #endif
         headless = !result.windowed && options.window.fallBackToHeadless;
     }

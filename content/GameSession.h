@@ -20,7 +20,7 @@ enum class SessionBackend { Headless, Window };
 struct WindowOptions {
     int width = 0;  // 0 by 0: a phone-shaped window fitting the display
     int height = 0;
-    bool simulatedTime = false;  // fixed frame steps, no pacing: repeatable screenshots and tests
+    bool simulatedTime = false;        // fixed frame steps, no pacing: repeatable screenshots and tests
     std::filesystem::path screenshot;  // written at screenshotAt seconds of game time, then the run ends
     double screenshotAt = 0;
     bool sound = true;
@@ -50,8 +50,8 @@ struct SessionResult {
     int64_t frames = 0;
     double gameSeconds = 0;
     size_t objects = 0;
-    bool windowed = false;     // the frames ran in a window
-    std::string windowError;   // why the window could not open (nothing ran, unless it fell back)
+    bool windowed = false;            // the frames ran in a window
+    std::string windowError;          // why the window could not open (nothing ran, unless it fell back)
     Platform::FrameStats frameStats;  // windowed runs
     bool screenshotWritten = false;
 };

@@ -43,11 +43,17 @@ TEST(DesktopSound, RecordedPlaysSoundOnlyFromLiveUnmutedSourcesAtTheirVolume) {
     const std::vector<Case> cases = {
         {"a live source", {}, {}, true},
         {"a muted source", [](Engine::AudioSource& s) { s.SetMute(true); }, {}, false},
-        {"the listener at volume 0", [](Engine::AudioSource&) { Engine::AudioListener::SetVolume(0); }, {}, false},
-        {"the listener paused", [](Engine::AudioSource&) { Engine::AudioListener::SetPause(true); }, {}, false},
-        {"a play made while the source was off, which then comes back",
-         [](Engine::AudioSource& s) { s.SetEnabled(false); }, [](Engine::AudioSource& s) { s.SetEnabled(true); },
+        {"the listener at volume 0",
+         [](Engine::AudioSource&) { Engine::AudioListener::SetVolume(0); },
+         {},
          false},
+        {"the listener paused",
+         [](Engine::AudioSource&) { Engine::AudioListener::SetPause(true); },
+         {},
+         false},
+        {"a play made while the source was off, which then comes back",
+         [](Engine::AudioSource& s) { s.SetEnabled(false); },
+         [](Engine::AudioSource& s) { s.SetEnabled(true); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,8 +64,9 @@ TEST(DesktopSound, RecordedPlaysSoundOnlyFromLiveUnmutedSourcesAtTheirVolume) {
         SoundMixer mixer;
         auto frame = [&] {
             world.RunFrames(1);
-            watcher.Frame(LiveSources(world), Engine::Time::FrameCount(),
-                          [&](std::string_view clip, float volume) { mixer.Play(SoundMixer::SoundFor(clip), volume); });
+            watcher.Frame(
+                LiveSources(world), Engine::Time::FrameCount(),
+                [&](std::string_view clip, float volume) { mixer.Play(SoundMixer::SoundFor(clip), volume); });
         };
         frame();  // the watcher has met the source
         if (c.before) c.before(*source);
@@ -88,8 +95,10 @@ TEST(DesktopSound, TheMixFollowsTheVolumeAndEnds) {
 }
 
 TEST(DesktopSound, ClipNamesPickTheSound) {
-    for (auto [clip, sound] : {std::pair{"PopIt_Bubble", SoundMixer::Sound::Pop}, {"click", SoundMixer::Sound::Pop},
-                               {"ui_button", SoundMixer::Sound::Blip}, {"", SoundMixer::Sound::Blip}})
+    for (auto [clip, sound] : {std::pair{"PopIt_Bubble", SoundMixer::Sound::Pop},
+                               {"click", SoundMixer::Sound::Pop},
+                               {"ui_button", SoundMixer::Sound::Blip},
+                               {"", SoundMixer::Sound::Blip}})
         EXPECT_EQ(SoundMixer::SoundFor(clip), sound) << clip;
 }
 
@@ -99,10 +108,12 @@ TEST(DesktopPointer, WindowPointsBecomeScreenPixelsFromTheBottomLeftAndBack) {
         int windowW, windowH, pixelW, pixelH;
         Engine::Vector2 screen;
     };
-    for (const Case& c : {Case{0, 0, 400, 800, 400, 800, {0.5f, 799.5f}},      // top left pixel
-                          Case{399, 799, 400, 800, 400, 800, {399.5f, 0.5f}},  // bottom right pixel
-                          Case{100, 200, 400, 800, 800, 1600, {201, 1199}}}) {  // a display at twice the density
-        const Engine::Vector2 p = Platform::DesktopBackend::ToScreenPoint(c.x, c.y, c.windowW, c.windowH, c.pixelW, c.pixelH);
+    for (const Case& c :
+         {Case{0, 0, 400, 800, 400, 800, {0.5f, 799.5f}},       // top left pixel
+          Case{399, 799, 400, 800, 400, 800, {399.5f, 0.5f}},   // bottom right pixel
+          Case{100, 200, 400, 800, 800, 1600, {201, 1199}}}) {  // a display at twice the density
+        const Engine::Vector2 p =
+            Platform::DesktopBackend::ToScreenPoint(c.x, c.y, c.windowW, c.windowH, c.pixelW, c.pixelH);
         EXPECT_FLOAT_EQ(p.x, c.screen.x);
         EXPECT_FLOAT_EQ(p.y, c.screen.y);
         int x = -1, y = -1;

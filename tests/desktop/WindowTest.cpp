@@ -31,8 +31,10 @@ using Engine::Vector2;
 using Platform::RgbaImage;
 
 constexpr const char* kMenuPanel = "Boot/GameRoot/UI Canvas/UIController/UIRoot/MAIN_MENU_PANEL/Root";
-constexpr const char* kStartButton = "Boot/GameRoot/UI Canvas/UIController/UIRoot/MAIN_MENU_PANEL/Root/StartButton";
-constexpr const char* kStrip = "Boot/GameRoot/UI Canvas/UIController/UIRoot/GAMEPLAY_PANEL/Root/InventoryStrip";
+constexpr const char* kStartButton =
+    "Boot/GameRoot/UI Canvas/UIController/UIRoot/MAIN_MENU_PANEL/Root/StartButton";
+constexpr const char* kStrip =
+    "Boot/GameRoot/UI Canvas/UIController/UIRoot/GAMEPLAY_PANEL/Root/InventoryStrip";
 // A phone-shaped window that fits the virtual display of scripts/test.sh (1280x720).
 constexpr int kWidth = 405, kHeight = 720;
 
@@ -49,7 +51,8 @@ Rgb PixelAt(const RgbaImage& image, Vector2 screen) {
 }
 
 bool Near(Rgb a, Engine::Color b, float tolerance) {
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
 }
 
 // The trace of the runs made while it lives.
@@ -119,11 +122,13 @@ void Measure(Probe& probe) {
         button && button->ActiveInHierarchy()) {
         auto corners = static_cast<Engine::RectTransform*>(button->GetTransform())->GetWorldCorners();
         const float height = corners[1].y - corners[0].y;
-        probe.buttonSide = Vector2{corners[0].x + (corners[3].x - corners[0].x) * 0.12f, corners[0].y + height / 2};
+        probe.buttonSide =
+            Vector2{corners[0].x + (corners[3].x - corners[0].x) * 0.12f, corners[0].y + height / 2};
         probe.aboveButton = Vector2{probe.buttonSide->x, corners[1].y + height};
         probe.buttonColor = button->GetComponent<Engine::Image>()->Color();
     }
-    if (Engine::GameObject* cloth = Platform::ScriptPlayer::FindByPath("Boot/GameRoot/Levels/Level_1/TableCloth"))
+    if (Engine::GameObject* cloth =
+            Platform::ScriptPlayer::FindByPath("Boot/GameRoot/Levels/Level_1/TableCloth"))
         if (Engine::Camera* camera = Engine::Camera::Main())
             probe.tableCentre = Vector2(camera->WorldToScreenPoint(cloth->GetTransform()->Position()));
 }
@@ -141,8 +146,8 @@ float MiddleCoverage(const RgbaImage& image, Engine::Color background) {
     int drawn = 0, all = 0;
     for (int y = image.height * 2 / 5; y < image.height * 3 / 5; ++y)
         for (int x = image.width / 3; x < image.width * 2 / 3; ++x, ++all)
-            drawn += Near(PixelAt(image, {static_cast<float>(x), static_cast<float>(image.height - 1 - y)}), background,
-                          0.02f)
+            drawn += Near(PixelAt(image, {static_cast<float>(x), static_cast<float>(image.height - 1 - y)}),
+                          background, 0.02f)
                          ? 0
                          : 1;
     return all ? static_cast<float>(drawn) / static_cast<float>(all) : 0.0f;
@@ -152,7 +157,8 @@ int DistinctColours(const RgbaImage& image) {
     std::vector<bool> seen(1 << 15, false);  // 5 bits a channel
     int n = 0;
     for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
-        const int key = (image.pixels[i] >> 3) << 10 | (image.pixels[i + 1] >> 3) << 5 | image.pixels[i + 2] >> 3;
+        const int key =
+            (image.pixels[i] >> 3) << 10 | (image.pixels[i + 1] >> 3) << 5 | image.pixels[i + 2] >> 3;
         if (!seen[static_cast<size_t>(key)]) seen[static_cast<size_t>(key)] = true, ++n;
     }
     return n;
@@ -171,13 +177,15 @@ TEST(DesktopWindow, ScreenshotsShowTheMenuAndTheTrade) {
              const Engine::Color c = probe.buttonColor;
              EXPECT_TRUE(Near(at, {c.r * 0.93f, c.g * 0.93f, c.b * 0.93f}, 0.08f))
                  << "start button pixel " << at.r << "," << at.g << "," << at.b;
-             EXPECT_FALSE(Near(PixelAt(shot, *probe.aboveButton), c, 0.15f)) << "and above it, something else";
+             EXPECT_FALSE(Near(PixelAt(shot, *probe.aboveButton), c, 0.15f))
+                 << "and above it, something else";
          }},
-        {"trade", nlohmann::json::array({{{"wait", 1.0}},
-                                         {{"tap", kStartButton}},
-                                         {{"wait", 2.5}},
-                                         {{"flick", {{"from", item}, {"dy", 0.45}}}},
-                                         {{"wait", 6.0}}}),
+        {"trade",
+         nlohmann::json::array({{{"wait", 1.0}},
+                                {{"tap", kStartButton}},
+                                {{"wait", 2.5}},
+                                {{"flick", {{"from", item}, {"dy", 0.45}}}},
+                                {{"wait", 6.0}}}),
          9.0,
          [](const RgbaImage& shot, const Probe& probe) {
              EXPECT_GT(MiddleCoverage(shot, probe.cameraBackground), 0.95f) << "the table fills the middle";
@@ -262,7 +270,8 @@ TEST(DesktopWindow, AClickThroughSdlEventsOnTheStartButtonStartsTheLevel) {
                 click.target = p;
             }
             click.Frame();
-            if (Engine::Time::TimeSinceStart() >= 6.0 || trace.Find({{"kind", "level"}, {"event", "started"}}) >= 0)
+            if (Engine::Time::TimeSinceStart() >= 6.0 ||
+                trace.Find({{"kind", "level"}, {"event", "started"}}) >= 0)
                 Engine::Application::Quit();
         };
         run.Run();
@@ -287,6 +296,89 @@ TEST(DesktopWindow, SteadyFramesDrawWithoutAllocating) {
     ASSERT_TRUE(stats.allocationsCounted);
     ASSERT_EQ(stats.frames, 180);
     EXPECT_EQ(stats.presentAllocations, 0) << "in " << stats.framesWithAllocations << " frames";
+}
+
+}  // namespace
+
+namespace {
+
+// Records the application notifications it receives, in order.
+class NotificationProbe final : public Engine::Component {
+public:
+    std::vector<std::string> calls;
+
+protected:
+    void OnApplicationFocus(bool hasFocus) override { calls.push_back(hasFocus ? "focus" : "unfocus"); }
+    void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+};
+
+void PushWindowEvent(uint8_t event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+TEST(DesktopWindow, FocusAndMinimisingReachTheGameAsFocusAndPauseNotifications) {
+    SKIP_WITHOUT_DISPLAY();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> events;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"focus lost and back",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {"unfocus", "focus"}},
+        {"minimised and restored",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+         {"pause", "resume"}},
+        {"repeated events count once",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+          SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {"unfocus", "pause", "resume", "focus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRun run;
+        run.options.maxFrames = 60;
+        Engine::Ref<NotificationProbe> probe;
+        std::vector<std::string> calls;
+        run.options.window.afterFrame = [&](int64_t frame) {
+            if (frame == 10) {
+                probe = Engine::World::Current().CreateGameObject("Probe")->AddComponent<NotificationProbe>();
+            } else if (frame == 20) {
+                probe->calls.clear();  // whatever the window manager said at start-up
+                for (uint8_t e : c.events) PushWindowEvent(e);
+            } else if (frame == 59) {
+                calls = probe->calls;
+            }
+        };
+        run.Run();
+        ASSERT_TRUE(run.result.windowed) << run.result.windowError;
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST(DesktopWindow, ResizingTheWindowResizesTheScreenTheGameSees) {
+    SKIP_WITHOUT_DISPLAY();
+    WindowRun run;
+    run.options.maxFrames = 40;
+    int seenW = 0, seenH = 0, atStartW = 0;
+    run.options.window.afterFrame = [&](int64_t frame) {
+        if (frame == 5) {
+            atStartW = Engine::Application::ScreenWidth();
+            SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 300, 500);
+        }
+        if (frame == 39)
+            seenW = Engine::Application::ScreenWidth(), seenH = Engine::Application::ScreenHeight();
+    };
+    run.Run();
+    ASSERT_TRUE(run.result.windowed) << run.result.windowError;
+    EXPECT_EQ(atStartW, kWidth);
+    EXPECT_EQ(seenW, 300);
+    EXPECT_EQ(seenH, 500);
 }
 
 }  // namespace

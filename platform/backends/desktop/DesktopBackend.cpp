@@ -1,7 +1,7 @@
 #include "platform/backends/desktop/DesktopBackend.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,10 +27,10 @@ namespace {
 uint64_t (*s_allocationCounter)() = nullptr;
 
 constexpr size_t kMaxTimedFrames = 1 << 17;
-constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                  "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                                  "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"};
+constexpr const char* kFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -40,7 +40,8 @@ double Seconds(Clock::duration d) {
 
 double Percentile(std::vector<float>& values, double p) {
     if (values.empty()) return 0;
-    const size_t k = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
+    const size_t k =
+        std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
     std::nth_element(values.begin(), values.begin() + static_cast<long>(k), values.end());
     return values[k];
 }
@@ -107,7 +108,9 @@ struct DesktopBackend::Impl {
         SDL_PauseAudioDevice(audio, 0);
     }
 
-    Engine::Vector2 Point(float x, float y) const { return ToScreenPoint(x, y, windowW, windowH, pixelW, pixelH); }
+    Engine::Vector2 Point(float x, float y) const {
+        return ToScreenPoint(x, y, windowW, windowH, pixelW, pixelH);
+    }
 
     void HandleEvents(Engine::World& world) {
         SDL_Event e;
@@ -127,13 +130,16 @@ struct DesktopBackend::Impl {
                     // Touches come as finger events; SDL's mouse copies of them are left out.
                     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                     if (e.type == SDL_MOUSEBUTTONDOWN)
-                        Engine::InputFeed::PointerDown(Point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                        Engine::InputFeed::PointerDown(
+                            Point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                     else
-                        Engine::InputFeed::PointerUp(Point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                        Engine::InputFeed::PointerUp(
+                            Point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    Engine::InputFeed::PointerMove(Point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    Engine::InputFeed::PointerMove(
+                        Point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
@@ -198,24 +204,28 @@ struct DesktopBackend::Impl {
     void Present(Engine::World& world) {
         const double now = Engine::Time::RealtimeSinceStartup();
         renderer->SetNow(now);
-        if (auto* haptics = world.FindModule<SimHaptics>(); haptics && haptics->VibrationCount() != vibrationsSeen) {
+        if (auto* haptics = world.FindModule<SimHaptics>();
+            haptics && haptics->VibrationCount() != vibrationsSeen) {
             double seconds = 0.2;
             const auto& calls = haptics->Calls();
             if (!calls.empty() && calls.back().Kind == SimHaptics::CallKind::Vibrate)
-                seconds = std::clamp(static_cast<double>(calls.back().Milliseconds) / 1000.0 * 2.0, 0.12, 0.45);
+                seconds =
+                    std::clamp(static_cast<double>(calls.back().Milliseconds) / 1000.0 * 2.0, 0.12, 0.45);
             if (haptics->VibrationCount() > vibrationsSeen) renderer->Pulse(now, seconds);
             vibrationsSeen = haptics->VibrationCount();
         }
         renderer->Draw(world, pixelW, pixelH);
         if (audio) {
             bool locked = false;
-            watcher.Frame(renderer->AudioSources(), Engine::Time::FrameCount(), [&](std::string_view clip, float volume) {
-                if (!locked) SDL_LockAudioDevice(audio), locked = true;
-                mixer.Play(SoundMixer::SoundFor(clip), volume);
-            });
+            watcher.Frame(renderer->AudioSources(), Engine::Time::FrameCount(),
+                          [&](std::string_view clip, float volume) {
+                              if (!locked) SDL_LockAudioDevice(audio), locked = true;
+                              mixer.Play(SoundMixer::SoundFor(clip), volume);
+                          });
             if (locked) SDL_UnlockAudioDevice(audio);
         } else {
-            watcher.Frame(renderer->AudioSources(), Engine::Time::FrameCount(), [](std::string_view, float) {});
+            watcher.Frame(renderer->AudioSources(), Engine::Time::FrameCount(),
+                          [](std::string_view, float) {});
         }
     }
 
@@ -230,9 +240,10 @@ struct DesktopBackend::Impl {
         // OpenGL reads bottom row first; images are stored top row first. Opaque, as the screen is.
         const size_t row = static_cast<size_t>(pixelW) * 4;
         for (int y = 0; y < pixelH / 2; ++y)
-            std::swap_ranges(shot.pixels.begin() + static_cast<long>(static_cast<size_t>(y) * row),
-                             shot.pixels.begin() + static_cast<long>(static_cast<size_t>(y + 1) * row),
-                             shot.pixels.begin() + static_cast<long>(static_cast<size_t>(pixelH - 1 - y) * row));
+            std::swap_ranges(
+                shot.pixels.begin() + static_cast<long>(static_cast<size_t>(y) * row),
+                shot.pixels.begin() + static_cast<long>(static_cast<size_t>(y + 1) * row),
+                shot.pixels.begin() + static_cast<long>(static_cast<size_t>(pixelH - 1 - y) * row));
         for (size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;
         if (PngFile::Write(settings.screenshot, shot, &screenshotError)) {
             screenshotWritten = true;
@@ -269,7 +280,8 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     // displays that report none) the loop waits out each frame itself, and Mesa is asked not to
     // hold the swap for a vertical blank of its own (unless the user set that knob).
     SDL_DisplayMode mode{};
-    const bool sixtyHz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+    const bool sixtyHz =
+        SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     const bool wantVsync = !settings.simulatedTime && sixtyHz;
     if (!wantVsync) setenv("vblank_mode", "0", 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -327,7 +339,8 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
     int64_t frames = 0;
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
-    const auto frameDuration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime));
+    const auto frameDuration =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime));
     Clock::time_point firstMeasured{};
     while (frames < maxFrames && !Engine::Application::IsQuitting() && !(done && done())) {
         const Clock::time_point start = Clock::now();
@@ -344,7 +357,8 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
         if (!d.minimized || wantShot) d.Present(world);
         const uint64_t allocations = s_allocationCounter ? s_allocationCounter() - allocationsBefore : 0;
 
-        if (wantShot && !d.screenshotWritten && Engine::Time::TimeSinceStart() + 1e-6 >= d.settings.screenshotAt) {
+        if (wantShot && !d.screenshotWritten &&
+            Engine::Time::TimeSinceStart() + 1e-6 >= d.settings.screenshotAt) {
             d.Capture();
             Engine::Application::Quit();
         }
@@ -411,14 +425,15 @@ void DesktopBackend::Sizes(int& windowW, int& windowH, int& pixelW, int& pixelH)
     windowW = _impl->windowW, windowH = _impl->windowH, pixelW = _impl->pixelW, pixelH = _impl->pixelH;
 }
 
-Engine::Vector2 DesktopBackend::ToScreenPoint(float x, float y, int windowW, int windowH, int pixelW, int pixelH) {
+Engine::Vector2 DesktopBackend::ToScreenPoint(float x, float y, int windowW, int windowH, int pixelW,
+                                              int pixelH) {
     const float sx = static_cast<float>(pixelW) / static_cast<float>(std::max(windowW, 1));
     const float sy = static_cast<float>(pixelH) / static_cast<float>(std::max(windowH, 1));
     return {(x + 0.5f) * sx, static_cast<float>(pixelH) - (y + 0.5f) * sy};
 }
 
-void DesktopBackend::ToWindowPoint(Engine::Vector2 screen, int windowW, int windowH, int pixelW, int pixelH, int& x,
-                                   int& y) {
+void DesktopBackend::ToWindowPoint(Engine::Vector2 screen, int windowW, int windowH, int pixelW, int pixelH,
+                                   int& x, int& y) {
     const float sx = static_cast<float>(pixelW) / static_cast<float>(std::max(windowW, 1));
     const float sy = static_cast<float>(pixelH) / static_cast<float>(std::max(windowH, 1));
     x = static_cast<int>(std::floor(screen.x / sx));

@@ -37,16 +37,16 @@ struct DesktopSettings {
 
 // Frame timing of a run, over the frames after the warm-up (see DesktopSettings).
 struct FrameStats {
-    int64_t frames = 0;          // frames measured
-    double fps = 0;              // frames over the wall time they took
-    double frameMedianMs = 0;    // wall time from one frame to the next
+    int64_t frames = 0;        // frames measured
+    double fps = 0;            // frames over the wall time they took
+    double frameMedianMs = 0;  // wall time from one frame to the next
     double frameP99Ms = 0;
-    double workMedianMs = 0;     // stepping, drawing and showing, without the pacing wait
+    double workMedianMs = 0;  // stepping, drawing and showing, without the pacing wait
     double workP99Ms = 0;
     double stepMedianMs = 0;  // the parts of the work: the world's step, drawing, the buffer swap
     double drawMedianMs = 0;
     double swapMedianMs = 0;
-    int64_t presentAllocations = 0;    // allocations while drawing and sounding the measured frames
+    int64_t presentAllocations = 0;     // allocations while drawing and sounding the measured frames
     int64_t framesWithAllocations = 0;  // (counted only with an allocation counter installed)
     bool allocationsCounted = false;
 };
@@ -87,8 +87,8 @@ public:
     // origin bottom left, at the pixel's centre).
     static Engine::Vector2 ToScreenPoint(float x, float y, int windowW, int windowH, int pixelW, int pixelH);
     // The inverse, for tools that click where the engine sees something.
-    static void ToWindowPoint(Engine::Vector2 screen, int windowW, int windowH, int pixelW, int pixelH, int& x,
-                              int& y);
+    static void ToWindowPoint(Engine::Vector2 screen, int windowW, int windowH, int pixelW, int pixelH,
+                              int& x, int& y);
 
     // Installs a counter of heap allocations (a test or bench that replaces operator new); the
     // allocations of drawing and sounding are then counted into Stats().

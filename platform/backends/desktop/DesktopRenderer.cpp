@@ -41,7 +41,9 @@ constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr float kPressedShade = 0.8f;
 
 uint32_t PackColor(Color c) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
 }
 
@@ -97,11 +99,11 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     }
     glBindTexture(GL_TEXTURE_2D, _spriteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SpriteAtlas::kSize, SpriteAtlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SpriteAtlas::kSize, SpriteAtlas::kSize, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, _glyphTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     _initialized = true;
     return true;
@@ -184,13 +186,13 @@ void DesktopRenderer::UploadAtlases() {
     Flush();  // what is batched so far was laid out with the old pixels
     if (sprites) {
         glBindTexture(GL_TEXTURE_2D, _spriteTexture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SpriteAtlas::kSize, SpriteAtlas::kSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                        _sprites.Pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SpriteAtlas::kSize, SpriteAtlas::kSize, GL_RGBA,
+                        GL_UNSIGNED_BYTE, _sprites.Pixels().data());
     }
     if (glyphs) {
         glBindTexture(GL_TEXTURE_2D, _glyphTexture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                        _glyphs.Pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RGBA,
+                        GL_UNSIGNED_BYTE, _glyphs.Pixels().data());
     }
     glBindTexture(GL_TEXTURE_2D, _boundTexture);
 }
@@ -310,7 +312,8 @@ void DesktopRenderer::DrawMeshes(const Matrix4x4& view) {
             glDisableClientState(GL_NORMAL_ARRAY);
             glNormal3f(0, 1, 0);
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(triangles.size()), GL_UNSIGNED_INT, triangles.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(triangles.size()), GL_UNSIGNED_INT,
+                       triangles.data());
         ++_drawCalls;
     }
     glDisableClientState(GL_NORMAL_ARRAY);
@@ -363,7 +366,8 @@ void DesktopRenderer::DrawTextMeshes(Engine::Camera& camera) {
         const std::string& text = label->Text();
         if (text.empty()) continue;
         const int size = GlyphAtlas::SizeIndexFor(48);
-        const float k = label->FontSize() * 0.0045f / static_cast<float>(GlyphAtlas::kPixelSizes[static_cast<size_t>(size)]);
+        const float k = label->FontSize() * 0.0045f /
+                        static_cast<float>(GlyphAtlas::kPixelSizes[static_cast<size_t>(size)]);
         float width = 0;
         for (size_t i = 0; i < text.size();) {
             const GlyphAtlas::Glyph* g = _glyphs.Find(size, GlyphAtlas::NextCodepoint(text, i));
@@ -386,8 +390,8 @@ void DesktopRenderer::DrawTextMeshes(Engine::Camera& camera) {
             if (!found) continue;
             const GlyphAtlas::Glyph g = *found;
             if (g.width > 0)
-                Quad(m, pen, top - static_cast<float>(g.height), pen + static_cast<float>(g.width), top, g.u0, g.v1,
-                     g.u1, g.v0, rgba);
+                Quad(m, pen, top - static_cast<float>(g.height), pen + static_cast<float>(g.width), top, g.u0,
+                     g.v1, g.u1, g.v0, rgba);
             pen += static_cast<float>(g.advance);
         }
     }
@@ -410,7 +414,8 @@ void DesktopRenderer::DrawCanvases() {
         return a->SortingOrder() < b->SortingOrder();
     };
     for (size_t i = 1; i < _canvases.size(); ++i)
-        for (size_t j = i; j > 0 && before(_canvases[j], _canvases[j - 1]); --j) std::swap(_canvases[j], _canvases[j - 1]);
+        for (size_t j = i; j > 0 && before(_canvases[j], _canvases[j - 1]); --j)
+            std::swap(_canvases[j], _canvases[j - 1]);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
@@ -432,9 +437,11 @@ void DesktopRenderer::DrawCanvas(Engine::Canvas& canvas) {
     if (!canvas.IsOverlay() && !camera) camera = ViewCamera();
     if (camera) {
         ui.viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
-        const float halfHeight = std::tan(camera->FieldOfView() * 0.5f * 0.01745329f) * canvas.PlaneDistance();
-        ui.pixelsPerUnit = camera->Orthographic() ? static_cast<float>(_height) / (2 * camera->OrthographicSize())
-                                                  : static_cast<float>(_height) / (2 * std::max(halfHeight, 1e-3f));
+        const float halfHeight =
+            std::tan(camera->FieldOfView() * 0.5f * 0.01745329f) * canvas.PlaneDistance();
+        ui.pixelsPerUnit = camera->Orthographic()
+                               ? static_cast<float>(_height) / (2 * camera->OrthographicSize())
+                               : static_cast<float>(_height) / (2 * std::max(halfHeight, 1e-3f));
     } else {
         ui.viewProjection =
             Matrix4x4::Ortho(0, static_cast<float>(_width), 0, static_cast<float>(_height), -10000, 10000);
@@ -449,7 +456,8 @@ void DesktopRenderer::DrawCanvas(Engine::Canvas& canvas) {
     UseScissor(Scissor{});
 }
 
-void DesktopRenderer::VisitUi(Engine::Transform& t, float alpha, const Scissor& scissor, const UiContext& ui) {
+void DesktopRenderer::VisitUi(Engine::Transform& t, float alpha, const Scissor& scissor,
+                              const UiContext& ui) {
     Engine::GameObject& go = *t.GetGameObject();
     if (!go.ActiveSelf() || go.IsDestroying()) return;
     if (auto* group = go.GetComponent<Engine::CanvasGroup>(); group && group->IsActiveAndEnabled())
@@ -517,7 +525,8 @@ void DesktopRenderer::EmitImage(Engine::Image& image, float alpha, const Matrix4
     if (const auto* mask = image.GetComponent<Engine::Mask>(); mask && !mask->ShowMaskGraphic()) return;
     Color color = image.Color();
     // The selectable that shows its state through this graphic dims it while it cannot be used.
-    if (auto* selectable = image.GetComponent<Engine::Selectable>(); selectable && selectable->TargetGraphic() == &image) {
+    if (auto* selectable = image.GetComponent<Engine::Selectable>();
+        selectable && selectable->TargetGraphic() == &image) {
         if (!selectable->IsInteractable())
             color = Times(color, kDisabledTint);
         else if (selectable->IsPressed())
@@ -655,7 +664,8 @@ void DesktopRenderer::EmitText(Engine::Text& text, float alpha, const Matrix4x4&
         } else if (width + advance > maxWidth && lastSpace != std::string::npos) {
             _lines.push_back({lineBegin, lastSpace, widthAtSpace});
             lineBegin = lastSpace + 1;
-            width -= widthAtSpace + static_cast<float>(_glyphs.Find(size, ' ') ? _glyphs.Find(size, ' ')->advance : 0);
+            width -= widthAtSpace +
+                     static_cast<float>(_glyphs.Find(size, ' ') ? _glyphs.Find(size, ' ')->advance : 0);
             lastSpace = std::string::npos;
         }
         width += advance;
@@ -678,14 +688,16 @@ void DesktopRenderer::EmitText(Engine::Text& text, float alpha, const Matrix4x4&
     else
         top = r.y + r.height / 2 + ((lines - 1) * lineSkip * 0.5f + capMiddle) * k;
     for (const TextLine& line : _lines) {
-        float pen = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width * k) / 2 : r.x + r.width - line.width * k;
+        float pen = column == 0   ? r.x
+                    : column == 1 ? r.x + (r.width - line.width * k) / 2
+                                  : r.x + r.width - line.width * k;
         for (size_t i = line.begin; i < line.end;) {
             const GlyphAtlas::Glyph* found = _glyphs.Find(size, GlyphAtlas::NextCodepoint(s, i));
             if (!found) continue;
             const GlyphAtlas::Glyph g = *found;
             if (g.width > 0)
-                Quad(m, pen, top - static_cast<float>(g.height) * k, pen + static_cast<float>(g.width) * k, top, g.u0,
-                     g.v1, g.u1, g.v0, rgba);
+                Quad(m, pen, top - static_cast<float>(g.height) * k, pen + static_cast<float>(g.width) * k,
+                     top, g.u0, g.v1, g.u1, g.v0, rgba);
             pen += static_cast<float>(g.advance) * k;
         }
         top -= lineSkip * k;
@@ -743,8 +755,8 @@ void DesktopRenderer::UseScissor(const Scissor& s) {
     _scissor = s;
 }
 
-void DesktopRenderer::Quad(const Matrix4x4& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                           float v1, uint32_t rgba) {
+void DesktopRenderer::Quad(const Matrix4x4& m, float x0, float y0, float x1, float y1, float u0, float v0,
+                           float u1, float v1, uint32_t rgba) {
     const Vector3 a = m.MultiplyPoint3x4({x0, y0, 0});
     const Vector3 b = m.MultiplyPoint3x4({x1, y0, 0});
     const Vector3 c = m.MultiplyPoint3x4({x1, y1, 0});

@@ -94,8 +94,8 @@ private:
     // ---- batching of textured triangles
     void UseTexture(unsigned texture);
     void UseScissor(const Scissor& s);
-    void Quad(const Engine::Matrix4x4& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-              float v1, uint32_t rgba);
+    void Quad(const Engine::Matrix4x4& m, float x0, float y0, float x1, float y1, float u0, float v0,
+              float u1, float v1, uint32_t rgba);
     void Flush();
     void UploadAtlases();
 

@@ -38,7 +38,8 @@ bool GlyphAtlas::Open(const std::string& fontPath, std::string* error) {
         _height[i] = TTF_FontHeight(_fonts[i]);
         int minY = 0, maxY = 0;
         if (TTF_GlyphMetrics32(_fonts[i], 'H', nullptr, nullptr, &minY, &maxY, nullptr) == 0)
-            _capMiddle[i] = static_cast<float>(TTF_FontAscent(_fonts[i])) - static_cast<float>(maxY + minY) * 0.5f;
+            _capMiddle[i] =
+                static_cast<float>(TTF_FontAscent(_fonts[i])) - static_cast<float>(maxY + minY) * 0.5f;
         else
             _capMiddle[i] = static_cast<float>(_height[i]) * 0.5f;
     }
@@ -64,7 +65,8 @@ void GlyphAtlas::Clear() {
 const GlyphAtlas::Glyph* GlyphAtlas::Find(int sizeIndex, uint32_t codepoint) {
     if (!IsOpen() || sizeIndex < 0 || sizeIndex >= static_cast<int>(kPixelSizes.size())) return nullptr;
     const uint64_t key = static_cast<uint64_t>(sizeIndex) << 32 | codepoint;
-    if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second.advance > 0 ? &it->second : nullptr;
+    if (auto it = _glyphs.find(key); it != _glyphs.end())
+        return it->second.advance > 0 ? &it->second : nullptr;
     Glyph glyph;
     if (!Render(sizeIndex, codepoint, glyph)) glyph = {};
     auto [it, inserted] = _glyphs.emplace(key, glyph);

@@ -51,7 +51,8 @@ SoundMixer::SoundMixer() {
 SoundMixer::Sound SoundMixer::SoundFor(std::string_view clip) {
     std::array<char, 64> lower{};
     const size_t n = std::min(clip.size(), lower.size());
-    for (size_t i = 0; i < n; ++i) lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(clip[i])));
+    for (size_t i = 0; i < n; ++i)
+        lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(clip[i])));
     const std::string_view name(lower.data(), n);
     for (std::string_view word : {"pop", "bubble", "click", "squish"})
         if (name.find(word) != std::string_view::npos) return Sound::Pop;
@@ -87,10 +88,12 @@ void SoundMixer::Mix(int16_t* out, int samples) {
 }
 
 int SoundMixer::SoundingVoices() const {
-    return static_cast<int>(std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.samples; }));
+    return static_cast<int>(
+        std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.samples; }));
 }
 
-bool AudioSourceWatcher::Check(Engine::AudioSource& source, int64_t frame, float& volume, std::string_view& clip) {
+bool AudioSourceWatcher::Check(Engine::AudioSource& source, int64_t frame, float& volume,
+                               std::string_view& clip) {
     auto it = _seen.find(&source);
     bool first = false;
     if (it == _seen.end() || it->second.source.Get() != &source) {

@@ -15,7 +15,9 @@ struct Rgba {
 constexpr Rgba kClear{};
 
 uint32_t Pack(Rgba c) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
 }
 
@@ -111,7 +113,8 @@ Shape Rounded(float radius, bool gradient) {
         if (!InRoundedRect(x, y, 0.97f, 0.97f, radius)) return kClear;
         const float k = gradient ? 0.86f + 0.14f * (y + 1) / 2 : 1.0f;
         // A thin darker rim under the face gives buttons an edge.
-        if (gradient && !InRoundedRect(x, y + 0.06f, 0.97f, 0.91f, radius)) return Rgba{0.72f, 0.72f, 0.72f, 1};
+        if (gradient && !InRoundedRect(x, y + 0.06f, 0.97f, 0.91f, radius))
+            return Rgba{0.72f, 0.72f, 0.72f, 1};
         return Rgba{k, k, k, 1};
     };
 }
@@ -123,7 +126,9 @@ Shape Icon(std::string_view name) {
     if (has("golden")) base = {1.0f, 0.78f, 0.2f, 1};
     const bool rainbow = has("rainbow");
     const Rgba light = Shade(base, 1.2f), dark = Shade(base, 0.7f);
-    auto tint = [=](float x, Rgba c) { return rainbow ? Shade(Hsv((x + 1) / 2.2f, 0.6f, 1), c.r / base.r) : c; };
+    auto tint = [=](float x, Rgba c) {
+        return rainbow ? Shade(Hsv((x + 1) / 2.2f, 0.6f, 1), c.r / base.r) : c;
+    };
     if (has("pop_it")) {
         return [=](float x, float y) {
             if (!InRoundedRect(x, y, 0.9f, 0.9f, 0.3f)) return kClear;
@@ -168,7 +173,8 @@ Shape Icon(std::string_view name) {
     // Squishes and anything else: a soft round body with two eyes.
     return [=](float x, float y) {
         if (!InDisc(x, y * 1.1f, 0, -0.05f, 0.9f)) return kClear;
-        if (InDisc(x, y, -0.28f, 0.12f, 0.1f) || InDisc(x, y, 0.28f, 0.12f, 0.1f)) return Rgba{0.2f, 0.15f, 0.2f, 1};
+        if (InDisc(x, y, -0.28f, 0.12f, 0.1f) || InDisc(x, y, 0.28f, 0.12f, 0.1f))
+            return Rgba{0.2f, 0.15f, 0.2f, 1};
         return InDisc(x, y, -0.35f, 0.45f, 0.18f) ? light : base;
     };
 }
@@ -196,8 +202,8 @@ SpriteFrame SpriteAtlas::Allocate(float border) {
     // Half a texel inside the cell, so that filtering never reads the neighbour.
     const float half = 0.5f / kSize;
     return {static_cast<float>(cx * kCell) / kSize + half, static_cast<float>(cy * kCell) / kSize + half,
-            static_cast<float>((cx + 1) * kCell) / kSize - half, static_cast<float>((cy + 1) * kCell) / kSize - half,
-            border};
+            static_cast<float>((cx + 1) * kCell) / kSize - half,
+            static_cast<float>((cy + 1) * kCell) / kSize - half, border};
 }
 
 SpriteFrame SpriteAtlas::Draw(std::string_view name) {
