@@ -59,6 +59,56 @@ std::optional<std::vector<nlohmann::json>> LoadScript(const std::string& path) {
     return steps;
 }
 
+// ---- the desktop window
+
+// The window when asked for (or for a screenshot), else when a display is there, unless headless.
+bool UseWindow(const Options& options) {
+    return options.window || !options.screenshot.empty() || (!options.headless && Content::WindowAvailable());
+}
+
+bool SetUpWindow(const Options& options, Content::SessionOptions& session) {
+    session.backend = Content::SessionBackend::Window;
+    session.window.fallBackToHeadless = !options.window && options.screenshot.empty();
+    if (!options.windowSize.empty() && std::sscanf(options.windowSize.c_str(), "%dx%d", &session.window.width,
+                                                   &session.window.height) != 2) {
+        std::fprintf(stderr, "error: --window-size takes WIDTHxHEIGHT, such as 540x960\n");
+        return false;
+    }
+    session.window.screenshot = options.screenshot;
+    session.window.screenshotAt = options.screenshotAt.value_or(0.0);
+    // A screenshot is of a repeatable frame: simulated frame steps, as headless.
+    session.window.simulatedTime = !options.screenshot.empty();
+    return true;
+}
+
+// A window stays open until it is closed (or the script ends); a screenshot run stops after its frame.
+int64_t WindowFrames(const Content::SessionOptions& session) {
+    if (session.window.screenshot.empty()) return std::numeric_limits<int64_t>::max();
+    return std::llround((session.window.screenshotAt + 1.0) / Platform::HeadlessBackend::FrameTime());
+}
+
+// Prints the window's frame timing; false when the run failed (no window, no screenshot).
+bool ReportWindow(const Options& options, const Content::SessionResult& result) {
+    if (!result.windowError.empty() && !result.windowed) {
+        std::fprintf(stderr, "%s: %s\n", result.frames > 0 ? "warning" : "error", result.windowError.c_str());
+        if (result.frames == 0) return false;
+    }
+    if (!options.screenshot.empty() && !result.screenshotWritten) {
+        std::fprintf(stderr, "error: no screenshot was written to '%s'\n", options.screenshot.c_str());
+        return false;
+    }
+    if (result.windowed && result.frameStats.frames > 0) {
+        const Platform::FrameStats& f = result.frameStats;
+        std::printf(
+            "window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median (step %.2f, draw %.2f, "
+            "swap "
+            "%.2f), %.2f ms p99\n",
+            f.fps, f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.stepMedianMs, f.drawMedianMs,
+            f.swapMedianMs, f.workP99Ms);
+    }
+    return true;
+}
+
 int Run(const Options& options) {
     std::optional<std::vector<nlohmann::json>> script;
     if (!options.script.empty() && !(script = LoadScript(options.script))) return 2;
@@ -71,22 +121,8 @@ int Run(const Options& options) {
                            : script        ? kScriptSafetySeconds
                                            : kDefaultHeadlessSeconds;
     Content::SessionOptions session;
-    // The window when asked for (or for a screenshot), else when a display is there, unless headless.
-    const bool window =
-        options.window || !options.screenshot.empty() || (!options.headless && Content::WindowAvailable());
-    if (window) {
-        session.backend = Content::SessionBackend::Window;
-        session.window.fallBackToHeadless = !options.window && options.screenshot.empty();
-        if (!options.windowSize.empty() && std::sscanf(options.windowSize.c_str(), "%dx%d",
-                                                       &session.window.width, &session.window.height) != 2) {
-            std::fprintf(stderr, "error: --window-size takes WIDTHxHEIGHT, such as 540x960\n");
-            return 2;
-        }
-        session.window.screenshot = options.screenshot;
-        session.window.screenshotAt = options.screenshotAt.value_or(0.0);
-        // A screenshot is of a repeatable frame: simulated frame steps, as headless.
-        session.window.simulatedTime = !options.screenshot.empty();
-    }
+    const bool window = UseWindow(options);
+    if (window && !SetUpWindow(options, session)) return 2;
     session.dataDir = dataDir;
     session.seed = options.seed;
     session.script = std::move(script);
@@ -94,31 +130,9 @@ int Run(const Options& options) {
     session.realtime = options.realtime;
     session.maxFrames =
         options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
-    // A window stays open until it is closed (or the script ends), unless a length was given;
-    // a screenshot run stops at its frame.
-    if (window && !options.frames && !options.seconds)
-        session.maxFrames =
-            options.screenshot.empty()
-                ? std::numeric_limits<int64_t>::max()
-                : std::llround((session.window.screenshotAt + 1.0) / Platform::HeadlessBackend::FrameTime());
+    if (window && !options.frames && !options.seconds) session.maxFrames = WindowFrames(session);
     const Content::SessionResult result = Content::RunSession(std::move(session));
-    if (!result.windowError.empty() && !result.windowed) {
-        std::fprintf(stderr, "%s: %s\n", result.frames > 0 ? "warning" : "error", result.windowError.c_str());
-        if (result.frames == 0) return 1;
-    }
-    if (!options.screenshot.empty() && !result.screenshotWritten) {
-        std::fprintf(stderr, "error: no screenshot was written to '%s'\n", options.screenshot.c_str());
-        return 1;
-    }
-    if (result.windowed && result.frameStats.frames > 0) {
-        const Platform::FrameStats& f = result.frameStats;
-        std::printf(
-            "window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median (step %.2f, draw %.2f, "
-            "swap "
-            "%.2f), %.2f ms p99\n",
-            f.fps, f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.stepMedianMs, f.drawMedianMs,
-            f.swapMedianMs, f.workP99Ms);
-    }
+    if (window && !ReportWindow(options, result)) return 1;
     std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                 static_cast<long long>(result.frames), result.gameSeconds, result.objects);
     if (!options.trace.empty()) {
