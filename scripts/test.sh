@@ -17,13 +17,14 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE desktop
 
 # The desktop window's tests open real windows: under a virtual display when xvfb-run is there
 # (without a display they skip). The system's graphics and sound libraries keep a few allocations
-# for the life of the process; those are not ours to report.
+# for the life of the process; those are not ours to report. One test at a time, so that no
+# other test's window takes the focus away.
 desktop_env=(env "LSAN_OPTIONS=suppressions=$PWD/tests/desktop/lsan.supp:print_suppressions=0")
 if command -v xvfb-run >/dev/null 2>&1; then
   "${desktop_env[@]}" xvfb-run -a -s "-screen 0 1280x720x24" \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" -L desktop
+    ctest --test-dir "$build" --output-on-failure -L desktop
 else
-  "${desktop_env[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" -L desktop
+  "${desktop_env[@]}" ctest --test-dir "$build" --output-on-failure -L desktop
 fi
 
 # The app must start and stop cleanly headless, under the sanitizers too.
