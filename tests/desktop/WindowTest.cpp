@@ -284,18 +284,38 @@ TEST(DesktopWindow, AClickThroughSdlEventsOnTheStartButtonStartsTheLevel) {
 
 TEST(DesktopWindow, SteadyFramesDrawWithoutAllocating) {
     SKIP_WITHOUT_DISPLAY();
-    Platform::DesktopBackend::SetAllocationCounter(&DesktopTests::AllocationCount);
-    WindowRun run;
-    // The menu from its third second (every glyph and sprite has been met by then) to its sixth.
-    run.options.window.warmUpFrames = 180;
-    run.options.maxFrames = 360;
-    run.Run();
-    Platform::DesktopBackend::SetAllocationCounter(nullptr);
-    ASSERT_TRUE(run.result.windowed) << run.result.windowError;
-    const Platform::FrameStats& stats = run.result.frameStats;
-    ASSERT_TRUE(stats.allocationsCounted);
-    ASSERT_EQ(stats.frames, 180);
-    EXPECT_EQ(stats.presentAllocations, 0) << "in " << stats.framesWithAllocations << " frames";
+    const std::string item = std::string(kStrip) + "/SquishesRoot/Content/InventoryListItem";
+    struct Case {
+        const char* name;
+        nlohmann::json script;
+        int warmUpFrames;  // by then every glyph and sprite of the scene has been met
+        int64_t frames;
+    };
+    const std::vector<Case> cases = {
+        {"the main menu", nlohmann::json::array(), 180, 360},
+        {"a trade with toys on both sides",
+         nlohmann::json::array({{{"wait", 1.0}},
+                                {{"tap", kStartButton}},
+                                {{"wait", 2.5}},
+                                {{"flick", {{"from", item}, {"dy", 0.45}}}},
+                                {{"wait", 9.0}}}),
+         540, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::DesktopBackend::SetAllocationCounter(&DesktopTests::AllocationCount);
+        WindowRun run;
+        if (!c.script.empty()) run.options.script = c.script.get<std::vector<nlohmann::json>>();
+        run.options.window.warmUpFrames = c.warmUpFrames;
+        run.options.maxFrames = c.frames;
+        run.Run();
+        Platform::DesktopBackend::SetAllocationCounter(nullptr);
+        ASSERT_TRUE(run.result.windowed) << run.result.windowError;
+        const Platform::FrameStats& stats = run.result.frameStats;
+        ASSERT_TRUE(stats.allocationsCounted);
+        ASSERT_EQ(stats.frames, c.frames - c.warmUpFrames);
+        EXPECT_EQ(stats.presentAllocations, 0) << "in " << stats.framesWithAllocations << " frames";
+    }
 }
 
 }  // namespace
