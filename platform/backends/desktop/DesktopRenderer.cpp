@@ -336,7 +336,7 @@ void DesktopRenderer::DrawParticles(const Matrix4x4& view) {
         const float t = std::fmod(system->PlaybackTime(), duration);
         const float life = t / duration;
         const Vector3 origin = system->GetTransform()->Position();
-        glPointSize(std::max(2.0f, 9.0f * (1 - life) * static_cast<float>(_height) / 720.0f));
+        glPointSize(std::max(3.0f, 14.0f * (1 - life) * static_cast<float>(_height) / 720.0f));
         glBegin(GL_POINTS);
         for (uint32_t i = 0; i < kParticlesPerBurst; ++i) {
             const float a = Scatter(burst, i, 1) * 6.2831853f;
