@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -34,6 +35,10 @@ struct Options {
     bool realtime = false;
     bool autoplay = false;
     int levels = 0;
+    bool window = false;
+    std::string screenshot;
+    std::optional<double> screenshotAt;
+    std::string windowSize;
 };
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
@@ -56,6 +61,56 @@ std::optional<std::vector<nlohmann::json>> LoadScript(const std::string& path) {
     return steps;
 }
 
+// ---- the desktop window
+
+// The window when asked for (or for a screenshot), else when a display is there, unless headless.
+bool UseWindow(const Options& options) {
+    return options.window || !options.screenshot.empty() || (!options.headless && Content::WindowAvailable());
+}
+
+bool SetUpWindow(const Options& options, Content::SessionOptions& session) {
+    session.backend = Content::SessionBackend::Window;
+    session.window.fallBackToHeadless = !options.window && options.screenshot.empty();
+    if (!options.windowSize.empty() && std::sscanf(options.windowSize.c_str(), "%dx%d", &session.window.width,
+                                                   &session.window.height) != 2) {
+        std::fprintf(stderr, "error: --window-size takes WIDTHxHEIGHT, such as 540x960\n");
+        return false;
+    }
+    session.window.screenshot = options.screenshot;
+    session.window.screenshotAt = options.screenshotAt.value_or(0.0);
+    // A screenshot is of a repeatable frame: simulated frame steps, as headless.
+    session.window.simulatedTime = !options.screenshot.empty();
+    return true;
+}
+
+// A window stays open until it is closed (or the script ends); a screenshot run stops after its frame.
+int64_t WindowFrames(const Content::SessionOptions& session) {
+    if (session.window.screenshot.empty()) return std::numeric_limits<int64_t>::max();
+    return std::llround((session.window.screenshotAt + 1.0) / Platform::HeadlessBackend::FrameTime());
+}
+
+// Prints the window's frame timing; false when the run failed (no window, no screenshot).
+bool ReportWindow(const Options& options, const Content::SessionResult& result) {
+    if (!result.windowError.empty() && !result.windowed) {
+        std::fprintf(stderr, "%s: %s\n", result.frames > 0 ? "warning" : "error", result.windowError.c_str());
+        if (result.frames == 0) return false;
+    }
+    if (!options.screenshot.empty() && !result.screenshotWritten) {
+        std::fprintf(stderr, "error: no screenshot was written to '%s'\n", options.screenshot.c_str());
+        return false;
+    }
+    if (result.windowed && result.frameStats.frames > 0) {
+        const Platform::FrameStats& f = result.frameStats;
+        std::printf(
+            "window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median (step %.2f, draw %.2f, "
+            "swap "
+            "%.2f), %.2f ms p99\n",
+            f.fps, f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.stepMedianMs, f.drawMedianMs,
+            f.swapMedianMs, f.workP99Ms);
+    }
+    return true;
+}
+
 int Run(const Options& options) {
     std::optional<std::vector<nlohmann::json>> script;
     if (!options.script.empty() && !(script = LoadScript(options.script))) return 2;
@@ -68,6 +123,8 @@ int Run(const Options& options) {
                            : script || (options.autoplay && options.levels > 0) ? kScriptSafetySeconds
                                                                                 : kDefaultHeadlessSeconds;
     Content::SessionOptions session;
+    const bool window = UseWindow(options);
+    if (window && !SetUpWindow(options, session)) return 2;
     session.dataDir = dataDir;
     session.seed = options.seed;
     session.script = std::move(script);
@@ -77,7 +134,9 @@ int Run(const Options& options) {
     session.autoplayLevels = options.levels;
     session.maxFrames =
         options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
+    if (window && !options.frames && !options.seconds) session.maxFrames = WindowFrames(session);
     const Content::SessionResult result = Content::RunSession(std::move(session));
+    if (window && !ReportWindow(options, result)) return 1;
     std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                 static_cast<long long>(result.frames), result.gameSeconds, result.objects);
     if (result.autoplaySummary) std::printf("%s\n", result.autoplaySummary->c_str());
@@ -93,7 +152,18 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     CLI::App cli{"ToyBarter: collect and trade fidget toys."};
     Options options;
-    cli.add_flag("--headless", options.headless, "Run without a window (simulated time, no drawing)");
+    auto* headless =
+        cli.add_flag("--headless", options.headless, "Run without a window (simulated time, no drawing)");
+    cli.add_flag("--window", options.window, "Run in a desktop window (default when a display is available)")
+        ->excludes(headless);
+    auto* screenshot = cli.add_option("--screenshot", options.screenshot,
+                                      "Write the frame at --at seconds of game time as a PNG, then stop")
+                           ->excludes(headless);
+    cli.add_option("--at", options.screenshotAt, "Game time of the screenshot, in seconds")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot);
+    cli.add_option("--window-size", options.windowSize,
+                   "Window size, WIDTHxHEIGHT (default: phone-shaped, fitting the display)");
     cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
         ->check(CLI::NonNegativeNumber)

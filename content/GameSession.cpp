@@ -23,6 +23,14 @@
 
 namespace Content {
 
+bool WindowAvailable() {
+#if TB_WITH_DESKTOP
+    return Platform::DesktopBackend::DisplayAvailable();
+#else
+    return false;
+#endif
+}
+
 std::filesystem::path ContentDirectory() {
     return TB_CONTENT_DIR;
 }
@@ -61,12 +69,40 @@ SessionResult RunSession(SessionOptions options) {
         a->SetLevelsToPlay(options.autoplayLevels);
         autoplayer = a;
     }
-    Platform::HeadlessBackend backend;
-    backend.SetRealtime(options.realtime);
-    result.frames = backend.Run(world, options.maxFrames, [&] {
+    const auto done = [&] {
         if (options.onFrame) options.onFrame();
         return (player && player->Finished()) || (autoplayer && autoplayer->Finished());
-    });
+    };
+    bool headless = options.backend == SessionBackend::Headless;
+    if (!headless) {
+#if TB_WITH_DESKTOP
+        Platform::DesktopSettings settings;
+        settings.width = options.window.width;
+        settings.height = options.window.height;
+        settings.simulatedTime = options.window.simulatedTime;
+        settings.screenshot = options.window.screenshot;
+        settings.screenshotAt = options.window.screenshotAt;
+        settings.sound = options.window.sound;
+        settings.afterFrame = options.window.afterFrame;
+        settings.warmUpFrames = options.window.warmUpFrames;
+        Platform::DesktopBackend window;
+        if (window.Open(settings, &result.windowError)) {
+            result.windowed = true;
+            result.frames = window.Run(world, options.maxFrames, done);
+            result.frameStats = window.Stats();
+            result.screenshotWritten = window.ScreenshotWritten();
+        }
+#else
+        result.windowError =
+            "this build has no desktop window (SDL2, SDL2_ttf, OpenGL or libpng were missing)";
+#endif
+        headless = !result.windowed && options.window.fallBackToHeadless;
+    }
+    if (headless) {
+        Platform::HeadlessBackend backend;
+        backend.SetRealtime(options.realtime);
+        result.frames = backend.Run(world, options.maxFrames, done);
+    }
     if (Autoplayer* a = autoplayer.Get()) result.autoplaySummary = Autoplayer::FormatSummary(a->GetSummary());
     Engine::PlayerPrefs::Save();
     result.gameSeconds = Engine::Time::TimeSinceStart();

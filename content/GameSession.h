@@ -9,11 +9,32 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backends/desktop/DesktopBackend.h"
+
 namespace Content {
 
+// What runs the frames: the headless loop (simulated time, nothing drawn) or a desktop window.
+enum class SessionBackend { Headless, Window };
+
+// The desktop window's settings (see Platform::DesktopSettings).
+struct WindowOptions {
+    int width = 0;  // 0 by 0: a phone-shaped window fitting the display
+    int height = 0;
+    bool simulatedTime = false;        // fixed frame steps, no pacing: repeatable screenshots and tests
+    std::filesystem::path screenshot;  // written at screenshotAt seconds of game time, then the run ends
+    double screenshotAt = 0;
+    bool sound = true;
+    bool fallBackToHeadless = false;  // run headless when the window cannot open
+    int warmUpFrames = 60;            // frames left out of the frame statistics
+    std::function<void(int64_t frame)> afterFrame;
+};
+
+// Whether this build has the desktop window and a display to open it on.
+bool WindowAvailable();
+
 // One run of the game from process start to quit: the saved data in a folder, the SDK's module
-// registration, the start scene, an optional scripted session, the headless frame loop. The
-// app runs one; end-to-end tests run several on the same folder, as a player relaunches.
+// registration, the start scene, an optional scripted session, the frame loop of the chosen
+// backend. The app runs one; end-to-end tests run several on the same folder, as a player relaunches.
 struct SessionOptions {
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;  // empty: the shipped content folder
@@ -21,10 +42,12 @@ struct SessionOptions {
     std::optional<std::vector<nlohmann::json>> script;  // ends the run when it has played
     std::vector<std::string> knobs;                     // "name=value"
     int64_t maxFrames = 600;
-    bool realtime = false;  // pace frames to the wall clock
+    bool realtime = false;  // pace frames to the wall clock (headless)
+    SessionBackend backend = SessionBackend::Headless;
+    WindowOptions window;
+    std::function<void()> onFrame;  // called after every frame (measurements)
     // The built-in player trades on its own; with autoplayLevels > 0 the run ends once that
     // many levels have ended.
-    std::function<void()> onFrame;  // called after every frame (measurements)
     bool autoplay = false;
     int32_t autoplayLevels = 0;
 };
@@ -34,6 +57,10 @@ struct SessionResult {
     double gameSeconds = 0;
     size_t objects = 0;
     std::optional<std::string> autoplaySummary;  // what the built-in player did, when it played
+    bool windowed = false;                       // the frames ran in a window
+    std::string windowError;          // why the window could not open (nothing ran, unless it fell back)
+    Platform::FrameStats frameStats;  // windowed runs
+    bool screenshotWritten = false;
 };
 
 SessionResult RunSession(SessionOptions options);

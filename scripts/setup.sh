@@ -8,6 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libbullet-dev libfmt-dev libcli11-dev
   libtweeny-dev
+  # The desktop window: SDL2 with SDL2_ttf, OpenGL (Mesa, with its software renderer), libpng for
+  # screenshots, the DejaVu fonts, and a virtual display for the window's tests.
+  libsdl2-dev libsdl2-ttf-dev libgl1-mesa-dev libgl1-mesa-dri libpng-dev fonts-dejavu-core
+  xvfb xauth
 )
 
 missing=()

@@ -13,10 +13,23 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE desktop
 
-# The app must start and stop cleanly headless, under the sanitizers too.
+# The desktop window's tests open real windows: under a virtual display when xvfb-run is there
+# (without a display they skip). The system's graphics and sound libraries keep a few allocations
+# for the life of the process; those are not ours to report. One test at a time, so that no
+# other test's window takes the focus away.
+desktop_env=(env "LSAN_OPTIONS=suppressions=$PWD/tests/desktop/lsan.supp:print_suppressions=0")
+if command -v xvfb-run >/dev/null 2>&1; then
+  "${desktop_env[@]}" xvfb-run -a -s "-screen 0 1280x720x24" \
+    ctest --test-dir "$build" --output-on-failure -L desktop
+else
+  "${desktop_env[@]}" ctest --test-dir "$build" --output-on-failure -L desktop
+fi
+
+# The app must start and stop cleanly headless, under the sanitizers too: the built-in player
+# trades the tutorial level and the next one through the result panels.
 data_dir=$(mktemp -d)
 trap 'rm -rf "$data_dir"' EXIT
-"$build/app" --headless --frames 120 --data-dir "$data_dir" --seed 1
-echo "app: headless run exited 0"
+"$build/app" --headless --autoplay --levels 2 --data-dir "$data_dir" --seed 1
+echo "app: headless autoplay run exited 0"

@@ -1,0 +1,260 @@
+#include "platform/backends/desktop/SpriteAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace Platform {
+
+namespace {
+
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+constexpr Rgba kClear{};
+
+uint32_t Pack(Rgba c) {
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+Rgba Hsv(float h, float s, float v) {
+    h = h - std::floor(h);
+    const float i = std::floor(h * 6), f = h * 6 - i;
+    const float p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);
+    switch (static_cast<int>(i) % 6) {
+        case 0:
+            return {v, t, p, 1};
+        case 1:
+            return {q, v, p, 1};
+        case 2:
+            return {p, v, t, 1};
+        case 3:
+            return {p, q, v, 1};
+        case 4:
+            return {t, p, v, 1};
+        default:
+            return {v, p, q, 1};
+    }
+}
+
+Rgba Shade(Rgba c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+// Shapes in a cell whose coordinates run from -1 to 1 (y up).
+bool InDisc(float x, float y, float cx, float cy, float r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
+
+bool InRoundedRect(float x, float y, float halfW, float halfH, float radius) {
+    const float qx = std::fabs(x) - (halfW - radius), qy = std::fabs(y) - (halfH - radius);
+    if (qx <= 0 || qy <= 0) return std::fabs(x) <= halfW && std::fabs(y) <= halfH;
+    return qx * qx + qy * qy <= radius * radius;
+}
+
+bool InStar(float x, float y, float outer, float inner) {
+    // A point is inside when it lies inside the triangle fan of the ten star vertices.
+    constexpr int kPoints = 10;
+    auto vertex = [&](int i) {
+        const float angle = 3.14159265f / 2 + static_cast<float>(i) * 3.14159265f * 2 / kPoints;
+        const float r = i % 2 == 0 ? outer : inner;
+        return std::pair{std::cos(angle) * r, std::sin(angle) * r};
+    };
+    bool inside = false;
+    for (int i = 0, j = kPoints - 1; i < kPoints; j = i++) {
+        auto [xi, yi] = vertex(i);
+        auto [xj, yj] = vertex(j);
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    return inside;
+}
+
+float NameHue(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return static_cast<float>(h % 1000) / 1000.0f;
+}
+
+using Shape = std::function<Rgba(float x, float y)>;
+
+Shape Coin() {
+    return [](float x, float y) {
+        if (!InDisc(x, y, 0, 0, 0.94f)) return kClear;
+        if (!InDisc(x, y, 0, 0, 0.72f)) return Rgba{0.86f, 0.58f, 0.08f, 1};
+        if (InDisc(x, y, -0.25f, 0.25f, 0.22f)) return Rgba{1.0f, 0.95f, 0.6f, 1};
+        return Rgba{1.0f, 0.80f, 0.18f, 1};
+    };
+}
+
+Shape Star() {
+    return [](float x, float y) {
+        if (!InStar(x, y - 0.06f, 0.95f, 0.42f)) return kClear;
+        return InStar(x, y - 0.06f, 0.62f, 0.27f) ? Rgba{1, 0.92f, 0.35f, 1} : Rgba{1, 0.76f, 0.1f, 1};
+    };
+}
+
+Shape Face() {
+    return [](float x, float y) {
+        if (!InDisc(x, y, 0, 0, 0.94f)) return kClear;
+        const Rgba dark{0.35f, 0.2f, 0.05f, 1};
+        if (InDisc(x, y, -0.32f, 0.25f, 0.13f) || InDisc(x, y, 0.32f, 0.25f, 0.13f)) return dark;
+        const float r = std::sqrt(x * x + (y - 0.05f) * (y - 0.05f));
+        if (y < -0.15f && r > 0.42f && r < 0.58f) return dark;
+        return InDisc(x, y, 0, 0, 0.86f) ? Rgba{1, 0.86f, 0.25f, 1} : Rgba{0.95f, 0.65f, 0.1f, 1};
+    };
+}
+
+Shape Rounded(float radius, bool gradient) {
+    return [radius, gradient](float x, float y) {
+        if (!InRoundedRect(x, y, 0.97f, 0.97f, radius)) return kClear;
+        const float k = gradient ? 0.86f + 0.14f * (y + 1) / 2 : 1.0f;
+        // A thin darker rim under the face gives buttons an edge.
+        if (gradient && !InRoundedRect(x, y + 0.06f, 0.97f, 0.91f, radius))
+            return Rgba{0.72f, 0.72f, 0.72f, 1};
+        return Rgba{k, k, k, 1};
+    };
+}
+
+// A toy icon: the silhouette follows the kind in the name, the colour follows the name.
+Shape Icon(std::string_view name) {
+    const auto has = [&](std::string_view word) { return name.find(word) != std::string_view::npos; };
+    Rgba base = Hsv(NameHue(name), 0.55f, 0.95f);
+    if (has("golden")) base = {1.0f, 0.78f, 0.2f, 1};
+    const bool rainbow = has("rainbow");
+    const Rgba light = Shade(base, 1.2f), dark = Shade(base, 0.7f);
+    auto tint = [=](float x, Rgba c) {
+        return rainbow ? Shade(Hsv((x + 1) / 2.2f, 0.6f, 1), c.r / base.r) : c;
+    };
+    if (has("pop_it")) {
+        return [=](float x, float y) {
+            if (!InRoundedRect(x, y, 0.9f, 0.9f, 0.3f)) return kClear;
+            for (int i = -1; i <= 1; ++i)
+                for (int j = -1; j <= 1; ++j)
+                    if (InDisc(x, y, i * 0.55f, j * 0.55f, 0.21f)) return tint(x, light);
+            return tint(x, base);
+        };
+    }
+    if (has("dimple")) {
+        return [=](float x, float y) {
+            if (!InRoundedRect(x, y, 0.9f, 0.62f, 0.5f)) return kClear;
+            if (InDisc(x, y, -0.4f, 0, 0.25f) || InDisc(x, y, 0.4f, 0, 0.25f)) return light;
+            return base;
+        };
+    }
+    if (has("spinner")) {
+        return [=](float x, float y) {
+            if (InDisc(x, y, 0, 0, 0.2f)) return dark;
+            for (int i = 0; i < 3; ++i) {
+                const float a = 1.5708f + static_cast<float>(i) * 2.0944f;
+                if (InDisc(x, y, std::cos(a) * 0.55f, std::sin(a) * 0.55f, 0.36f)) return base;
+            }
+            return InDisc(x, y, 0, 0, 0.34f) ? light : kClear;
+        };
+    }
+    if (has("cube")) {
+        return [=](float x, float y) {
+            if (!InRoundedRect(x, y, 0.82f, 0.82f, 0.12f)) return kClear;
+            const bool line = std::fabs(x) < 0.05f || std::fabs(y) < 0.05f;
+            return line ? dark : base;
+        };
+    }
+    if (has("ring") || has("chain")) {
+        return [=](float x, float y) {
+            const float a = std::hypot(x + 0.3f, y), b = std::hypot(x - 0.3f, y);
+            if (a > 0.36f && a < 0.6f) return base;
+            if (b > 0.36f && b < 0.6f) return light;
+            return kClear;
+        };
+    }
+    // Squishes and anything else: a soft round body with two eyes.
+    return [=](float x, float y) {
+        if (!InDisc(x, y * 1.1f, 0, -0.05f, 0.9f)) return kClear;
+        if (InDisc(x, y, -0.28f, 0.12f, 0.1f) || InDisc(x, y, 0.28f, 0.12f, 0.1f))
+            return Rgba{0.2f, 0.15f, 0.2f, 1};
+        return InDisc(x, y, -0.35f, 0.45f, 0.18f) ? light : base;
+    };
+}
+
+}  // namespace
+
+SpriteAtlas::SpriteAtlas() : _pixels(static_cast<size_t>(kSize) * kSize, 0) {
+    _frames.reserve(64);
+    // Cell 0: white. Its frame samples the middle, away from the neighbours.
+    SpriteFrame white = Allocate(0);
+    const int x0 = 0, y0 = 0;
+    for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) _pixels[static_cast<size_t>(y0 + y) * kSize + x0 + x] = 0xffffffffu;
+    const float inset = 32.0f / kSize;
+    _white = {white.u0 + inset, white.v0 + inset, white.u1 - inset, white.v1 - inset, 0};
+    _fallback = Draw("rounded");
+    _frames.emplace("", _white);
+    _frames.emplace("panel_background", _white);
+    for (const char* name : {"button", "coin", "star", "emoji"}) _frames.emplace(name, Draw(name));
+}
+
+SpriteFrame SpriteAtlas::Allocate(float border) {
+    const int cell = _nextCell++;
+    const int cx = cell % kCellsPerRow, cy = cell / kCellsPerRow;
+    // Half a texel inside the cell, so that filtering never reads the neighbour.
+    const float half = 0.5f / kSize;
+    return {static_cast<float>(cx * kCell) / kSize + half, static_cast<float>(cy * kCell) / kSize + half,
+            static_cast<float>((cx + 1) * kCell) / kSize - half,
+            static_cast<float>((cy + 1) * kCell) / kSize - half, border};
+}
+
+SpriteFrame SpriteAtlas::Draw(std::string_view name) {
+    if (_nextCell >= kCellsPerRow * kCellsPerRow) return _fallback;
+    Shape shape;
+    float border = 0;
+    if (name == "button") {
+        shape = Rounded(0.55f, true);
+        border = 0.32f;
+    } else if (name == "coin") {
+        shape = Coin();
+    } else if (name == "star") {
+        shape = Star();
+    } else if (name == "emoji") {
+        shape = Face();
+    } else if (name.starts_with("icon_")) {
+        shape = Icon(name);
+    } else {
+        shape = Rounded(0.4f, false);
+        border = 0.25f;
+    }
+    const int cell = _nextCell;
+    const SpriteFrame frame = Allocate(border);
+    const int ox = (cell % kCellsPerRow) * kCell, oy = (cell / kCellsPerRow) * kCell;
+    constexpr int kSamples = 4;  // per axis: 16 samples smooth the edges
+    for (int py = 0; py < kCell; ++py) {
+        for (int px = 0; px < kCell; ++px) {
+            Rgba sum;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float x = ((px + (sx + 0.5f) / kSamples) / kCell) * 2 - 1;
+                    const float y = 1 - ((py + (sy + 0.5f) / kSamples) / kCell) * 2;
+                    const Rgba c = shape(x, y);
+                    sum.r += c.r * c.a;
+                    sum.g += c.g * c.a;
+                    sum.b += c.b * c.a;
+                    sum.a += c.a;
+                }
+            }
+            Rgba out{};
+            if (sum.a > 0) out = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / (kSamples * kSamples)};
+            _pixels[static_cast<size_t>(oy + py) * kSize + ox + px] = Pack(out);
+        }
+    }
+    _changed = true;
+    return frame;
+}
+
+const SpriteFrame& SpriteAtlas::Find(std::string_view name) {
+    if (auto it = _frames.find(name); it != _frames.end()) return it->second;
+    return _frames.emplace(std::string(name), Draw(name)).first->second;
+}
+
+}  // namespace Platform
