@@ -173,8 +173,8 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     cameras->SetCamera(camera);
     root->AddComponent<Game::RaycastObjectManager>()->SetLevelCamera(camera);
     cameras->SetMenuCamPos(AddPoint(w, "MenuCamPos", rt, {0, 4.5f, -6.5f}, {30, 0, 0}));
-    cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 3.4f, -2.6f}, {55, 0, 0}));
-    cameras->SetFinalCamPos(AddPoint(w, "FinalCamPos", rt, {0, 5.0f, -1.2f}, {75, 0, 0}));
+    cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 5.0f, -3.55f}, {54, 0, 0}));
+    cameras->SetFinalCamPos(AddPoint(w, "FinalCamPos", rt, {0, 6.4f, -2.2f}, {68, 0, 0}));
     cam->GetTransform()->SetLocalPosition({0, 4.5f, -6.5f});
     cam->GetTransform()->SetLocalEulerAngles({30, 0, 0});
 

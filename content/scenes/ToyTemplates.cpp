@@ -162,8 +162,8 @@ Engine::GameObject* BuildToy(Engine::World& w, const ToySpec& spec) {
             BuildTech(w, root, spec);
             break;
     }
-    item->SetScaleOnTable(1.0f);
-    item->SetScaleOnItemScrollBar(0.6f);
+    item->SetScaleOnTable(0.7f);
+    item->SetScaleOnItemScrollBar(0.45f);
 
     // The puff played where the toy first lands.
     Engine::GameObject* puff = w.CreateGameObject("LandingParticles", root);

@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
+#include "support/TraceLines.h"
 
 namespace {
 
@@ -55,24 +56,7 @@ bool Near(Rgb a, Engine::Color b, float tolerance) {
            std::fabs(a.b - b.b) <= tolerance;
 }
 
-// The trace of the runs made while it lives.
-struct TraceLines {
-    std::vector<nlohmann::json> lines;
-    TraceLines() {
-        Engine::Trace::SetSink([this](const std::string& l) { lines.push_back(nlohmann::json::parse(l)); });
-    }
-    ~TraceLines() { Engine::Trace::SetSink({}); }
-    int Find(const nlohmann::json& fields, int from = 0) const {
-        for (int i = from; i < static_cast<int>(lines.size()); ++i) {
-            bool match = true;
-            for (auto it = fields.begin(); it != fields.end() && match; ++it)
-                match = lines[static_cast<size_t>(i)].contains(it.key()) &&
-                        lines[static_cast<size_t>(i)][it.key()] == it.value();
-            if (match) return i;
-        }
-        return -1;
-    }
-};
+using TestSupport::TraceLines;
 
 // One windowed run of the game on a fresh save, seed 3, simulated frame steps.
 struct WindowRun {
@@ -114,19 +98,29 @@ struct Probe {
     std::optional<Vector2> aboveButton;  // as far above the button as it is tall
     Engine::Color buttonColor;
     std::optional<Vector2> tableCentre;  // the middle of the level's table cloth
+    std::optional<Vector2> declineSide;  // inside the level-complete panel's decline button
+    Engine::Color declineColor;
 };
+
+// A point inside an interface button, left of its label, and the button's colour.
+bool ButtonPoint(const std::string& path, float fromLeft, std::optional<Vector2>& side, Engine::Color& color,
+                 std::optional<Vector2>* above = nullptr) {
+    Engine::GameObject* button = Platform::ScriptPlayer::FindByPath(path);
+    if (!button || !button->ActiveInHierarchy()) return false;
+    auto corners = static_cast<Engine::RectTransform*>(button->GetTransform())->GetWorldCorners();
+    const float height = corners[1].y - corners[0].y;
+    side = Vector2{corners[0].x + (corners[3].x - corners[0].x) * fromLeft, corners[0].y + height / 2};
+    if (above) *above = Vector2{side->x, corners[1].y + height};
+    color = button->GetComponent<Engine::Image>()->Color();
+    return true;
+}
 
 void Measure(Probe& probe) {
     if (Engine::Camera* camera = Engine::Camera::Main()) probe.cameraBackground = camera->BackgroundColor();
-    if (Engine::GameObject* button = Platform::ScriptPlayer::FindByPath(kStartButton);
-        button && button->ActiveInHierarchy()) {
-        auto corners = static_cast<Engine::RectTransform*>(button->GetTransform())->GetWorldCorners();
-        const float height = corners[1].y - corners[0].y;
-        probe.buttonSide =
-            Vector2{corners[0].x + (corners[3].x - corners[0].x) * 0.12f, corners[0].y + height / 2};
-        probe.aboveButton = Vector2{probe.buttonSide->x, corners[1].y + height};
-        probe.buttonColor = button->GetComponent<Engine::Image>()->Color();
-    }
+    ButtonPoint(kStartButton, 0.12f, probe.buttonSide, probe.buttonColor, &probe.aboveButton);
+    // Its label runs nearly from edge to edge: the point sits in the margin.
+    ButtonPoint("Boot/GameRoot/UI Canvas/UIController/UIRoot/LEVEL_COMPLETE_PANEL/Root/NoThanksButton", 0.04f,
+                probe.declineSide, probe.declineColor);
     if (Engine::GameObject* cloth =
             Platform::ScriptPlayer::FindByPath("Boot/GameRoot/Levels/Level_1/TableCloth"))
         if (Engine::Camera* camera = Engine::Camera::Main())
@@ -164,9 +158,9 @@ int DistinctColours(const RgbaImage& image) {
     return n;
 }
 
-TEST(DesktopWindow, ScreenshotsShowTheMenuAndTheTrade) {
+TEST(DesktopWindow, ScreenshotsShowTheMenuTheTradeAndTheLevelCompletePanel) {
     SKIP_WITHOUT_DISPLAY();
-    const std::string item = std::string(kStrip) + "/SquishesRoot/Content/InventoryListItem";
+    const std::string item = std::string(kStrip) + "/SquishesRoot/Content/PeachSquish";
     const std::vector<ShotCase> cases = {
         {"main menu", nlohmann::json::array(), 2.0,
          [](const RgbaImage& shot, const Probe& probe) {
@@ -192,6 +186,25 @@ TEST(DesktopWindow, ScreenshotsShowTheMenuAndTheTrade) {
              ASSERT_TRUE(probe.tableCentre) << "the level's table is there";
              EXPECT_FALSE(Near(PixelAt(shot, *probe.tableCentre), probe.cameraBackground, 0.05f));
              EXPECT_FALSE(probe.buttonSide) << "the menu is gone";
+         }},
+        {"level complete",
+         nlohmann::json::array({{{"wait", 1.0}},
+                                {{"tap", kStartButton}},
+                                {{"wait", 2.5}},
+                                {{"flick", {{"from", item}, {"dy", 0.45}}}},
+                                {{"wait", 4.0}},
+                                {{"tap", "Boot/GameRoot/Levels/Level_1/PlayerPlusButton"}},
+                                {{"wait", 4.0}},
+                                {{"tap", "Boot/GameRoot/Levels/Level_1/PlayerAcceptButton"}},
+                                {{"wait", 8.0}}}),
+         18.5,
+         [](const RgbaImage& shot, const Probe& probe) {
+             EXPECT_GT(DistinctColours(shot), 40);
+             ASSERT_TRUE(probe.declineSide) << "the decline button is up once its delay is over";
+             const Rgb at = PixelAt(shot, *probe.declineSide);
+             const Engine::Color c = probe.declineColor;
+             EXPECT_TRUE(Near(at, {c.r * 0.93f, c.g * 0.93f, c.b * 0.93f}, 0.08f))
+                 << "decline button pixel " << at.r << "," << at.g << "," << at.b;
          }},
     };
     for (const ShotCase& c : cases) {
@@ -284,7 +297,7 @@ TEST(DesktopWindow, AClickThroughSdlEventsOnTheStartButtonStartsTheLevel) {
 
 TEST(DesktopWindow, SteadyFramesDrawWithoutAllocating) {
     SKIP_WITHOUT_DISPLAY();
-    const std::string item = std::string(kStrip) + "/SquishesRoot/Content/InventoryListItem";
+    const std::string item = std::string(kStrip) + "/SquishesRoot/Content/PeachSquish";
     struct Case {
         const char* name;
         nlohmann::json script;

@@ -97,6 +97,17 @@ Shape Star() {
     };
 }
 
+// A pointer aimed downwards (the multiplier's and the profit gauge's arrow): white, tinted by
+// the image colour.
+Shape Arrow() {
+    return [](float x, float y) {
+        // The triangle's tip at the bottom centre, its base across the top.
+        const float halfWidth = 0.9f * (y + 0.9f) / 1.8f;
+        if (y < -0.9f || y > 0.9f || std::fabs(x) > halfWidth) return kClear;
+        return Rgba{1, 1, 1, 1};
+    };
+}
+
 Shape Face() {
     return [](float x, float y) {
         if (!InDisc(x, y, 0, 0, 0.94f)) return kClear;
@@ -217,7 +228,9 @@ SpriteFrame SpriteAtlas::Draw(std::string_view name) {
         shape = Coin();
     } else if (name == "star") {
         shape = Star();
-    } else if (name == "emoji") {
+    } else if (name == "arrow") {
+        shape = Arrow();
+    } else if (name.starts_with("emoji")) {
         shape = Face();
     } else if (name.starts_with("icon_")) {
         shape = Icon(name);
