@@ -7,6 +7,7 @@
 #include "game/ui/TutorialRoot.h"
 #include "game/ui/UIBadTradePanel.h"
 #include "game/ui/UIGamePlayPanel.h"
+#include "game/ui/UILayout.h"
 #include "game/ui/UIProfitBar.h"
 #include "game/ui/UITradingTutorialPanel.h"
 #include "game/ui/UITryToysButton.h"
@@ -22,70 +23,18 @@ namespace {
 
 using Engine::Color;
 using Engine::GameObject;
-using Engine::RectTransform;
 using Engine::Transform;
-using Engine::Vector2;
+using UILayout::AddButton;
+using UILayout::AddImage;
+using UILayout::AddLabel;
+using UILayout::Element;
+using UILayout::Fill;
 
 const Color kInk(0.2f, 0.1f, 0.05f, 1);
-const Color kButtonColor(1.0f, 0.78f, 0.2f, 1);
-
-// An element of a fixed size placed at an anchor point of its parent.
-GameObject* Place(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position,
-                  Vector2 size) {
-    GameObject* go = Engine::UI::CreateObject(name, parent);
-    RectTransform* rect = Engine::UI::Rect(go);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return go;
-}
-
-// An element covering its parent.
-GameObject* Fill(const std::string& name, Transform* parent) {
-    GameObject* go = Engine::UI::CreateObject(name, parent);
-    RectTransform* rect = Engine::UI::Rect(go);
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return go;
-}
-
-Engine::Image* AddImage(GameObject* go, const char* sprite, Color color, bool blocksTouches = false) {
-    auto* image = go->AddComponent<Engine::Image>();
-    image->SetSprite(sprite);
-    image->SetColor(color);
-    image->SetRaycastTarget(blocksTouches);
-    return image;
-}
-
-// A label covering its parent (a text cannot share an object with an image).
-Engine::Text* AddLabel(const std::string& name, Transform* parent, const std::string& text, int fontSize,
-                       Color color = Color::White()) {
-    GameObject* go = Fill(name, parent);
-    auto* label = go->AddComponent<Engine::Text>();
-    label->SetText(text);
-    label->SetFontSize(fontSize);
-    label->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    label->SetColor(color);
-    label->SetRaycastTarget(false);
-    return label;
-}
-
-Engine::Button* AddButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position,
-                          Vector2 size, const std::string& label, int fontSize) {
-    GameObject* go = Place(name, parent, anchor, position, size);
-    auto* image = AddImage(go, "button", kButtonColor, true);
-    auto* button = go->AddComponent<Engine::Button>();
-    button->SetTargetGraphic(image);
-    AddLabel("Label", go->GetTransform(), label, fontSize, kInk);
-    return button;
-}
 
 // The countdown at the top centre, on a dark plate.
 UiTimer* BuildTimer(Transform* parent) {
-    GameObject* go = Place("Timer", parent, {0.5f, 1}, {0, -140}, {320, 160});
+    GameObject* go = Element("Timer", parent, {0.5f, 1}, {0, -140}, {320, 160});
     AddImage(go, "panel_background", Color(0, 0, 0, 0.55f));
     Engine::Text* text = AddLabel("Text", go->GetTransform(), ":60", 110);
     auto* timer = go->AddComponent<UiTimer>();
@@ -95,15 +44,16 @@ UiTimer* BuildTimer(Transform* parent) {
 
 // The gauge along the right edge: a bar (profit up top, loss below) with a sliding arrow.
 UIProfitBar* BuildProfitBar(Transform* parent) {
-    GameObject* go = Place("ProfitBar", parent, {1, 0.5f}, {-90, 200}, {64, 720});
+    GameObject* go = Element("ProfitBar", parent, {1, 0.5f}, {-90, 200}, {64, 720});
     AddImage(go, "bar", Color(0.95f, 0.95f, 0.95f, 0.9f));
-    AddLabel("Plus", Place("PlusLabel", go->GetTransform(), {0.5f, 1}, {0, 50}, {80, 80})->GetTransform(),
+    AddLabel("Plus", Element("PlusLabel", go->GetTransform(), {0.5f, 1}, {0, 50}, {80, 80})->GetTransform(),
              "+", 64);
-    AddLabel("Minus", Place("MinusLabel", go->GetTransform(), {0.5f, 0}, {0, -50}, {80, 80})->GetTransform(),
-             "-", 64);
-    GameObject* middle = Place("Middle", go->GetTransform(), {0.5f, 0.5f}, {0, 0}, {84, 6});
+    AddLabel("Minus",
+             Element("MinusLabel", go->GetTransform(), {0.5f, 0}, {0, -50}, {80, 80})->GetTransform(), "-",
+             64);
+    GameObject* middle = Element("Middle", go->GetTransform(), {0.5f, 0.5f}, {0, 0}, {84, 6});
     AddImage(middle, "bar", Color(0.3f, 0.3f, 0.3f, 1));
-    GameObject* arrow = Place("Arrow", go->GetTransform(), {0.5f, 0.5f}, {0, 0}, {120, 64});
+    GameObject* arrow = Element("Arrow", go->GetTransform(), {0.5f, 0.5f}, {0, 0}, {120, 64});
     AddImage(arrow, "arrow", Color(1.0f, 0.45f, 0.1f, 1));
     auto* bar = go->AddComponent<UIProfitBar>();
     bar->SetBar(Engine::UI::Rect(go));
@@ -113,9 +63,9 @@ UIProfitBar* BuildProfitBar(Transform* parent) {
 
 // An emoji above the bot's side of the table; off until the bot presses a button.
 Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint, const std::string& mark) {
-    GameObject* go = Place(name, parent, {0.5f, 1}, {0, -460}, {240, 240});
+    GameObject* go = Element(name, parent, {0.5f, 1}, {0, -460}, {240, 240});
     auto* image = AddImage(go, "emoji_happy", tint);
-    AddLabel("Mark", Place("MarkBadge", go->GetTransform(), {1, 0}, {-20, 20}, {110, 110})->GetTransform(),
+    AddLabel("Mark", Element("MarkBadge", go->GetTransform(), {1, 0}, {-20, 20}, {110, 110})->GetTransform(),
              mark, 72, kInk);
     go->SetActive(false);
     return image;
@@ -124,7 +74,7 @@ Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint
 // The cover shown when time is up with both sides on the table. It leaves the table's Accept
 // and Cancel buttons below it touchable.
 GameObject* BuildTimeOutCover(Transform* parent) {
-    GameObject* go = Place("TimeOutDilame", parent, {0.5f, 0.5f}, {0, 260}, {920, 300});
+    GameObject* go = Element("TimeOutDilame", parent, {0.5f, 0.5f}, {0, 260}, {920, 300});
     AddImage(go, "panel_background", Color(0.1f, 0.05f, 0.15f, 0.8f));
     AddLabel("Text", go->GetTransform(), "TIME IS UP!\nACCEPT OR CANCEL?", 72);
     go->SetActive(false);
@@ -132,7 +82,7 @@ GameObject* BuildTimeOutCover(Transform* parent) {
 }
 
 LevelProgressPanel* BuildLevelProgress(Transform* parent) {
-    GameObject* go = Place("LevelProgress", parent, {0.5f, 1}, {0, -300}, {640, 64});
+    GameObject* go = Element("LevelProgress", parent, {0.5f, 1}, {0, -300}, {640, 64});
     GameObject* back = Fill("Background", go->GetTransform());
     AddImage(back, "bar", Color(0.2f, 0.2f, 0.2f, 0.8f));
     GameObject* fill = Fill("Fill", go->GetTransform());
@@ -140,8 +90,8 @@ LevelProgressPanel* BuildLevelProgress(Transform* parent) {
     fillImage->SetType(Engine::ImageType::Filled);
     fillImage->SetFillMethod(Engine::FillMethod::Horizontal);
     fillImage->SetFillAmount(0);
-    GameObject* current = Place("CurrentLevel", go->GetTransform(), {0, 0.5f}, {-60, 0}, {100, 100});
-    GameObject* next = Place("NextLevel", go->GetTransform(), {1, 0.5f}, {60, 0}, {100, 100});
+    GameObject* current = Element("CurrentLevel", go->GetTransform(), {0, 0.5f}, {-60, 0}, {100, 100});
+    GameObject* next = Element("NextLevel", go->GetTransform(), {1, 0.5f}, {60, 0}, {100, 100});
     auto* progress = go->AddComponent<LevelProgressPanel>();
     progress->SetFillImage(fillImage);
     progress->SetCurrentLevelText(AddLabel("Text", current->GetTransform(), "", 56));
@@ -156,12 +106,12 @@ LevelProgressPanel* BuildLevelProgress(Transform* parent) {
 void BuildTutorials(Transform* parent) {
     GameObject* rootGo = Fill("TutorialRoot", parent);
     GameObject* trading = Fill("TradingGameTutorial", rootGo->GetTransform());
-    GameObject* finger = Place("FingerRoot", trading->GetTransform(), {0.5f, 0}, {0, 840}, {900, 260});
-    GameObject* arrow = Place("Finger", finger->GetTransform(), {0.5f, 0}, {0, 60}, {140, 140});
+    GameObject* finger = Element("FingerRoot", trading->GetTransform(), {0.5f, 0}, {0, 840}, {900, 260});
+    GameObject* arrow = Element("Finger", finger->GetTransform(), {0.5f, 0}, {0, 60}, {140, 140});
     AddImage(arrow, "arrow", Color::White());
     arrow->GetTransform()->SetLocalEulerAngles({0, 0, 90});
     AddLabel("Hint",
-             Place("HintText", finger->GetTransform(), {0.5f, 1}, {0, -30}, {900, 90})->GetTransform(),
+             Element("HintText", finger->GetTransform(), {0.5f, 1}, {0, -30}, {900, 90})->GetTransform(),
              "DRAG A TOY ONTO THE TABLE", 56);
     auto* tradingPanel = trading->AddComponent<UITradingTutorialPanel>();
     tradingPanel->SetFingerRoot(finger);
@@ -180,7 +130,8 @@ void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
     Engine::Image* add = BuildEmoji("AddEmoji", root, Color(1.0f, 0.85f, 0.3f, 1), "+");
     Engine::Image* accept = BuildEmoji("AcceptEmoji", root, Color(0.55f, 0.95f, 0.45f, 1), "OK");
     GameObject* cover = BuildTimeOutCover(root);
-    Engine::Button* tryToys = AddButton("TryToysButton", root, {0, 1}, {170, -140}, {260, 160}, "TOYS", 60);
+    Engine::Button* tryToys =
+        AddButton("TryToysButton", root, {0, 1}, {170, -140}, {260, 160}, "TOYS", 60, "Label");
     tryToys->GetGameObject()->AddComponent<UITryToysButton>();
     BuildLevelProgress(root);
 
@@ -200,20 +151,21 @@ void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
 }
 
 void BuildBadTrade(UIBadTradePanel* panel) {
-    GameObject* window = Place("Window", panel->Root(), {0.5f, 0.5f}, {0, 0}, {900, 760});
+    GameObject* window = Element("Window", panel->Root(), {0.5f, 0.5f}, {0, 0}, {900, 760});
     AddImage(window, "panel_background", Color(0.98f, 0.62f, 0.78f, 1), true);
     Transform* wt = window->GetTransform();
-    AddLabel("Title", Place("Title", wt, {0.5f, 1}, {0, -120}, {800, 140})->GetTransform(), "BAD TRADE", 96,
+    AddLabel("Title", Element("Title", wt, {0.5f, 1}, {0, -120}, {800, 140})->GetTransform(), "BAD TRADE", 96,
              kInk);
-    GameObject* coin = Place("Coin", wt, {0.5f, 0.5f}, {-170, 40}, {140, 140});
+    GameObject* coin = Element("Coin", wt, {0.5f, 0.5f}, {-170, 40}, {140, 140});
     AddImage(coin, "coin", Color::White());
-    GameObject* profit = Place("Profit", wt, {0.5f, 0.5f}, {90, 40}, {360, 140});
+    GameObject* profit = Element("Profit", wt, {0.5f, 0.5f}, {90, 40}, {360, 140});
     Engine::Text* profitText = AddLabel("Text", profit->GetTransform(), "0", 96, kInk);
     profitText->SetAlignment(Engine::TextAnchor::MiddleLeft);
     auto* cash = profit->AddComponent<UICashView>();
     cash->SetValue(profitText);
     panel->SetProfitCashView(cash);
-    Engine::Button* next = AddButton("ContinueButton", wt, {0.5f, 0}, {0, 150}, {560, 180}, "CONTINUE", 64);
+    Engine::Button* next =
+        AddButton("ContinueButton", wt, {0.5f, 0}, {0, 150}, {560, 180}, "CONTINUE", 64, "Label");
     Engine::Ref<UIBadTradePanel> ref(panel);
     next->OnClick().SubscribeForever([ref] {
         if (UIBadTradePanel* p = ref.Get()) p->G_continue();

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "game/ui/UILayout.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Mask.h"
@@ -21,43 +22,14 @@ using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Transform;
 using Engine::Vector2;
+using UILayout::AddImage;
+using UILayout::AddText;
+using UILayout::Fill;
+using UILayout::Stretch;
 
 constexpr float kStripHeight = 440;
 constexpr float kTabBarHeight = 100;
 constexpr Vector2 kSlotSize{240, 320};
-
-// An object placed by anchors and offsets inside its parent.
-GameObject* Place(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
-                  Vector2 offsetMin = {0, 0}, Vector2 offsetMax = {0, 0}) {
-    GameObject* go = Engine::UI::CreateObject(name, parent);
-    RectTransform* rect = Engine::UI::Rect(go);
-    rect->SetAnchorMin(anchorMin);
-    rect->SetAnchorMax(anchorMax);
-    rect->SetOffsetMin(offsetMin);
-    rect->SetOffsetMax(offsetMax);
-    return go;
-}
-
-GameObject* Fill(const std::string& name, Transform* parent) {
-    return Place(name, parent, {0, 0}, {1, 1});
-}
-
-Engine::Image* AddImage(GameObject* go, const char* sprite, Color color, bool raycast) {
-    auto* image = go->AddComponent<Engine::Image>();
-    image->SetSprite(sprite);
-    image->SetColor(color);
-    image->SetRaycastTarget(raycast);
-    return image;
-}
-
-Engine::Text* AddText(GameObject* go, const std::string& text, int size) {
-    auto* label = go->AddComponent<Engine::Text>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    label->SetRaycastTarget(false);
-    return label;
-}
 
 // A purchase group of a slot: button with icon and price, and the "GET n" line above it.
 struct PurchaseGroup {
@@ -70,18 +42,18 @@ struct PurchaseGroup {
 PurchaseGroup AddPurchaseGroup(const std::string& name, Transform* slot, BUTTONTYPE type,
                                const char* iconSprite) {
     PurchaseGroup out{};
-    out.root = Place(name, slot, {0, 0}, {1, 0.4f});
-    GameObject* buttonGo = Place(name + "Button", out.root->GetTransform(), {0.05f, 0}, {0.95f, 0.55f});
+    out.root = Stretch(name, slot, {0, 0}, {1, 0.4f});
+    GameObject* buttonGo = Stretch(name + "Button", out.root->GetTransform(), {0.05f, 0}, {0.95f, 0.55f});
     auto* background = AddImage(buttonGo, "button", Color(1.0f, 0.78f, 0.2f, 1), true);
     auto* button = buttonGo->AddComponent<Engine::Button>();
     button->SetTargetGraphic(background);
-    GameObject* iconGo = Place("Icon", buttonGo->GetTransform(), {0, 0}, {0.35f, 1});
+    GameObject* iconGo = Stretch("Icon", buttonGo->GetTransform(), {0, 0}, {0.35f, 1});
     auto* icon = AddImage(iconGo, iconSprite, Color::White(), false);
-    GameObject* priceGo = Place("Price", buttonGo->GetTransform(), {0.35f, 0}, {1, 1});
+    GameObject* priceGo = Stretch("Price", buttonGo->GetTransform(), {0.35f, 0}, {1, 1});
     auto* priceText = AddText(priceGo, "", 40);
     auto* price = priceGo->AddComponent<UICashView>();
     price->SetValue(priceText);
-    GameObject* amountGo = Place("Amount", out.root->GetTransform(), {0, 0.55f}, {1, 1});
+    GameObject* amountGo = Stretch("Amount", out.root->GetTransform(), {0, 0.55f}, {1, 1});
     out.amount = AddText(amountGo, "", 36);
     out.price = price;
     out.button.Name = name;
@@ -101,12 +73,12 @@ GameObject* BuildSlot(Engine::World& world) {
     auto* slot = go->AddComponent<UIPlayerInventoryListItem>();
     Transform* t = go->GetTransform();
 
-    GameObject* iconGo = Place("Icon", t, {0.1f, 0.4f}, {0.9f, 0.95f});
+    GameObject* iconGo = Stretch("Icon", t, {0.1f, 0.4f}, {0.9f, 0.95f});
     auto* icon = AddImage(iconGo, "", Color::White(), true);
     auto* pick = iconGo->AddComponent<Engine::Button>();
     pick->SetTargetGraphic(icon);
 
-    GameObject* counter = Place("NumCounter", t, {0.65f, 0.8f}, {1, 1});
+    GameObject* counter = Stretch("NumCounter", t, {0.65f, 0.8f}, {1, 1});
     AddImage(counter, "badge", Color(0.9f, 0.2f, 0.3f, 1), false);
     GameObject* countGo = Fill("Count", counter->GetTransform());
     auto* count = AddText(countGo, "0", 40);
@@ -161,7 +133,7 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
     if (!world.HasTemplate(kInventoryListItemTemplate))
         world.RegisterTemplate(std::string(kInventoryListItemTemplate), BuildSlot);
 
-    GameObject* strip = Place("InventoryStrip", parent, {0, 0}, {1, 0}, {0, 0}, {0, kStripHeight});
+    GameObject* strip = Stretch("InventoryStrip", parent, {0, 0}, {1, 0}, {0, 0}, {0, kStripHeight});
     // Pivot on the bottom edge (the strip grows upwards); changing the pivot moves the rectangle,
     // so the offsets are set again after it: the strip sits on the bottom of the screen.
     Engine::UI::Rect(strip)->SetPivot({0.5f, 0});
@@ -173,14 +145,14 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
     inventory->SetListItemTemplate(std::string(kInventoryListItemTemplate));
     Transform* st = strip->GetTransform();
 
-    GameObject* tabBar = Place("TabBar", st, {0, 1}, {1, 1}, {0, -kTabBarHeight}, {0, 0});
+    GameObject* tabBar = Stretch("TabBar", st, {0, 1}, {1, 1}, {0, -kTabBarHeight}, {0, 0});
     std::vector<UIPlayerInventory::Tab> tabs;
     const float tabWidth = 1.0f / static_cast<float>(kTabs.size());
     for (size_t i = 0; i < kTabs.size(); ++i) {
         const TabDef& def = kTabs[i];
         const float x = tabWidth * static_cast<float>(i);
         GameObject* section =
-            Place(std::string(def.name) + "Tab", tabBar->GetTransform(), {x, 0}, {x + tabWidth, 1});
+            Stretch(std::string(def.name) + "Tab", tabBar->GetTransform(), {x, 0}, {x + tabWidth, 1});
         auto* hit = AddImage(section, "", Color(0, 0, 0, 0), true);
         auto* button = section->AddComponent<Engine::Button>();
         button->SetTargetGraphic(hit);
@@ -193,13 +165,13 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
 
         // The tab's row: a horizontal scroll view whose content grows with its slots.
         GameObject* root =
-            Place(std::string(def.name) + "Root", st, {0, 0}, {1, 1}, {0, 0}, {0, -kTabBarHeight});
+            Stretch(std::string(def.name) + "Root", st, {0, 0}, {1, 1}, {0, 0}, {0, -kTabBarHeight});
         root->AddComponent<Engine::RectMask2D>();
         auto* scroll = root->AddComponent<Engine::ScrollRect>();
         scroll->SetHorizontal(true);
         scroll->SetVertical(false);
         scroll->SetViewport(Engine::UI::Rect(root));
-        GameObject* content = Place("Content", root->GetTransform(), {0, 0}, {0, 1});
+        GameObject* content = Stretch("Content", root->GetTransform(), {0, 0}, {0, 1});
         RectTransform* contentRect = Engine::UI::Rect(content);
         contentRect->SetPivot({0, 0.5f});
         auto* row = content->AddComponent<Engine::HorizontalLayoutGroup>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/meta/ProfileCurrencyListner.h"
+#include "game/ui/UILayout.h"
 #include "game/ui/UIStageCompletePanel.h"
 #include "game/ui/UIStageFailedPanel.h"
 #include "platform/ui/Graphic.h"
@@ -18,61 +19,15 @@ using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Transform;
 using Engine::Vector2;
+using UILayout::AddButton;
+using UILayout::AddImage;
+using UILayout::AddText;
+using UILayout::Element;
+using UILayout::Fill;
 
-const Color kButtonColor{1.0f, 0.78f, 0.2f, 1};
 const Color kLabelColor{0.2f, 0.1f, 0.05f, 1};
 const Color kGoodTradeColor{1.0f, 0.84f, 0.1f, 1};
 const Color kOtherTradeColor{0.55f, 0.9f, 1.0f, 1};
-
-// An element of the given size at an anchored position (anchors and pivot at `anchor`).
-GameObject* Element(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject* go = Engine::UI::CreateObject(name, parent);
-    RectTransform* rect = Engine::UI::Rect(go);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return go;
-}
-
-GameObject* Fill(const std::string& name, Transform* parent) {
-    GameObject* go = Engine::UI::CreateObject(name, parent);
-    RectTransform* rect = Engine::UI::Rect(go);
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    return go;
-}
-
-Engine::Image* AddImage(GameObject* go, const char* sprite, Color color = Color::White(),
-                        bool raycast = false) {
-    auto* image = go->AddComponent<Engine::Image>();
-    image->SetSprite(sprite);
-    image->SetColor(color);
-    image->SetRaycastTarget(raycast);
-    return image;
-}
-
-Engine::Text* AddText(GameObject* go, const std::string& text, int size, Color color = Color::White()) {
-    auto* label = go->AddComponent<Engine::Text>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    label->SetColor(color);
-    label->SetRaycastTarget(false);
-    return label;
-}
-
-Engine::Button* AddButton(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
-                          const std::string& label, Vector2 anchor = {0.5f, 0.5f}) {
-    GameObject* go = Element(name, parent, anchor, position, size);
-    auto* image = AddImage(go, "button", kButtonColor, true);
-    auto* button = go->AddComponent<Engine::Button>();
-    button->SetTargetGraphic(image);
-    AddText(Fill(name + " Label", go->GetTransform()), label, 64, kLabelColor);
-    return button;
-}
 
 // Calls fn on the component while it lives.
 template <class T, class Fn>
@@ -135,7 +90,7 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
     out.Multiplier = minigame;
 
     // The multiply button shows what it would pay; without a rewarded video it stays greyed.
-    Engine::Button* multiply = AddButton("MultiplyButton", root, {0, -390}, {640, 180}, "");
+    Engine::Button* multiply = AddButton("MultiplyButton", root, {0.5f, 0.5f}, {0, -390}, {640, 180}, "");
     multiply->SetInteractable(false);
     if (Transform* label = multiply->GetTransform()->Find("MultiplyButton Label"))
         label->GetGameObject()->SetActive(false);
@@ -148,14 +103,16 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
     OnClick(multiply, panel, &UILevelCompletePanel::G_Multiply);
     out.MultiplyButton = multiply;
 
-    Engine::Button* noThanks = AddButton("NoThanksButton", root, {0, -600}, {520, 130}, "NO, THANKS");
+    Engine::Button* noThanks =
+        AddButton("NoThanksButton", root, {0.5f, 0.5f}, {0, -600}, {520, 130}, "NO, THANKS");
     noThanks->GetGameObject()->SetActive(false);
     panel->SetLooseButton(noThanks->GetGameObject());
     OnClick(noThanks, panel, &UILevelCompletePanel::G_continue);
     out.NoThanksButton = noThanks;
 
     // The try-toys mode is not part of this build yet: the button is laid out but does nothing.
-    Engine::Button* tryToys = AddButton("TryToysButton", root, {0, -790}, {440, 130}, "PLAY TOYS");
+    Engine::Button* tryToys =
+        AddButton("TryToysButton", root, {0.5f, 0.5f}, {0, -790}, {440, 130}, "PLAY TOYS");
     panel->SetTryToysButton(tryToys->GetGameObject());
     out.CompleteTryToysButton = tryToys;
 }
@@ -163,10 +120,11 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
 void BuildLevelFailed(UILevelFailedPanel* panel, ResultPanelsObjects& out) {
     Transform* root = panel->Root();
     Headline(root, "NO DEAL!");
-    Engine::Button* again = AddButton("ContinueButton", root, {0, -250}, {640, 180}, "TRADE AGAIN");
+    Engine::Button* again =
+        AddButton("ContinueButton", root, {0.5f, 0.5f}, {0, -250}, {640, 180}, "TRADE AGAIN");
     OnClick(again, panel, &UILevelFailedPanel::G_Continue);
     out.FailedContinueButton = again;
-    Engine::Button* home = AddButton("MainMenuButton", root, {0, -480}, {480, 140}, "HOME");
+    Engine::Button* home = AddButton("MainMenuButton", root, {0.5f, 0.5f}, {0, -480}, {480, 140}, "HOME");
     OnClick(home, panel, &UILevelFailedPanel::G_MainMenu);
     out.FailedMainMenuButton = home;
 }
@@ -214,7 +172,7 @@ ResultPanelsObjects BuildResultPanels(Engine::World& world, Engine::Transform* o
         // Mirrors the room-upgrade button in the other top corner. The try-toys mode is not
         // part of this build yet: the button is laid out but does nothing.
         Engine::Button* toys =
-            AddButton("TryToysButton", menu->Root(), {180, -300}, {240, 240}, "TOYS", {0, 1});
+            AddButton("TryToysButton", menu->Root(), {0, 1}, {180, -300}, {240, 240}, "TOYS");
         menu->SetToysButton(toys->GetGameObject());
         out.MenuTryToysButton = toys;
     }

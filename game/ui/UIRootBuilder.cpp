@@ -8,6 +8,7 @@
 #include "game/ui/UIBadTradePanel.h"
 #include "game/ui/UIGameManager.h"
 #include "game/ui/UIGamePlayPanel.h"
+#include "game/ui/UILayout.h"
 #include "game/ui/UIStageCompletePanel.h"
 #include "game/ui/UIStageFailedPanel.h"
 #include "platform/ui/Canvas.h"
@@ -22,48 +23,11 @@ namespace {
 
 using Engine::Color;
 using Engine::GameObject;
-using Engine::RectTransform;
-using Engine::Vector2;
-
-GameObject* FullScreen(const std::string& name, Engine::Transform* parent) {
-    GameObject* go = Engine::UI::CreateObject(name, parent);
-    RectTransform* rect = Engine::UI::Rect(go);
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return go;
-}
-
-Engine::Image* AddBackground(GameObject* go, Color color, bool blocksTouches, const char* sprite) {
-    auto* image = go->AddComponent<Engine::Image>();
-    image->SetColor(color);
-    image->SetSprite(sprite);
-    image->SetRaycastTarget(blocksTouches);
-    return image;
-}
-
-Engine::Button* AddButton(const std::string& name, Engine::Transform* parent, Vector2 anchor,
-                          Vector2 position, Vector2 size, const std::string& label) {
-    GameObject* go = Engine::UI::CreateObject(name, parent);
-    RectTransform* rect = Engine::UI::Rect(go);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    auto* image = AddBackground(go, Color(1.0f, 0.78f, 0.2f, 1), true, "button");
-    auto* button = go->AddComponent<Engine::Button>();
-    button->SetTargetGraphic(image);
-
-    GameObject* textGo = FullScreen(name + " Label", go->GetTransform());
-    auto* text = textGo->AddComponent<Engine::Text>();
-    text->SetText(label);
-    text->SetFontSize(64);
-    text->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    text->SetColor(Color(0.2f, 0.1f, 0.05f, 1));
-    text->SetRaycastTarget(false);
-    return button;
-}
+using UILayout::AddButton;
+using UILayout::AddImage;
+using UILayout::AddLabel;
+using UILayout::Element;
+using UILayout::Fill;
 
 struct PanelLook {
     Color background;
@@ -123,7 +87,7 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     GameObject* eventsGo = world.CreateGameObject("EventSystem", parent);
     out.EventSystem = eventsGo->AddComponent<Engine::EventSystem>();
 
-    GameObject* controllerGo = FullScreen("UIController", canvasGo->GetTransform());
+    GameObject* controllerGo = Fill("UIController", canvasGo->GetTransform());
     auto* controller = controllerGo->AddComponent<UIController>();
     controllerGo->AddComponent<UIGameManager>();
     // The drag of toys out of the inventory strip hits the strip through the canvas raycaster.
@@ -131,17 +95,17 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     out.Controller = controller;
 
     // Panels first, so that the overlays below draw on top of them.
-    GameObject* rootGo = FullScreen("UIRoot", controllerGo->GetTransform());
+    GameObject* rootGo = Fill("UIRoot", controllerGo->GetTransform());
     controller->SetUIRoot(Engine::UI::Rect(rootGo));
 
     for (UIPanelType type : kAllUIPanelTypes) {
         if (type == UIPanelType::UNKNOWN) continue;
-        GameObject* panelGo = FullScreen(ToString(type), rootGo->GetTransform());
+        GameObject* panelGo = Fill(ToString(type), rootGo->GetTransform());
         UIPanel* panel = AddPanelComponent(panelGo, type);
         panel->SetPanelType(type);
-        GameObject* visual = FullScreen("Root", panelGo->GetTransform());
+        GameObject* visual = Fill("Root", panelGo->GetTransform());
         const PanelLook look = LookOf(type);
-        AddBackground(visual, look.background, look.blocksTouches, "panel_background");
+        AddImage(visual, "panel_background", look.background, look.blocksTouches);
         panel->SetRoot(Engine::UI::Rect(visual));
         out.Panels[type] = panel;
     }
@@ -161,33 +125,24 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
         if (UIMainMenuPanel* menu = menuRef.Get()) menu->G_RoomUpgrade();
     });
     out.RoomUpgradeButton = upgrade;
-    GameObject* items = Engine::UI::CreateObject("ItemsContainer", menuRoot);
-    RectTransform* itemsRect = Engine::UI::Rect(items);
-    itemsRect->SetAnchorMin({0.5f, 0.5f});
-    itemsRect->SetAnchorMax({0.5f, 0.5f});
-    itemsRect->SetSizeDelta({900, 600});
-    mainMenu->SetItemsContainer(itemsRect);
+    GameObject* items = Element("ItemsContainer", menuRoot, {0.5f, 0.5f}, {0, 0}, {900, 600});
+    mainMenu->SetItemsContainer(Engine::UI::Rect(items));
 
     out.Inventory = BuildInventoryStrip(world, out.Panels[UIPanelType::GAMEPLAY_PANEL]->Root());
     out.Results = BuildResultPanels(world, controllerGo->GetTransform(), out.Panels);
     BuildGameplayPanels(world, out);
 
     // Cover while an ad loads or plays: takes every touch, off until the ads manager needs it.
-    GameObject* loadAds = FullScreen("UILoadAdsPanel", controllerGo->GetTransform());
-    AddBackground(loadAds, Color(0, 0, 0, 0.75f), true, "panel_background");
-    GameObject* loadText = FullScreen("Label", loadAds->GetTransform());
-    auto* text = loadText->AddComponent<Engine::Text>();
-    text->SetText("Loading...");
-    text->SetFontSize(72);
-    text->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    text->SetRaycastTarget(false);
+    GameObject* loadAds = Fill("UILoadAdsPanel", controllerGo->GetTransform());
+    AddImage(loadAds, "panel_background", Color(0, 0, 0, 0.75f), true);
+    AddLabel("Label", loadAds->GetTransform(), "Loading...", 72);
     loadAds->SetActive(false);
     controller->SetUILoadAdsPanel(loadAds);
     out.LoadAdsPanel = loadAds;
 
     // The fade overlay sits on top of everything and never takes touches.
-    GameObject* fadeGo = FullScreen("FadePanel", controllerGo->GetTransform());
-    auto* fadeImage = AddBackground(fadeGo, Color(0, 0, 0, 0), false, "");
+    GameObject* fadeGo = Fill("FadePanel", controllerGo->GetTransform());
+    auto* fadeImage = AddImage(fadeGo, "", Color(0, 0, 0, 0), false);
     auto* fade = fadeGo->AddComponent<UiFadePanel>();
     fade->SetFadeImage(fadeImage);
     controller->SetFadePanel(fade);
