@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include "game/flow/GameSettingsManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/trading/BotController.h"
@@ -8,6 +9,7 @@
 namespace Game {
 
 void GameManager::OnAwake() {
+    GameSettingsManager::ApplySoundSetting();
     if (Game::UIController* ui = _uiController.Get()) ui->Initialize();
     Initialize();
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/AudioSource.h"
 
 namespace Game {
 
@@ -33,6 +34,10 @@ bool GameSettingsManager::IsSoundEnabled() {
 }
 void GameSettingsManager::SetIsSoundEnabled(bool value) {
     WriteFlag("IsSoundEnabled", value);
+    ApplySoundSetting();
+}
+void GameSettingsManager::ApplySoundSetting() {
+    Engine::AudioListener::SetVolume(IsSoundEnabled() ? 1.0f : 0.0f);
 }
 
 }  // namespace Game

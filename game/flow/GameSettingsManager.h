@@ -11,7 +11,9 @@ public:
     static bool IsVibroEnabled();  // "IsVibroEnabled", true when missing
     static void SetIsVibroEnabled(bool value);
     static bool IsSoundEnabled();  // "IsSoundEnabled", true when missing
-    static void SetIsSoundEnabled(bool value);
+    static void SetIsSoundEnabled(bool value);  // also applies it, see below
+    // Everything the game sounds goes through the listener: sound off is volume 0.
+    static void ApplySoundSetting();
 };
 
 }  // namespace Game

@@ -18,6 +18,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/AudioSource.h"
 #include "platform/sim/SimHaptics.h"
 
 namespace Platform {
@@ -211,7 +212,16 @@ struct DesktopBackend::Impl {
             if (!calls.empty() && calls.back().Kind == SimHaptics::CallKind::Vibrate)
                 seconds =
                     std::clamp(static_cast<double>(calls.back().Milliseconds) / 1000.0 * 2.0, 0.12, 0.45);
-            if (haptics->VibrationCount() > vibrationsSeen) renderer->Pulse(now, seconds);
+            if (haptics->VibrationCount() > vibrationsSeen) {
+                renderer->Pulse(now, seconds);
+                // A desktop has no motor: a soft click stands in for the buzz (button presses,
+                // toys landing), at the listener's volume, so the sound setting silences it.
+                if (audio && !Engine::AudioListener::Pause() && Engine::AudioListener::Volume() > 0) {
+                    SDL_LockAudioDevice(audio);
+                    mixer.Play(SoundMixer::Sound::Blip, 0.5f * Engine::AudioListener::Volume());
+                    SDL_UnlockAudioDevice(audio);
+                }
+            }
             vibrationsSeen = haptics->VibrationCount();
         }
         renderer->Draw(world, pixelW, pixelH);

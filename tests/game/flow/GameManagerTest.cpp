@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/AudioSource.h"
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -204,6 +206,19 @@ TEST(GameSettings, FlagsReadTheStoreWithDefaultsAndFlushOnWrite) {
     EXPECT_FALSE(GameSettingsManager::IsSoundEnabled());
     Engine::PlayerPrefs::SetInt("IsEulaSigned", 5);
     EXPECT_TRUE(GameSettingsManager::IsEulaSigned());
+}
+
+TEST(GameSettings, TheSoundSettingIsTheListenersVolume) {
+    TestSupport::TestWorld world;
+    world.UseMemoryPrefs();
+    GameSettingsManager::SetIsSoundEnabled(false);
+    EXPECT_EQ(Engine::AudioListener::Volume(), 0.0f);
+    GameSettingsManager::SetIsSoundEnabled(true);
+    EXPECT_EQ(Engine::AudioListener::Volume(), 1.0f);
+    // A stored "off" silences the game from its start.
+    Engine::PlayerPrefs::SetInt("IsSoundEnabled", 0);
+    GameSettingsManager::ApplySoundSetting();
+    EXPECT_EQ(Engine::AudioListener::Volume(), 0.0f);
 }
 
 TEST(GameManagerShopTest, InitializationPreparesTheShopWithTheProfile) {
