@@ -1,5 +1,7 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/ui/UIModule.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -23,6 +25,7 @@ void Selectable::OnPointerUp(const PointerEventData& data) {
 
 void Button::OnPointerClick(const PointerEventData& data) {
     if (data.button != PointerButton::Left || !IsInteractable()) return;
+    GetWorld().Module<UIModule>().NoteClick();
     _onClick.Invoke();
 }
 
@@ -50,6 +53,7 @@ void Toggle::ShowState() {
 
 void Toggle::OnPointerClick(const PointerEventData& data) {
     if (data.button != PointerButton::Left || !IsInteractable()) return;
+    GetWorld().Module<UIModule>().NoteClick();
     SetIsOn(!_isOn);
 }
 

@@ -43,6 +43,10 @@ public:
     void Register(ContentSizeFitter* f);
     void Unregister(ContentSizeFitter* f);
 
+    // Clicks taken by buttons and toggles so far: a front end can give them a sound.
+    int64_t ClickCount() const { return _clicks; }
+    void NoteClick() { ++_clicks; }
+
     EventSystem* CurrentEventSystem() const {
         return _eventSystems.empty() ? nullptr : _eventSystems.front();
     }
@@ -69,6 +73,7 @@ private:
     PointerEventData _pointer;
     Ref<GameObject> _dragTarget;
     bool _dragging = false;
+    int64_t _clicks = 0;
 };
 
 }  // namespace Engine

@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/AudioSource.h"
 #include "platform/sim/SimHaptics.h"
+#include "platform/ui/UIModule.h"
 
 namespace Platform {
 
@@ -68,6 +69,7 @@ struct DesktopBackend::Impl {
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     int64_t vibrationsSeen = 0;
+    int64_t clicksSeen = 0;
     int windowW = 1, windowH = 1, pixelW = 1, pixelH = 1;
 
     ~Impl() {
@@ -201,6 +203,14 @@ struct DesktopBackend::Impl {
         }
     }
 
+    // A feedback sound at the listener's volume, so the game's sound setting silences it.
+    void PlayFeedback(SoundMixer::Sound sound, float volume) {
+        if (!audio || Engine::AudioListener::Pause() || Engine::AudioListener::Volume() <= 0) return;
+        SDL_LockAudioDevice(audio);
+        mixer.Play(sound, volume * Engine::AudioListener::Volume());
+        SDL_UnlockAudioDevice(audio);
+    }
+
     // Sounds and vibration pulses of the frame (after the renderer's walk found the sources).
     void Present(Engine::World& world) {
         const double now = Engine::Time::RealtimeSinceStartup();
@@ -216,13 +226,14 @@ struct DesktopBackend::Impl {
                 renderer->Pulse(now, seconds);
                 // A desktop has no motor: a soft click stands in for the buzz (button presses,
                 // toys landing), at the listener's volume, so the sound setting silences it.
-                if (audio && !Engine::AudioListener::Pause() && Engine::AudioListener::Volume() > 0) {
-                    SDL_LockAudioDevice(audio);
-                    mixer.Play(SoundMixer::Sound::Blip, 0.5f * Engine::AudioListener::Volume());
-                    SDL_UnlockAudioDevice(audio);
-                }
+                PlayFeedback(SoundMixer::Sound::Pop, 0.35f);
             }
             vibrationsSeen = haptics->VibrationCount();
+        }
+        // Interface buttons answer a click with a blip.
+        if (auto* ui = world.FindModule<Engine::UIModule>(); ui && ui->ClickCount() != clicksSeen) {
+            if (ui->ClickCount() > clicksSeen) PlayFeedback(SoundMixer::Sound::Blip, 0.6f);
+            clicksSeen = ui->ClickCount();
         }
         renderer->Draw(world, pixelW, pixelH);
         if (audio) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIModule.h"
+
 #include <functional>
 #include <string>
 
@@ -120,6 +122,8 @@ TEST(PointerDispatch, ButtonClicksOnlyForAPressAndReleaseOverIt) {
         c.setup(s);
         c.act(s);
         EXPECT_EQ(s.clicks, c.clicks);
+        // The world's click count (a front end's click sound) follows the clicks taken.
+        EXPECT_EQ(s.w.Module<UIModule>().ClickCount(), c.clicks);
     }
 }
 
