@@ -93,6 +93,12 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
 Engine::GameObject* BuildLoadingScreen(Engine::Transform* parent) {
     Engine::GameObject* canvasGo = Engine::UI::CreateCanvas("LoadingScreen", 100);
     canvasGo->GetTransform()->SetParent(parent, false);
+    // Laid out at the interface's reference size and scaled to the screen, as the game's canvas.
+    auto* scaler = canvasGo->AddComponent<Engine::CanvasScaler>();
+    scaler->SetUiScaleMode(Engine::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution(Game::kUIReferenceResolution);
+    scaler->SetScreenMatchMode(Engine::ScreenMatchMode::MatchWidthOrHeight);
+    scaler->SetMatchWidthOrHeight(0.5f);
     Engine::GameObject* cover = Engine::UI::CreateObject("Cover", canvasGo->GetTransform());
     Engine::RectTransform* r = Engine::UI::Rect(cover);
     r->SetAnchorMin({0, 0});
@@ -100,10 +106,11 @@ Engine::GameObject* BuildLoadingScreen(Engine::Transform* parent) {
     r->SetSizeDelta({0, 0});
     cover->AddComponent<Engine::Image>()->SetColor({0.98f, 0.62f, 0.78f, 1});
     Engine::GameObject* title = Engine::UI::CreateObject("Title", canvasGo->GetTransform());
-    Engine::UI::Rect(title)->SetSizeDelta({900, 200});
+    Engine::UI::Rect(title)->SetSizeDelta({1000, 260});
     auto* text = title->AddComponent<Engine::Text>();
     text->SetText("ToyBarter");
-    text->SetFontSize(96);
+    text->SetFontSize(140);
+    text->SetAlignment(Engine::TextAnchor::MiddleCenter);
     text->SetColor(Color::White());
     return canvasGo;
 }
