@@ -177,7 +177,8 @@ ResultPanelsObjects BuildResultPanels(Engine::World& world, Engine::Transform* o
         out.MenuTryToysButton = toys;
     }
 
-    // The top bar with the coin counter, bound to the profile's coins.
+    // The top bar with the coin counter on its right (the countdown takes the middle during a
+    // trade), bound to the profile's coins.
     GameObject* topBar = Engine::UI::CreateObject("TopBar", overlay);
     RectTransform* barRect = Engine::UI::Rect(topBar);
     barRect->SetAnchorMin({0, 1});
@@ -186,7 +187,7 @@ ResultPanelsObjects BuildResultPanels(Engine::World& world, Engine::Transform* o
     barRect->SetSizeDelta({0, 170});
     barRect->SetAnchoredPosition({0, 0});
     UICashView* counter =
-        CoinAmount("CoinCounter", topBar->GetTransform(), {0.5f, 0.5f}, {0, -10}, {420, 120}, 72);
+        CoinAmount("CoinCounter", topBar->GetTransform(), {1, 0.5f}, {-190, -10}, {340, 120}, 72);
     counter->GetGameObject()->AddComponent<ProfileCurrencyListner>()->SetSoftCurrencyCashView(counter);
     out.CoinCounter = counter;
 
