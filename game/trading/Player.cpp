@@ -1,5 +1,7 @@
 #include "game/trading/Player.h"
 
+#include "platform/engine/Trace.h"
+
 #include "game/flow/Level.h"
 #include "game/trading/BotController.h"
 #include "game/trading/ButtonForPress.h"
@@ -77,6 +79,11 @@ void Player::SetButtonsActive(bool isPlusActive, bool isAcceptactive, bool isCan
     if (ButtonForPress* b = _cancelButton.Get()) b->SetIsActive(isCancelActive);
     if (ButtonForPress* b = _plusButton.Get()) b->SetIsActive(isPlusActive);
     if (ButtonForPress* b = _acceptButton.Get()) b->SetIsActive(isAcceptactive);
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Write("trade", {{"event", "buttons"},
+                                       {"plus", isPlusActive},
+                                       {"accept", isAcceptactive},
+                                       {"cancel", isCancelActive}});
 }
 
 void Player::SetButtonScalingAnamation(bool isPlusActive, bool isAcceptactive, bool isCancelActive) {

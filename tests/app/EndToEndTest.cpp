@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "content/GameSession.h"
-#include "game/foundation/GameConfig.h"
 #include "game/foundation/ContentAssets.h"
+#include "game/foundation/GameConfig.h"
 #include "game/foundation/PlayerData.h"
 #include "platform/engine/Trace.h"
 #include "platform/prefs/FilePrefsStore.h"
@@ -128,6 +128,17 @@ TEST(EndToEnd, TheTutorialTradeIsWonThroughThePointer) {
     ASSERT_GE(flick, 0);
     ASSERT_GT(won, accept) << "the deal closes on the player's Accept";
     EXPECT_GE(trace.Find({{"kind", "vibration"}}, flick), 0) << "the bot's toy landed on the table";
+    // The bot guides: the player's buttons start off (the level's start and the bot's both switch
+    // them off), the bot's first toy lights Plus alone, its second (the answer to Plus) lights
+    // Accept and Cancel.
+    std::vector<nlohmann::json> lit;
+    for (auto& line : trace.All({{"kind", "trade"}, {"event", "buttons"}}))
+        lit.push_back({line["plus"], line["accept"], line["cancel"]});
+    const std::vector<nlohmann::json> guided{
+        {false, false, false}, {false, false, false}, {true, false, false}, {false, true, true}};
+    EXPECT_EQ(lit, guided);
+    const int plusLit = trace.Find({{"kind", "trade"}, {"event", "buttons"}, {"plus", true}});
+    EXPECT_GT(plusLit, trace.Find({{"kind", "trade"}, {"event", "toy"}, {"side", "bot"}}));
     // The tutorial's hint finger shows with the level and goes once the toy left the strip.
     const int hint = trace.Find({{"kind", "tutorial"}, {"event", "trading_shown"}});
     ASSERT_GE(hint, 0);
@@ -172,26 +183,16 @@ TEST(EndToEnd, WinContinueThenFailTwiceThroughTheResultPanels) {
     const std::string strip = ui + "GAMEPLAY_PANEL/Root/InventoryStrip";
     const std::string levels = "Boot/GameRoot/Levels/";
     nlohmann::json script = nlohmann::json::array({
-        {{"wait", 1.0}},
-        {{"tap", kStartButton}},
-        {{"wait", 2.5}},
-        {{"flick", {{"from", strip + "/SquishesRoot/Content/PeachSquish"}, {"dy", 0.45}}}},
-        {{"wait", 4.0}},
-        {{"tap", levels + "Level_1/PlayerPlusButton"}},
-        {{"wait", 4.0}},
-        {{"tap", levels + "Level_1/PlayerAcceptButton"}},
-        {{"wait", 7.0}},
-        {{"tap", ui + "LEVEL_COMPLETE_PANEL/Root/NoThanksButton"}},  // step 9
-        {{"wait", 3.0}},
-        {{"tap", levels + "Level_2/PlayerCancelButton"}},  // step 11
-        {{"wait", 2.0}},
-        {{"tap", ui + "LEVEL_FAILED_PANEL/Root/ContinueButton"}},  // step 13
-        {{"wait", 3.0}},
-        {{"tap", levels + "Level_3/PlayerCancelButton"}},  // step 15
-        {{"wait", 2.0}},
-        {{"tap", ui + "LEVEL_FAILED_PANEL/Root/MainMenuButton"}},  // step 17
-        {{"wait", 1.0}},
-        {{"quit", true}},
+        {{"wait", 1.0}}, {{"tap", kStartButton}},
+        {{"wait", 2.5}}, {{"flick", {{"from", strip + "/SquishesRoot/Content/PeachSquish"}, {"dy", 0.45}}}},
+        {{"wait", 4.0}}, {{"tap", levels + "Level_1/PlayerPlusButton"}},
+        {{"wait", 4.0}}, {{"tap", levels + "Level_1/PlayerAcceptButton"}},
+        {{"wait", 7.0}}, {{"tap", ui + "LEVEL_COMPLETE_PANEL/Root/NoThanksButton"}},  // step 9
+        {{"wait", 3.0}}, {{"tap", levels + "Level_2/PlayerCancelButton"}},            // step 11
+        {{"wait", 2.0}}, {{"tap", ui + "LEVEL_FAILED_PANEL/Root/ContinueButton"}},    // step 13
+        {{"wait", 3.0}}, {{"tap", levels + "Level_3/PlayerCancelButton"}},            // step 15
+        {{"wait", 2.0}}, {{"tap", ui + "LEVEL_FAILED_PANEL/Root/MainMenuButton"}},    // step 17
+        {{"wait", 1.0}}, {{"quit", true}},
     });
     Content::SessionOptions session;
     session.dataDir = data.Path();

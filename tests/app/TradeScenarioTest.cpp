@@ -187,6 +187,11 @@ TEST_F(TradeScenario, TimeRunsOutWithBothSidesFilledThenTheDilemmaIsAccepted) {
     EXPECT_EQ(timeout[0]["dilemma"], true);
     // In the dilemma only Accept and Cancel work: the Plus tap is not a press.
     const int dilemma = trace.Find({{"kind", "trade"}, {"event", "timeout"}});
+    EXPECT_GT(
+        trace.Find(
+            {{"kind", "trade"}, {"event", "buttons"}, {"plus", false}, {"accept", true}, {"cancel", true}},
+            dilemma),
+        dilemma);
     const int firstPress = trace.Find({{"kind", "trade"}, {"event", "press"}}, dilemma);
     ASSERT_GT(firstPress, dilemma);
     EXPECT_EQ(trace.lines[static_cast<size_t>(firstPress)]["button"], "Accept");
