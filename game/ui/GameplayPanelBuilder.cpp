@@ -108,11 +108,13 @@ void BuildTutorials(Transform* parent) {
     GameObject* trading = Fill("TradingGameTutorial", rootGo->GetTransform());
     GameObject* finger = Element("FingerRoot", trading->GetTransform(), {0.5f, 0}, {0, 840}, {900, 260});
     GameObject* arrow = Element("Finger", finger->GetTransform(), {0.5f, 0}, {0, 60}, {140, 140});
+    // The arrow sprite points down: half a turn makes it point up, the way the toy goes.
     AddImage(arrow, "arrow", Color::White());
-    arrow->GetTransform()->SetLocalEulerAngles({0, 0, 90});
-    AddLabel("Hint",
-             Element("HintText", finger->GetTransform(), {0.5f, 1}, {0, -30}, {900, 90})->GetTransform(),
-             "DRAG A TOY ONTO THE TABLE", 56);
+    arrow->GetTransform()->SetLocalEulerAngles({0, 0, 180});
+    // A dark plate under the hint keeps it readable over the white table cloth.
+    GameObject* hint = Element("HintText", finger->GetTransform(), {0.5f, 1}, {0, -10}, {980, 150});
+    AddImage(hint, "panel_background", Color(0, 0, 0, 0.55f));
+    AddLabel("Hint", hint->GetTransform(), "DRAG A TOY ONTO THE TABLE", 52);
     auto* tradingPanel = trading->AddComponent<UITradingTutorialPanel>();
     tradingPanel->SetFingerRoot(finger);
     // Its content (the try-toys hint finger) comes with the try-toys mode.
