@@ -164,52 +164,38 @@ void DeepGameEventsAnalytics::StageIdentity(const StageAnalyticsParams& s, Analy
     if (s.StageId) p.Set(_constants.StageId, *s.StageId);
 }
 
+void DeepGameEventsAnalytics::StageEvent(GameEventsMask type, std::string_view name,
+                                         const StageAnalyticsParams& s, StageFields fields,
+                                         const CustomParameters& custom) {
+    if (!Supports(type) || !IsShouldNotify(s.LevelNumber)) return;
+    BeforeProcessEvent(type, s.LevelNumber);
+    ScratchProperties p;
+    BeforeFillEventData(type, *p);
+    StageIdentity(s, *p);
+    if (fields.result && s.Result) p->Set(_constants.Result, *s.Result);
+    if (fields.time && s.TimeSeconds) p->Set(_constants.Time, *s.TimeSeconds);
+    if (fields.progress && s.Progress) p->Set(_constants.Progress, *s.Progress);
+    if (fields.continues && s.ContinueCount) p->Set(_constants.Continue, *s.ContinueCount);
+    Finish(type, name, *p, custom);
+}
+
 void DeepGameEventsAnalytics::NotifyStageStart(const StageAnalyticsParams& s,
                                                const CustomParameters& custom) {
-    if (!Supports(GameEventsMask::StageStart) || !IsShouldNotify(s.LevelNumber)) return;
-    BeforeProcessEvent(GameEventsMask::StageStart, s.LevelNumber);
-    ScratchProperties p;
-    BeforeFillEventData(GameEventsMask::StageStart, *p);
-    StageIdentity(s, *p);
-    if (s.TimeSeconds) p->Set(_constants.Time, *s.TimeSeconds);
-    Finish(GameEventsMask::StageStart, _constants.StageStart, *p, custom);
+    StageEvent(GameEventsMask::StageStart, _constants.StageStart, s, {.time = true}, custom);
 }
-
 void DeepGameEventsAnalytics::NotifyStageFinish(const StageAnalyticsParams& s,
                                                 const CustomParameters& custom) {
-    if (!Supports(GameEventsMask::StageFinish) || !IsShouldNotify(s.LevelNumber)) return;
-    BeforeProcessEvent(GameEventsMask::StageFinish, s.LevelNumber);
-    ScratchProperties p;
-    BeforeFillEventData(GameEventsMask::StageFinish, *p);
-    StageIdentity(s, *p);
-    if (s.Result) p->Set(_constants.Result, *s.Result);
-    if (s.TimeSeconds) p->Set(_constants.Time, *s.TimeSeconds);
-    if (s.Progress) p->Set(_constants.Progress, *s.Progress);
-    if (s.ContinueCount) p->Set(_constants.Continue, *s.ContinueCount);
-    Finish(GameEventsMask::StageFinish, _constants.StageFinish, *p, custom);
+    StageEvent(GameEventsMask::StageFinish, _constants.StageFinish, s,
+               {.result = true, .time = true, .progress = true, .continues = true}, custom);
 }
-
 void DeepGameEventsAnalytics::NotifyStagePrefail(const StageAnalyticsParams& s,
                                                  const CustomParameters& custom) {
-    if (!Supports(GameEventsMask::StagePrefail) || !IsShouldNotify(s.LevelNumber)) return;
-    BeforeProcessEvent(GameEventsMask::StagePrefail, s.LevelNumber);
-    ScratchProperties p;
-    BeforeFillEventData(GameEventsMask::StagePrefail, *p);
-    StageIdentity(s, *p);
-    if (s.TimeSeconds) p->Set(_constants.Time, *s.TimeSeconds);
-    if (s.Progress) p->Set(_constants.Progress, *s.Progress);
-    if (s.ContinueCount) p->Set(_constants.Continue, *s.ContinueCount);
-    Finish(GameEventsMask::StagePrefail, _constants.StagePrefail, *p, custom);
+    StageEvent(GameEventsMask::StagePrefail, _constants.StagePrefail, s,
+               {.time = true, .progress = true, .continues = true}, custom);
 }
-
 void DeepGameEventsAnalytics::NotifyStageContinue(const StageAnalyticsParams& s,
                                                   const CustomParameters& custom) {
-    if (!Supports(GameEventsMask::StageContinue) || !IsShouldNotify(s.LevelNumber)) return;
-    BeforeProcessEvent(GameEventsMask::StageContinue, s.LevelNumber);
-    ScratchProperties p;
-    BeforeFillEventData(GameEventsMask::StageContinue, *p);
-    StageIdentity(s, *p);
-    Finish(GameEventsMask::StageContinue, _constants.StageContinue, *p, custom);
+    StageEvent(GameEventsMask::StageContinue, _constants.StageContinue, s, {}, custom);
 }
 
 void DeepGameEventsAnalytics::SendScreenShow(std::string_view screen, std::optional<int> levelNumber,

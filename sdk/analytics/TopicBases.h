@@ -128,6 +128,12 @@ protected:
 private:
     void LevelEvent(GameEventsMask type, std::string_view name, const LevelAnalyticsParams& params,
                     bool withTime, const CustomParameters& custom);
+    // Which of a stage's optional fields an event carries (always in this order).
+    struct StageFields {
+        bool result = false, time = false, progress = false, continues = false;
+    };
+    void StageEvent(GameEventsMask type, std::string_view name, const StageAnalyticsParams& params,
+                    StageFields fields, const CustomParameters& custom);
     void StageIdentity(const StageAnalyticsParams& params, AnalyticsProperties& properties) const;
     void Finish(GameEventsMask type, std::string_view name, AnalyticsProperties& properties,
                 const CustomParameters& custom);

@@ -330,6 +330,44 @@ TEST_F(AnalyticsFixture, StageEventsAreValidatedButStillSent) {
     EXPECT_EQ(sent->Properties.Text("stage_count"), "3");
 }
 
+TEST_F(AnalyticsFixture, EachStageEventCarriesItsOwnOptionalFields) {
+    AddServices<Wisp>();
+    Start();
+    const auto full = [] {
+        return StageAnalyticsParams(1, "0", 2, 3)
+            .WithTime(40)
+            .WithProgress(70)
+            .WithContinue(1)
+            .WithResult("win");
+    };
+    struct Case {
+        const char* event;
+        void (*send)(const StageAnalyticsParams&);
+        bool result, time, progress, continues;
+    };
+    const Case cases[] = {
+        {"game_stage_start", [](const StageAnalyticsParams& s) { CommonEvents::NotifyStageStart(s); }, false,
+         true, false, false},
+        {"game_stage_finish", [](const StageAnalyticsParams& s) { CommonEvents::NotifyStageFinish(s); }, true,
+         true, true, true},
+        {"game_prefail_stage", [](const StageAnalyticsParams& s) { CommonEvents::NotifyStagePrefail(s); },
+         false, true, true, true},
+        {"game_continue_stage", [](const StageAnalyticsParams& s) { CommonEvents::NotifyStageContinue(s); },
+         false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        c.send(full());
+        const auto* sent = Service<Wisp>().Find(c.event);
+        ASSERT_NE(sent, nullptr);
+        EXPECT_EQ(sent->Properties.Text("stage_number"), "2");
+        EXPECT_EQ(sent->Properties.Contains("result"), c.result);
+        EXPECT_EQ(sent->Properties.Contains("time"), c.time);
+        EXPECT_EQ(sent->Properties.Contains("progress"), c.progress);
+        EXPECT_EQ(sent->Properties.Contains("continue"), c.continues);
+    }
+}
+
 TEST_F(AnalyticsFixture, UserInfoGoesOutOnceWhenEveryServiceHasReported) {
     struct UserAnalytics final : AbstractUserAnalytics {
         using AbstractUserAnalytics::AbstractUserAnalytics;
