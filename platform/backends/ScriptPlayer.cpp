@@ -9,6 +9,7 @@
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "platform/json/JsonLimits.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/sim/Knobs.h"
@@ -21,12 +22,13 @@ using Engine::Vector2;
 using Engine::Vector3;
 
 bool ScriptPlayer::Parse(const std::string& text, std::vector<nlohmann::json>& steps, std::string* error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    std::string why;
+    nlohmann::json doc = Engine::ParseBoundedJson(text, &why);
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
-    if (doc.is_discarded()) return fail("not valid JSON");
+    if (doc.is_discarded()) return fail(why);
     if (!doc.is_array()) return fail("the script must be a JSON list of steps");
     steps.clear();
     for (size_t i = 0; i < doc.size(); ++i) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/json/JsonLimits.h"
 
 namespace Engine {
 
@@ -210,9 +211,10 @@ inline std::string Dump(const OrderedJson& j, bool prettyPrint) {
     return j.dump(prettyPrint ? 4 : -1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
-// Parses without throwing; a discarded value means the text is not JSON.
-inline OrderedJson Parse(std::string_view text) {
-    return OrderedJson::parse(text, nullptr, false);
+// Parses without throwing; a discarded value means the text is not JSON or breaks the
+// limits on outside JSON (see JsonLimits), and `why` (when given) says which.
+inline OrderedJson Parse(std::string_view text, std::string* why = nullptr) {
+    return ParseBoundedJson<OrderedJson>(text, why);
 }
 
 }  // namespace json_detail
@@ -271,9 +273,10 @@ public:
 private:
     template <class T>
     static bool TryOverwrite(std::string_view text, T& record, std::string* error) {
-        OrderedJson doc = json_detail::Parse(text);
+        std::string why;
+        OrderedJson doc = json_detail::Parse(text, &why);
         if (doc.is_discarded()) {
-            if (error) *error = "text is not valid JSON";
+            if (error) *error = "text is unusable: " + why;
             return false;
         }
         if (!doc.is_object()) {

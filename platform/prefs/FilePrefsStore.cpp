@@ -110,9 +110,10 @@ void FilePrefsStore::Load() {
         KeepAside("it could not be read");
         return;
     }
-    OrderedJson doc = json_detail::Parse(buffer.view());
+    std::string why;
+    OrderedJson doc = json_detail::Parse(buffer.view(), &why);
     if (doc.is_discarded()) {
-        KeepAside("it is not valid JSON");
+        KeepAside("it is " + why);
         return;
     }
     auto entries = doc.is_object() ? doc.find("entries") : doc.end();

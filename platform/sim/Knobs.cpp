@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
+#include "platform/json/JsonLimits.h"
 
 namespace Platform {
 namespace {
@@ -40,7 +41,7 @@ bool Knobs::SetFromText(std::string_view assignment) {
     }
     std::string name(assignment.substr(0, eq));
     std::string text(assignment.substr(eq + 1));
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json value = Engine::ParseBoundedJson(text);
     Set(name, value.is_discarded() ? nlohmann::json(text) : value);
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/JsonLimits.h"
+
 namespace OrvixSDK {
 
 using DateTime = std::chrono::system_clock::time_point;
@@ -47,7 +49,7 @@ public:
     template <class T>
     std::optional<T> Get(const std::string& key, std::optional<T> defaultValue = std::nullopt) const {
         if (!HasKey(key)) return defaultValue;
-        auto json = nlohmann::json::parse(GetString(key), nullptr, false);
+        auto json = Engine::ParseBoundedJson(GetString(key));
         if (json.is_discarded()) return defaultValue;
         try {
             return json.template get<T>();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/engine/Log.h"
+#include "platform/json/JsonLimits.h"
 
 namespace OrvixSDK {
 
@@ -107,9 +108,10 @@ SettingsAssets::ReadResult SettingsAssets::ReadJson(std::string_view assetName, 
     if (!file) return ReadResult::Missing;
     std::stringstream text;
     text << file.rdbuf();
-    out = nlohmann::ordered_json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    std::string why;
+    out = Engine::ParseBoundedJson<nlohmann::ordered_json>(text.str(), &why);
     if (out.is_discarded()) {
-        ReportInvalid(assetName, "malformed JSON");
+        ReportInvalid(assetName, why);
         return ReadResult::Invalid;
     }
     if (!out.is_object()) {

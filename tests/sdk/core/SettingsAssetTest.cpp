@@ -36,7 +36,7 @@ TEST_F(SettingsAssetTest, BadAssetsGiveDefaultsWithAnError) {
     };
     const Case cases[] = {
         {"missing file", nullptr, nullptr},
-        {"malformed", "{\"DebugBuildLogLevel\": \"Info\"", "'LoggingSettings' is invalid (malformed JSON)"},
+        {"malformed", "{\"DebugBuildLogLevel\": \"Info\"", "'LoggingSettings' is invalid (not valid JSON)"},
         {"not an object", "[1, 2]", "'LoggingSettings' is invalid (the top level is not an object)"},
         {"unknown enum", "{\"DebugBuildLogLevel\": \"Loud\"}",
          "'LoggingSettings' is invalid (field 'DebugBuildLogLevel': unknown value 'Loud')"},
