@@ -73,19 +73,25 @@ TEST_F(ScriptPlayerTest, TapsAnInterfaceElementByItsPathThroughThePointer) {
     EXPECT_GE(trace.lines[1]["t"].get<double>(), 0.25);
 }
 
+// Steps handed over without Parse (sessions built in code) are checked as they play: a malformed
+// one is skipped as is one that only fails at run time (no object there, a point off screen).
 TEST_F(ScriptPlayerTest, BadStepsAreLoggedAndSkipped) {
     TestSupport::LogCapture log;
     TraceCapture trace;
-    ScriptPlayer* player = Play(R"([{"tap": "Canvas/Missing"}, {"bogus": 1}, {"wait": "soon"},
-                                    {"tap_screen": [1]}, {"tap": "Canvas/Menu/Start"}])");
+    auto* player = world.CreateGameObject("player")->AddComponent<ScriptPlayer>();
+    player->Play(nlohmann::json::parse(R"([{"tap": "Canvas/Missing"}, {"bogus": 1}, {"wait": "soon"},
+                                           {"tap_screen": [1]}, {"tap_screen": [1081, 10]},
+                                           {"tap": "Canvas/Menu/Start"}])")
+                     .get<std::vector<nlohmann::json>>());
     world.RunFrames(5);
     EXPECT_TRUE(player->Finished());
     EXPECT_EQ(clicked, 1) << "the good step after the bad ones still runs";
     EXPECT_TRUE(log.Contains("no active object at 'Canvas/Missing'"));
     EXPECT_TRUE(log.Contains("unknown step 'bogus'"));
+    EXPECT_TRUE(log.Contains("off the screen"));
     int errors = 0;
     for (auto& l : trace.lines) errors += l.contains("error") ? 1 : 0;
-    EXPECT_EQ(errors, 4);
+    EXPECT_EQ(errors, 5);
 }
 
 TEST(ScriptParse, RejectsWhatIsNotAListOfSteps) {
