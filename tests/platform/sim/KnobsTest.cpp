@@ -43,7 +43,9 @@ TEST(Knobs, AssignmentsAreCheckedAgainstTheDeclaredKindAndRange) {
     for (const Case& c : cases) {
         std::string why;
         EXPECT_EQ(Knobs::SetFromText(c.text, &why), c.ok) << c.text << ": " << why;
-        if (!c.ok) EXPECT_NE(why.find(c.reason), std::string::npos) << c.text << ": " << why;
+        if (!c.ok) {
+            EXPECT_NE(why.find(c.reason), std::string::npos) << c.text << ": " << why;
+        }
     }
     EXPECT_EQ(Knobs::Get("network"), nlohmann::json(false));
     EXPECT_EQ(Knobs::Get("notifications.permission"), nlohmann::json("granted"));
