@@ -1,8 +1,10 @@
 // ToyBarter: command line, wiring of the engine layer, and the frame loop driver.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,8 +16,10 @@
 #include "content/GameSession.h"
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/backends/ScriptPlayer.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Trace.h"
 #include "platform/prefs/FilePrefsStore.h"
+#include "platform/sim/Knobs.h"
 
 #ifndef TB_VERSION
 #define TB_VERSION "0.0.0"
@@ -25,7 +29,7 @@ namespace {
 
 struct Options {
     bool headless = false;
-    std::optional<int> frames;
+    std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::string dataDir;
     std::optional<uint32_t> seed;
@@ -44,7 +48,97 @@ struct Options {
 constexpr double kDefaultHeadlessSeconds = 10.0;
 constexpr double kScriptSafetySeconds = 3600.0;  // a script that never ends still stops
 
-std::optional<std::vector<nlohmann::json>> LoadScript(const std::string& path) {
+// Exit statuses (docs/SCRIPTING.md lists them).
+constexpr int kExitOk = 0;
+constexpr int kExitRunFailed = 1;    // the window could not open, the screenshot was not written
+constexpr int kExitUsage = 2;        // a command line, script or knob the app cannot honour
+constexpr int kExitNotSaved = 3;     // the run played, but its progress could not be saved
+constexpr int kExitSignalBase = 128; // + the signal's number: stopped by a signal, progress saved
+
+// Bounds of what the command line accepts: a day of game time, a window from a small phone to
+// an 8K screen, levels a built-in player could play in that day.
+constexpr double kMaxSeconds = 86400.0;
+constexpr int64_t kMaxFrames = 86400 * 60;
+constexpr int kMinWindowSide = 320;
+constexpr int kMaxWindowSide = 8192;
+constexpr int kMaxLevels = 100000;
+
+// One clear line on standard error, and the usage status.
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "error: %s\n", why.c_str());
+    return kExitUsage;
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// "WIDTHxHEIGHT", both plain positive integers, nothing else.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%6dx%6d%n", &w, &h, &used) != 2 || used != static_cast<int>(text.size()))
+        return false;
+    if (text.find_first_of("+- ") != std::string::npos) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+// What the command line asks that the app cannot honour, as one readable sentence; empty when
+// everything can be done.
+std::string Check(const Options& o) {
+    if (o.seconds && !(std::isfinite(*o.seconds) && *o.seconds >= 0 && *o.seconds <= kMaxSeconds))
+        return "--seconds must be between 0 and " + Number(kMaxSeconds) + ", not " + Number(*o.seconds);
+    if (o.frames && (*o.frames < 0 || *o.frames > kMaxFrames))
+        return "--frames must be between 0 and " + std::to_string(kMaxFrames) + " (a day of frames), not " +
+               std::to_string(*o.frames);
+    if (o.screenshotAt) {
+        // The frame must come before the run ends.
+        const double runSeconds = o.seconds ? *o.seconds
+                                  : o.frames ? static_cast<double>(*o.frames) * Platform::HeadlessBackend::FrameTime()
+                                             : kMaxSeconds;
+        if (!(std::isfinite(*o.screenshotAt) && *o.screenshotAt >= 0 && *o.screenshotAt <= runSeconds))
+            return "--at must be between 0 and " + Number(runSeconds) + " (the length of the run), not " +
+                   Number(*o.screenshotAt);
+    }
+    if (!o.windowSize.empty()) {
+        int w = 0, h = 0;
+        if (!ParseWindowSize(o.windowSize, w, h))
+            return "--window-size takes WIDTHxHEIGHT, such as 540x960, not '" + o.windowSize + "'";
+        if (w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide)
+            return "--window-size must be between " + std::to_string(kMinWindowSide) + "x" +
+                   std::to_string(kMinWindowSide) + " and " + std::to_string(kMaxWindowSide) + "x" +
+                   std::to_string(kMaxWindowSide) + ", not " + o.windowSize;
+    }
+    if (o.levels != 0 && !o.autoplay) return "--levels counts the built-in player's levels: it needs --autoplay";
+    if (o.levels < 0 || o.levels > kMaxLevels)
+        return "--levels must be between 0 and " + std::to_string(kMaxLevels) + ", not " + std::to_string(o.levels);
+    for (const std::string& knob : o.knobs) {
+        std::string name, why;
+        nlohmann::json value;
+        if (!Platform::Knobs::ParseAssignment(knob, name, value, &why)) return "--knob " + knob + ": " + why;
+    }
+    return {};
+}
+
+// SIGTERM, SIGINT and SIGHUP end the run as a quit does: the frame loop stops after the frame,
+// the quit hooks run and the saved data is written. The handler only stores the signal number.
+// SA_RESETHAND puts the default action back, so a second signal still stops a run that hangs.
+extern "C" void OnQuitSignal(int signal) {
+    Engine::Application::QuitFromSignal(signal);
+}
+
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+std::optional<std::vector<nlohmann::json>> LoadScript(const std::string& path, Engine::Vector2 screen) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "error: cannot read the script '%s'\n", path.c_str());
@@ -54,7 +148,7 @@ std::optional<std::vector<nlohmann::json>> LoadScript(const std::string& path) {
     text << in.rdbuf();
     std::vector<nlohmann::json> steps;
     std::string why;
-    if (!Platform::ScriptPlayer::Parse(text.str(), steps, &why)) {
+    if (!Platform::ScriptPlayer::Parse(text.str(), steps, &why, screen)) {
         std::fprintf(stderr, "error: the script '%s' is unusable: %s\n", path.c_str(), why.c_str());
         return std::nullopt;
     }
@@ -71,11 +165,9 @@ bool UseWindow(const Options& options) {
 bool SetUpWindow(const Options& options, Content::SessionOptions& session) {
     session.backend = Content::SessionBackend::Window;
     session.window.fallBackToHeadless = !options.window && options.screenshot.empty();
-    if (!options.windowSize.empty() && std::sscanf(options.windowSize.c_str(), "%dx%d", &session.window.width,
-                                                   &session.window.height) != 2) {
-        std::fprintf(stderr, "error: --window-size takes WIDTHxHEIGHT, such as 540x960\n");
-        return false;
-    }
+    if (!options.windowSize.empty() &&
+        !ParseWindowSize(options.windowSize, session.window.width, session.window.height))
+        return false;  // Check refused it already
     session.window.screenshot = options.screenshot;
     session.window.screenshotAt = options.screenshotAt.value_or(0.0);
     // A screenshot is of a repeatable frame: simulated frame steps, as headless.
@@ -112,9 +204,17 @@ bool ReportWindow(const Options& options, const Content::SessionResult& result) 
 }
 
 int Run(const Options& options) {
+    if (std::string why = Check(options); !why.empty()) return Refuse(why);
+    const bool window = UseWindow(options);
     std::optional<std::vector<nlohmann::json>> script;
-    if (!options.script.empty() && !(script = LoadScript(options.script))) return 2;
-    if (!options.trace.empty() && !Engine::Trace::OpenFile(options.trace)) return 2;
+    // Headless, the screen is the default phone screen from the start; a window's is known
+    // only once it is open, so its points are checked as their steps play.
+    const Engine::Vector2 screen =
+        window ? Engine::Vector2{0, 0}
+               : Engine::Vector2{static_cast<float>(Engine::Application::ScreenWidth()),
+                                 static_cast<float>(Engine::Application::ScreenHeight())};
+    if (!options.script.empty() && !(script = LoadScript(options.script, screen))) return kExitUsage;
+    if (!options.trace.empty() && !Engine::Trace::OpenFile(options.trace)) return kExitUsage;
 
     const std::filesystem::path dataDir = options.dataDir.empty()
                                               ? Engine::FilePrefsStore::DefaultDataDirectory()
@@ -123,8 +223,7 @@ int Run(const Options& options) {
                            : script || (options.autoplay && options.levels > 0) ? kScriptSafetySeconds
                                                                                 : kDefaultHeadlessSeconds;
     Content::SessionOptions session;
-    const bool window = UseWindow(options);
-    if (window && !SetUpWindow(options, session)) return 2;
+    if (window && !SetUpWindow(options, session)) return kExitUsage;
     session.dataDir = dataDir;
     session.seed = options.seed;
     session.script = std::move(script);
@@ -135,8 +234,9 @@ int Run(const Options& options) {
     session.maxFrames =
         options.frames ? *options.frames : std::llround(seconds / Platform::HeadlessBackend::FrameTime());
     if (window && !options.frames && !options.seconds) session.maxFrames = WindowFrames(session);
+    InstallQuitSignals();
     const Content::SessionResult result = Content::RunSession(std::move(session));
-    if (window && !ReportWindow(options, result)) return 1;
+    if (window && !ReportWindow(options, result)) return kExitRunFailed;
     std::printf("ToyBarter %s: %lld frames, %.2f s of game time, %zu objects\n", TB_VERSION,
                 static_cast<long long>(result.frames), result.gameSeconds, result.objects);
     if (result.autoplaySummary) std::printf("%s\n", result.autoplaySummary->c_str());
@@ -144,7 +244,16 @@ int Run(const Options& options) {
         Engine::Trace::Close();
         std::printf("trace: %s\n", options.trace.c_str());
     }
-    return 0;
+    if (!result.saved) {
+        std::fprintf(stderr, "error: the progress of this run was not saved: %s cannot be written\n",
+                     dataDir.string().c_str());
+        return kExitNotSaved;
+    }
+    if (const int signal = Engine::Application::QuitSignal()) {
+        std::fprintf(stderr, "stopped by signal %d (%s); progress saved\n", signal, strsignal(signal));
+        return kExitSignalBase + signal;
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -159,14 +268,13 @@ int main(int argc, char** argv) {
     auto* screenshot = cli.add_option("--screenshot", options.screenshot,
                                       "Write the frame at --at seconds of game time as a PNG, then stop")
                            ->excludes(headless);
-    cli.add_option("--at", options.screenshotAt, "Game time of the screenshot, in seconds")
-        ->check(CLI::NonNegativeNumber)
+    cli.add_option("--at", options.screenshotAt, "Game time of the screenshot, in seconds, within the run")
         ->needs(screenshot);
     cli.add_option("--window-size", options.windowSize,
-                   "Window size, WIDTHxHEIGHT (default: phone-shaped, fitting the display)");
-    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
-        ->check(CLI::NonNegativeNumber)
+                   "Window size, WIDTHxHEIGHT from 320x320 to 8192x8192 (default: phone-shaped, fitting the display)")
+        ->excludes(headless);
+    cli.add_option("--frames", options.frames, "Stop after this many frames (at most a day of them)");
+    cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game time (0 to 86400)")
         ->excludes("--frames");
     cli.add_option("--data-dir", options.dataDir,
                    "Folder for saved data (default: $XDG_DATA_HOME/toybarter)");
@@ -176,10 +284,18 @@ int main(int argc, char** argv) {
     cli.add_flag("--realtime", options.realtime, "Pace frames to the wall clock instead of simulating time");
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the built-in player trade on its own, level after level");
-    cli.add_option("--levels", options.levels, "With --autoplay: stop after this many levels have ended")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--levels", options.levels, "With --autoplay: stop after this many levels have ended");
     cli.add_option("--knob", options.knobs, "Set a simulation knob, name=value (repeatable)");
     cli.set_version_flag("--version", std::string("ToyBarter ") + TB_VERSION);
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // One line, and the usage status whatever CLI11's own code for the error is.
+        return Refuse(std::string(e.what()) + " (see --help)");
+    }
     return Run(options);
 }

@@ -8,6 +8,7 @@
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sim/Knobs.h"
@@ -44,6 +45,12 @@ SessionResult RunSession(SessionOptions options) {
     SessionResult result;
     Engine::World world;
     for (const std::string& knob : options.knobs) Platform::Knobs::SetFromText(knob);
+    // A folder that cannot be written is said once, here; the game still plays (what was saved
+    // before is still read) and the run's result tells whether its progress was kept.
+    if (Engine::DataDirectory::ProbeResult probe = Engine::DataDirectory::Probe(options.dataDir); !probe.writable) {
+        result.savesOff = probe.why;
+        Engine::Debug::LogWarning("saves are off: " + probe.why + "; the game plays, but this run's progress will not be kept");
+    }
     Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(options.dataDir));
     const std::filesystem::path content =
         options.contentDir.empty() ? ContentDirectory() : options.contentDir;
@@ -104,7 +111,7 @@ SessionResult RunSession(SessionOptions options) {
         result.frames = backend.Run(world, options.maxFrames, done);
     }
     if (Autoplayer* a = autoplayer.Get()) result.autoplaySummary = Autoplayer::FormatSummary(a->GetSummary());
-    Engine::PlayerPrefs::Save();
+    result.saved = Engine::PlayerPrefs::Save();
     result.gameSeconds = Engine::Time::TimeSinceStart();
     result.objects = world.Objects().size();
     return result;

@@ -40,7 +40,7 @@ struct SessionOptions {
     std::filesystem::path contentDir;  // empty: the shipped content folder
     std::optional<uint32_t> seed;
     std::optional<std::vector<nlohmann::json>> script;  // ends the run when it has played
-    std::vector<std::string> knobs;                     // "name=value"
+    std::vector<std::string> knobs;                     // "name=value"; refused ones are logged and skipped
     int64_t maxFrames = 600;
     bool realtime = false;  // pace frames to the wall clock (headless)
     SessionBackend backend = SessionBackend::Headless;
@@ -61,6 +61,11 @@ struct SessionResult {
     std::string windowError;          // why the window could not open (nothing ran, unless it fell back)
     Platform::FrameStats frameStats;  // windowed runs
     bool screenshotWritten = false;
+    // Why the data folder cannot be written, found at start-up (reported once; the run still
+    // plays); empty when it can be.
+    std::string savesOff;
+    // The last save at the end of the run kept everything; false when the run's progress is lost.
+    bool saved = true;
 };
 
 SessionResult RunSession(SessionOptions options);

@@ -21,7 +21,100 @@ namespace Platform {
 using Engine::Vector2;
 using Engine::Vector3;
 
-bool ScriptPlayer::Parse(const std::string& text, std::vector<nlohmann::json>& steps, std::string* error) {
+namespace {
+
+constexpr const char* kOperations[] = {"wait", "tap", "tap_screen", "flick", "hold", "knob", "quit"};
+
+bool IsOperation(const std::string& key) {
+    for (const char* op : kOperations)
+        if (key == op) return true;
+    return false;
+}
+
+bool FiniteNumber(const nlohmann::json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
+
+// A number of seconds within [0, ScriptPlayer::kMaxSeconds].
+bool Duration(const nlohmann::json& v) {
+    return FiniteNumber(v) && v.get<double>() >= 0 && v.get<double>() <= ScriptPlayer::kMaxSeconds;
+}
+
+bool Path(const nlohmann::json& v) {
+    return v.is_string() && !v.get_ref<const std::string&>().empty();
+}
+
+std::string Pixels(float v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+// Whether a point lies on a screen of the given size (not checked when the size is not known).
+bool OnScreen(Vector2 p, Vector2 screen) {
+    if (p.x < 0 || p.y < 0) return false;
+    return screen.x <= 0 || screen.y <= 0 || (p.x <= screen.x && p.y <= screen.y);
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptPlayer::CheckStep(const nlohmann::json& step, Vector2 screen, std::string* why) {
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (!step.is_object()) return fail("a step is an object");
+    std::string op;
+    for (auto it = step.begin(); it != step.end(); ++it) {
+        if (!IsOperation(it.key())) continue;
+        if (!op.empty()) return fail("a step names one operation, not both '" + op + "' and '" + it.key() + "'");
+        op = it.key();
+    }
+    if (op.empty()) {
+        if (step.empty()) return fail("an empty step");
+        return fail("unknown step '" + step.begin().key() + "'");
+    }
+    for (auto it = step.begin(); it != step.end(); ++it)
+        if (it.key() != op && !(op == "hold" && it.key() == "seconds"))
+            return fail(op + " takes no key '" + it.key() + "'");
+    const nlohmann::json& arg = step[op];
+    const std::string seconds = "between 0 and " + std::to_string(static_cast<int>(kMaxSeconds));
+    if (op == "wait") {
+        if (!Duration(arg)) return fail("wait takes a number of seconds " + seconds + ", not " + arg.dump());
+    } else if (op == "tap") {
+        if (!Path(arg)) return fail("tap takes a path of names");
+    } else if (op == "hold") {
+        if (!Path(arg)) return fail("hold takes a path of names");
+        if (step.contains("seconds") && !Duration(step["seconds"]))
+            return fail("hold's seconds must be " + seconds + ", not " + step["seconds"].dump());
+    } else if (op == "tap_screen") {
+        if (!arg.is_array() || arg.size() != 2 || !FiniteNumber(arg[0]) || !FiniteNumber(arg[1]))
+            return fail("tap_screen takes [x, y] in pixels");
+        const Vector2 p{arg[0].get<float>(), arg[1].get<float>()};
+        if (!OnScreen(p, screen))
+            return fail("tap_screen " + arg.dump() + " is off the screen" +
+                        (screen.x > 0 ? " (" + Pixels(screen.x) + "x" + Pixels(screen.y) + ")" : ""));
+    } else if (op == "flick") {
+        if (!arg.is_object()) return fail("flick takes {\"from\": PATH, \"dy\": share of the screen height}");
+        for (auto it = arg.begin(); it != arg.end(); ++it)
+            if (it.key() != "from" && it.key() != "dy") return fail("flick takes no key '" + it.key() + "'");
+        if (!arg.contains("from") || !Path(arg["from"])) return fail("flick takes a path of names in \"from\"");
+        if (arg.contains("dy")) {
+            const nlohmann::json& dy = arg["dy"];
+            if (!FiniteNumber(dy) || std::fabs(dy.get<double>()) > kMaxFlick)
+                return fail("flick's dy must be between -1 and 1 (a share of the screen height), not " + dy.dump());
+        }
+    } else if (op == "knob") {
+        if (!arg.is_object()) return fail("knob takes an object of names and values");
+        std::string reason;
+        for (auto it = arg.begin(); it != arg.end(); ++it)
+            if (!Knobs::Check(it.key(), it.value(), &reason)) return fail(reason);
+    } else if (op == "quit") {
+        if (arg != true) return fail("quit takes true");
+    }
+    return op;
+}
+
+bool ScriptPlayer::Parse(const std::string& text, std::vector<nlohmann::json>& steps, std::string* error,
+                         Vector2 screen) {
     std::string why;
     nlohmann::json doc = Engine::ParseBoundedJson(text, &why);
     auto fail = [&](std::string why) {
@@ -33,6 +126,7 @@ bool ScriptPlayer::Parse(const std::string& text, std::vector<nlohmann::json>& s
     steps.clear();
     for (size_t i = 0; i < doc.size(); ++i) {
         if (!doc[i].is_object()) return fail("step " + std::to_string(i) + " is not an object");
+        if (!CheckStep(doc[i], screen, &why)) return fail("step " + std::to_string(i) + ": " + why);
         steps.push_back(doc[i]);
     }
     return true;
@@ -96,7 +190,12 @@ std::optional<Vector2> ScriptPlayer::Target(const nlohmann::json& path, size_t s
         return std::nullopt;
     }
     auto point = ScreenPointOf(*go, pivot);
-    if (!point) Fail(step, "'" + p + "' is not on screen");
+    const Vector2 screen{static_cast<float>(Engine::Application::ScreenWidth()),
+                         static_cast<float>(Engine::Application::ScreenHeight())};
+    if (!point || !OnScreen(*point, screen)) {
+        Fail(step, "'" + p + "' is not on screen");
+        return std::nullopt;
+    }
     return point;
 }
 
@@ -111,6 +210,10 @@ Engine::Routine ScriptPlayer::Press(Vector2 at, double holdSeconds) {
 
 Engine::Routine ScriptPlayer::Flick(Vector2 from, float dy) {
     constexpr float kShareAFrame = 0.056f;
+    // At most a screen height either way: a larger share would only run the finger off screen
+    // for a long time (and a huge one would overflow the frame count).
+    if (!std::isfinite(dy)) dy = 0;
+    dy = std::clamp(dy, static_cast<float>(-kMaxFlick), static_cast<float>(kMaxFlick));
     const int kFrames = std::max(1, static_cast<int>(std::fabs(dy) / kShareAFrame));
     const float distance = dy * static_cast<float>(Engine::Application::ScreenHeight());
     Engine::InputFeed::PointerMove(from);
@@ -130,42 +233,34 @@ Engine::Routine ScriptPlayer::Flick(Vector2 from, float dy) {
 Engine::Routine ScriptPlayer::Run(std::vector<nlohmann::json> steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const nlohmann::json& step = steps[i];
-        const std::string op = step.empty() ? std::string() : step.begin().key();
+        std::string why;
+        // Checked again here: steps may come from a caller that did not go through Parse, and
+        // the screen may have changed size since.
+        const Vector2 screen{static_cast<float>(Engine::Application::ScreenWidth()),
+                             static_cast<float>(Engine::Application::ScreenHeight())};
+        const std::optional<std::string> checked = CheckStep(step, screen, &why);
+        const std::string op = checked.value_or(step.is_object() && !step.empty() ? step.begin().key() : "");
         if (Engine::Trace::Enabled()) Engine::Trace::Write("script", {{"step", i}, {"op", op}});
+        if (!checked) {
+            Fail(i, why);
+            continue;
+        }
         if (op == "wait") {
-            if (step["wait"].is_number() && step["wait"].get<double>() >= 0)
-                co_await Engine::RealSeconds{step["wait"].get<double>()};
-            else
-                Fail(i, "wait takes a number of seconds");
+            co_await Engine::RealSeconds{step["wait"].get<double>()};
         } else if (op == "tap" || op == "hold") {
-            double seconds = 0;
-            if (op == "hold") {
-                auto s = step.find("seconds");
-                seconds = s != step.end() && s->is_number() ? s->get<double>() : 1.0;
-            }
+            const double seconds = op == "hold" ? step.value("seconds", 1.0) : 0.0;
             if (auto at = Target(step[op], i)) co_await Press(*at, seconds);
         } else if (op == "tap_screen") {
             const nlohmann::json& xy = step["tap_screen"];
-            if (xy.is_array() && xy.size() == 2 && xy[0].is_number() && xy[1].is_number())
-                co_await Press({xy[0].get<float>(), xy[1].get<float>()}, 0);
-            else
-                Fail(i, "tap_screen takes [x, y]");
+            co_await Press({xy[0].get<float>(), xy[1].get<float>()}, 0);
         } else if (op == "flick") {
             const nlohmann::json& f = step["flick"];
-            float dy = f.is_object() && f.contains("dy") && f["dy"].is_number() ? f["dy"].get<float>() : 0.2f;
-            if (auto at = Target(f.is_object() && f.contains("from") ? f["from"] : nlohmann::json(), i,
-                                 kFlickPivot))
-                co_await Flick(*at, dy);
+            const float dy = f.value("dy", 0.2f);
+            if (auto at = Target(f["from"], i, kFlickPivot)) co_await Flick(*at, dy);
         } else if (op == "knob") {
-            if (step["knob"].is_object())
-                for (auto it = step["knob"].begin(); it != step["knob"].end(); ++it)
-                    Knobs::Set(it.key(), it.value());
-            else
-                Fail(i, "knob takes an object of names and values");
+            for (auto it = step["knob"].begin(); it != step["knob"].end(); ++it) Knobs::Set(it.key(), it.value());
         } else if (op == "quit") {
             Engine::Application::Quit();
-        } else {
-            Fail(i, "unknown step '" + op + "'");
         }
     }
     _finished = true;

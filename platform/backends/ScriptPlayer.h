@@ -21,12 +21,25 @@ namespace Platform {
 //   {"hold": "...", "seconds": 1}          press, keep pressed, release
 //   {"knob": {"network": false}}           set simulation knobs
 //   {"quit": true}                         ask the application to quit
-// A step that cannot be carried out (unknown object, unknown operation) is logged, traced and
-// skipped; the session goes on.
+// A script whose steps are malformed (an unknown operation or key, a value of the wrong kind or
+// out of range, an unknown knob) is refused whole by Parse, with the step's index and the reason.
+// A step that turns out impossible only while playing (no active object at the path, an object
+// or point off screen) is logged, traced and skipped; the session goes on.
 class ScriptPlayer final : public Engine::Component {
 public:
-    // False, with the reason, when the text is not a JSON list of objects.
-    static bool Parse(const std::string& text, std::vector<nlohmann::json>& steps, std::string* error);
+    // Longest wait or hold, in seconds: a day, the longest run the command line allows.
+    static constexpr double kMaxSeconds = 86400.0;
+    // A flick moves at most a screen height, up (positive) or down.
+    static constexpr double kMaxFlick = 1.0;
+
+    // False, with the reason, when the text is not a JSON list of objects or a step is malformed
+    // (see CheckStep). `screen` is the screen size in pixels when it is known before the run
+    // (0 by 0: not known, points are then checked when their step plays).
+    static bool Parse(const std::string& text, std::vector<nlohmann::json>& steps, std::string* error,
+                      Engine::Vector2 screen = {0, 0});
+    // The step's operation when it is well formed, else nothing, with the reason.
+    static std::optional<std::string> CheckStep(const nlohmann::json& step, Engine::Vector2 screen,
+                                                std::string* why);
     void Play(std::vector<nlohmann::json> steps);
     bool Finished() const { return _finished; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <string>
 
 #include "platform/engine/Event.h"
@@ -29,9 +30,17 @@ class Application {
 public:
     static int TargetFrameRate() { return s.targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s.targetFrameRate = fps; }
-    static bool IsQuitting() { return s.quitRequested; }
+    static bool IsQuitting() { return s.quitRequested || s_quitSignal != 0; }
     // Asks the frame loop to stop after the current frame; OnApplicationQuit follows.
     static void Quit() { s.quitRequested = true; }
+    // The same request from a signal handler: it only stores the signal's number, which is
+    // async-signal-safe; the frame loop sees it through IsQuitting and ends the session the
+    // normal way. Kept across Reset, so that the app can still tell which signal stopped it
+    // once the world is gone.
+    static void QuitFromSignal(int signal) noexcept { s_quitSignal = signal; }
+    // The signal that asked to quit, 0 when none did.
+    static int QuitSignal() { return s_quitSignal; }
+    static void ClearQuitSignal() { s_quitSignal = 0; }
     static const std::string& PersistentDataPath() { return s.persistentDataPath; }
     static void SetPersistentDataPath(std::string p) { s.persistentDataPath = std::move(p); }
     static const std::string& Version() { return s.version; }
@@ -60,6 +69,7 @@ public:
 
 private:
     inline static ApplicationState s{};
+    inline static volatile std::sig_atomic_t s_quitSignal = 0;
 };
 
 }  // namespace Engine

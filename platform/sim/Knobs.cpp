@@ -1,8 +1,14 @@
 #include "platform/sim/Knobs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/json/JsonLimits.h"
+#include "platform/sim/SimLocalNotifications.h"
+#include "platform/sim/SimNetworkReachability.h"
 
 namespace Platform {
 namespace {
@@ -13,6 +19,29 @@ struct KnobTable {
 Engine::Static<KnobTable>& Table() {
     static Engine::Static<KnobTable> table;
     return table;
+}
+
+// The declarations are process-wide (not reset with the world): the command line is checked
+// before any world exists.
+std::vector<KnobSpec>& Registry() {
+    static std::vector<KnobSpec> registry;
+    return registry;
+}
+
+// Every simulation with knobs declares them here, once, before the first look-up.
+void DeclareSimulationKnobs() {
+    static const bool declared = [] {
+        SimNetworkReachability::DeclareKnobs();
+        SimLocalNotifications::DeclareKnobs();
+        return true;
+    }();
+    (void)declared;
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
 }
 }  // namespace
 
@@ -33,16 +62,101 @@ std::optional<nlohmann::json> Knobs::Get(std::string_view name) {
     return it->second;
 }
 
-bool Knobs::SetFromText(std::string_view assignment) {
+void Knobs::Declare(KnobSpec spec) {
+    auto& registry = Registry();
+    auto it = std::lower_bound(registry.begin(), registry.end(), spec.name,
+                               [](const KnobSpec& k, const std::string& n) { return k.name < n; });
+    if (it != registry.end() && it->name == spec.name)
+        *it = std::move(spec);
+    else
+        registry.insert(it, std::move(spec));
+}
+
+const std::vector<KnobSpec>& Knobs::Declared() {
+    DeclareSimulationKnobs();
+    return Registry();
+}
+
+const KnobSpec* Knobs::Find(std::string_view name) {
+    for (const KnobSpec& k : Declared())
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+std::string Knobs::Describe(const KnobSpec& spec) {
+    switch (spec.kind) {
+        case KnobKind::Boolean:
+            return "true or false";
+        case KnobKind::Number:
+            return "a number from " + Number(spec.min) + " to " + Number(spec.max);
+        case KnobKind::Choice: {
+            std::string text = "one of";
+            for (size_t i = 0; i < spec.choices.size(); ++i)
+                text += (i == 0 ? " \"" : ", \"") + spec.choices[i] + "\"";
+            return text;
+        }
+    }
+    return {};
+}
+
+bool Knobs::Check(std::string_view name, const nlohmann::json& value, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    const KnobSpec* spec = Find(name);
+    if (!spec) {
+        std::string known;
+        for (const KnobSpec& k : Declared()) known += (known.empty() ? "" : ", ") + k.name;
+        return fail("unknown knob '" + std::string(name) + "' (known: " + known + ")");
+    }
+    bool ok = false;
+    switch (spec->kind) {
+        case KnobKind::Boolean:
+            ok = value.is_boolean();
+            break;
+        case KnobKind::Number:
+            ok = value.is_number() && std::isfinite(value.get<double>()) && value.get<double>() >= spec->min &&
+                 value.get<double>() <= spec->max;
+            break;
+        case KnobKind::Choice:
+            ok = value.is_string() && std::find(spec->choices.begin(), spec->choices.end(),
+                                                value.get_ref<const std::string&>()) != spec->choices.end();
+            break;
+    }
+    if (!ok) return fail("knob '" + spec->name + "' takes " + Describe(*spec) + ", not " + value.dump());
+    return true;
+}
+
+bool Knobs::SetChecked(const std::string& name, nlohmann::json value, std::string* why) {
+    if (!Check(name, value, why)) return false;
+    Set(name, std::move(value));
+    return true;
+}
+
+bool Knobs::ParseAssignment(std::string_view assignment, std::string& name, nlohmann::json& value,
+                            std::string* why) {
     size_t eq = assignment.find('=');
     if (eq == std::string_view::npos || eq == 0) {
-        Engine::Debug::LogError("knob: expected name=value, got '" + std::string(assignment) + "'");
+        if (why) *why = "a knob is set as name=value, not '" + std::string(assignment) + "'";
         return false;
     }
-    std::string name(assignment.substr(0, eq));
+    name = std::string(assignment.substr(0, eq));
     std::string text(assignment.substr(eq + 1));
-    nlohmann::json value = Engine::ParseBoundedJson(text);
-    Set(name, value.is_discarded() ? nlohmann::json(text) : value);
+    value = Engine::ParseBoundedJson(text);
+    if (value.is_discarded()) value = nlohmann::json(text);
+    return Check(name, value, why);
+}
+
+bool Knobs::SetFromText(std::string_view assignment, std::string* why) {
+    std::string name, reason;
+    nlohmann::json value;
+    if (!ParseAssignment(assignment, name, value, &reason)) {
+        Engine::Debug::LogError("knob: " + reason);
+        if (why) *why = std::move(reason);
+        return false;
+    }
+    Set(name, std::move(value));
     return true;
 }
 

@@ -11,6 +11,13 @@ ILocalNotifications& CurrentLocalNotifications() {
     return Engine::World::Current().Module<SimLocalNotifications>();
 }
 
+void SimLocalNotifications::DeclareKnobs() {
+    Knobs::Declare({.name = "notifications.permission",
+                    .kind = KnobKind::Choice,
+                    .choices = {"granted", "denied"},
+                    .help = "the answer to the notification permission request"});
+}
+
 SimLocalNotifications::SimLocalNotifications(Engine::World& world) : _world(world) {
     // Knob "notifications.permission": "granted" (the default) or "denied".
     _grantAnswer = Knobs::GetOr<std::string>("notifications.permission", "granted") != "denied";

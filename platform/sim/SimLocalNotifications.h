@@ -21,6 +21,8 @@ public:
     };
 
     explicit SimLocalNotifications(Engine::World& world);
+    // Declares the knob "notifications.permission" in the knob registry.
+    static void DeclareKnobs();
     ~SimLocalNotifications() override;
 
     // ---- the service

@@ -4,6 +4,13 @@
 
 namespace Platform {
 
+void SimNetworkReachability::DeclareKnobs() {
+    Knobs::Declare({.name = "network",
+                    .kind = KnobKind::Boolean,
+                    .choices = {},
+                    .help = "the simulated network is reachable (true, the default) or not"});
+}
+
 SimNetworkReachability::SimNetworkReachability(Engine::World&) {
     auto apply = [this] {
         if (auto v = Platform::Knobs::Get("network"); v && v->is_boolean()) SetOnline(v->get<bool>());

@@ -12,6 +12,8 @@ class SimNetworkReachability final : public Engine::WorldModule, public INetwork
 public:
     // Follows the knob "network" (true or false) when it is set.
     explicit SimNetworkReachability(Engine::World&);
+    // Declares the knob "network" in the knob registry.
+    static void DeclareKnobs();
 
     NetworkReachability Reachability() const override { return _reachability; }
     // The knob: on = local-area network, off = not reachable.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/backends/ScriptPlayer.h"
+#include "platform/input/Input.h"
 #include "platform/engine/Trace.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sim/Knobs.h"
@@ -12,6 +15,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UI.h"
+#include "support/ContentPath.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -73,19 +78,25 @@ TEST_F(ScriptPlayerTest, TapsAnInterfaceElementByItsPathThroughThePointer) {
     EXPECT_GE(trace.lines[1]["t"].get<double>(), 0.25);
 }
 
+// Steps handed over without Parse (sessions built in code) are checked as they play: a malformed
+// one is skipped as is one that only fails at run time (no object there, a point off screen).
 TEST_F(ScriptPlayerTest, BadStepsAreLoggedAndSkipped) {
     TestSupport::LogCapture log;
     TraceCapture trace;
-    ScriptPlayer* player = Play(R"([{"tap": "Canvas/Missing"}, {"bogus": 1}, {"wait": "soon"},
-                                    {"tap_screen": [1]}, {"tap": "Canvas/Menu/Start"}])");
+    auto* player = world.CreateGameObject("player")->AddComponent<ScriptPlayer>();
+    player->Play(nlohmann::json::parse(R"([{"tap": "Canvas/Missing"}, {"bogus": 1}, {"wait": "soon"},
+                                           {"tap_screen": [1]}, {"tap_screen": [1081, 10]},
+                                           {"tap": "Canvas/Menu/Start"}])")
+                     .get<std::vector<nlohmann::json>>());
     world.RunFrames(5);
     EXPECT_TRUE(player->Finished());
     EXPECT_EQ(clicked, 1) << "the good step after the bad ones still runs";
     EXPECT_TRUE(log.Contains("no active object at 'Canvas/Missing'"));
     EXPECT_TRUE(log.Contains("unknown step 'bogus'"));
+    EXPECT_TRUE(log.Contains("off the screen"));
     int errors = 0;
     for (auto& l : trace.lines) errors += l.contains("error") ? 1 : 0;
-    EXPECT_EQ(errors, 4);
+    EXPECT_EQ(errors, 5);
 }
 
 TEST(ScriptParse, RejectsWhatIsNotAListOfSteps) {
@@ -102,6 +113,82 @@ TEST(ScriptParse, RejectsWhatIsNotAListOfSteps) {
         if (!c.ok) {
             EXPECT_FALSE(why.empty());
         }
+    }
+}
+
+// A malformed step refuses the whole script at load, naming the step and the reason, so a
+// session never starts half-playable.
+TEST(ScriptParse, RefusesMalformedStepsWithTheirIndexAndReason) {
+    struct Case {
+        std::string text;
+        const char* reason;  // part of the message
+    };
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const Case cases[] = {
+        {"[{\"wait\": 1}, {\"flick\": {\"from\": \"A/B\", \"dy\": 1e30}}]", "step 1: flick's dy must be between -1 and 1"},
+        {R"([{"flick": {"from": "A/B", "dy": 1e8}}])", "step 0: flick's dy must be between -1 and 1"},
+        {R"([{"flick": {"from": "A/B", "dy": "up"}}])", "dy must be"},
+        {R"([{"flick": {"from": "A/B", "speed": 2}}])", "flick takes no key 'speed'"},
+        {R"([{"flick": {"dy": 0.4}}])", "a path of names in \"from\""},
+        {R"([{"wait": -1}])", "step 0: wait takes a number of seconds between 0 and 86400"},
+        {R"([{"wait": 1e300}])", "wait takes a number of seconds"},
+        {R"([{"wait": "soon"}])", "wait takes a number of seconds"},
+        {R"([{"hold": "A/B", "seconds": -0.5}])", "hold's seconds must be between 0 and 86400"},
+        {R"([{"hold": "A/B", "for": 2}])", "hold takes no key 'for'"},
+        {R"([{"tap": "A/B", "seconds": 2}])", "tap takes no key 'seconds'"},
+        {R"([{"tap": ""}])", "tap takes a path of names"},
+        {R"([{"tap_screen": [-5, 100]}])", "tap_screen [-5,100] is off the screen (1080x1920)"},
+        {R"([{"tap_screen": [540, 1921]}])", "off the screen"},
+        {R"([{"tap_screen": [1]}])", "tap_screen takes [x, y]"},
+        {R"([{"tap": "A", "wait": 1}])", "a step names one operation"},
+        {R"([{"bogus": 1}])", "step 0: unknown step 'bogus'"},
+        {R"([{}])", "an empty step"},
+        {R"([{"quit": false}])", "quit takes true"},
+        {R"([{"knob": {"netwrok": false}}])", "unknown knob 'netwrok'"},
+        {R"([{"knob": {"network": "off"}}])", "knob 'network' takes true or false"},
+        {R"([{"knob": [1]}])", "knob takes an object"},
+        {"[" + deep + "]", "deep"},
+    };
+    for (const Case& c : cases) {
+        std::vector<nlohmann::json> steps;
+        std::string why;
+        EXPECT_FALSE(ScriptPlayer::Parse(c.text, steps, &why, {1080, 1920})) << c.text.substr(0, 80);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << "got: " << why << "\nwanted: " << c.reason;
+    }
+}
+
+// The scripts the docs show load as they are, and points are checked against the screen only
+// when it is known before the run.
+TEST(ScriptParse, AcceptsTheShippedScriptsAndUnknownScreensLeavePointsToTheRun) {
+    const std::filesystem::path docs =
+        std::filesystem::path(TestSupport::ContentAssetsDirectory()).parent_path().parent_path() / "docs";
+    for (const char* name : {"trade-script.json", "win-script.json"}) {
+        std::vector<nlohmann::json> steps;
+        std::string why;
+        EXPECT_TRUE(ScriptPlayer::Parse(TestSupport::TempDir::Read(docs / name), steps, &why, {1080, 1920}))
+            << name << ": " << why;
+        EXPECT_FALSE(steps.empty()) << name;
+    }
+    std::vector<nlohmann::json> steps;
+    std::string why;
+    const std::string script = R"([{"tap_screen": [2000, 3000]}, {"hold": "A", "seconds": 0}, {"quit": true}])";
+    EXPECT_TRUE(ScriptPlayer::Parse(script, steps, &why)) << why;
+    EXPECT_FALSE(ScriptPlayer::Parse(script, steps, &why, {1080, 1920}));
+}
+
+// A flick asked to travel absurdly far (as code can ask, bypassing the script check) moves a
+// screen height at most and ends in a few dozen frames.
+TEST_F(ScriptPlayerTest, AHugeFlickEndsWithinAScreenHeight) {
+    auto* host = world.CreateGameObject("host")->AddComponent<ScriptPlayer>();
+    for (float dy : {1e30f, -1e8f, std::numeric_limits<float>::quiet_NaN()}) {
+        host->StartRoutine(ScriptPlayer::Flick({540, 400}, dy));
+        world.RunFrames(1);
+        EXPECT_TRUE(Input::GetMouseButton(0)) << dy;
+        world.RunFrames(30);
+        EXPECT_FALSE(Input::GetMouseButton(0)) << "the finger is still down after 30 frames, dy " << dy;
+        const float y = Input::MousePosition().y;
+        EXPECT_GE(y, 400.0f - 1920.0f) << dy;
+        EXPECT_LE(y, 400.0f + 1920.0f) << dy;
     }
 }
 
