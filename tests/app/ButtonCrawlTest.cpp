@@ -20,6 +20,7 @@
 #include "platform/engine/World.h"
 #include "platform/input/PointerEventData.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UI.h"
@@ -343,6 +344,118 @@ TEST(ButtonCrawl, EveryVisibleButtonLeadsToAPanelWithAWayOnAndBackToTheMenu) {
         for (const std::string& button : log.seen) EXPECT_TRUE(log.presses.count(button)) << button << " never pressed";
     }
     EXPECT_TRUE(log.presses.count("LEVEL_FAILED_PANEL /Root/MainMenuButton")) << "HOME on the failed panel";
+}
+
+}  // namespace
+
+namespace {
+
+// What the scene shows, as far as the menu is concerned: the camera that draws, where it stands,
+// the lights that are on, and whether the current level's table is in the picture.
+struct SceneView {
+    std::string camera;
+    Vector3 position;
+    std::set<std::string> lights;
+    bool tableInView = false;
+    std::string panel;
+};
+
+SceneView Look() {
+    SceneView v;
+    if (Engine::Camera* camera = Engine::Camera::Main()) {
+        v.camera = camera->GetGameObject()->Name();
+        v.position = camera->GetTransform()->Position();
+    }
+    for (const auto& go : Engine::World::CurrentOrNull()->Objects())
+        if (go && !go->IsDestroying() && go->ActiveInHierarchy() && go->GetComponent<Engine::Light>())
+            v.lights.insert(go->Name());
+    v.tableInView = CameraProblem().empty();
+    Game::UIPanel* panel = TopPanel();
+    v.panel = panel ? Game::ToString(panel->PanelType()) : "none";
+    return v;
+}
+
+// Starts the first trade, fails it, presses HOME through the pointer and plays again.
+class HomeRun final : public Engine::Component {
+public:
+    SceneView fresh, afterHome, replay;
+    Game::GameModeType modeAfterHome = Game::GameModeType::TRADING;
+    int32_t levelAfterHome = -1;
+    bool levelCameraOffAfterHome = false;
+    void Begin() { StartRoutine(Run()); }
+
+private:
+    Engine::Routine Tap(const char* path) {
+        if (GameObject* go = Platform::ScriptPlayer::FindByPath(path))
+            if (auto at = Platform::ScriptPlayer::ScreenPointOf(*go)) co_await Platform::ScriptPlayer::Press(*at, 0);
+    }
+    Engine::Routine Run() {
+        constexpr const char* kPanels = "Boot/GameRoot/UI Canvas/UIController/UIRoot/";
+        co_await Engine::RealSeconds{1.0};
+        fresh = Look();
+        co_await Tap((std::string(kPanels) + "MAIN_MENU_PANEL/Root/StartButton").c_str());
+        co_await Engine::RealSeconds{2.5};
+        if (Game::Level* level = CurrentLevel()) level->FailLevel(false);
+        co_await Engine::RealSeconds{0.5};
+        co_await Tap((std::string(kPanels) + "LEVEL_FAILED_PANEL/Root/MainMenuButton").c_str());
+        co_await Engine::RealSeconds{2.0};
+        afterHome = Look();
+        modeAfterHome = Game::GameManager::Instance()->CurrentGameMode();
+        levelAfterHome = Game::GameManager::Instance()->CurrentLevelID();
+        Game::Level* level = CurrentLevel();
+        levelCameraOffAfterHome = level && level->Camera() && !level->Camera()->ActiveSelf();
+        co_await Tap((std::string(kPanels) + "MAIN_MENU_PANEL/Root/StartButton").c_str());
+        co_await Engine::RealSeconds{2.5};
+        replay = Look();
+        co_await Engine::NextFrame{};  // the test reads the results after this frame
+        Engine::Application::Quit();
+    }
+};
+
+TEST(ButtonCrawl, HomeFromTheFailedPanelShowsTheRoomAndTableAsAFreshStartAndPlaysOn) {
+    TestSupport::TempDir data;
+    TestSupport::LogCapture quiet;
+    Engine::Ref<HomeRun> run;
+    HomeRun* seen = nullptr;
+    SceneView fresh, afterHome, replay;
+    Game::GameModeType mode{};
+    int32_t level = -1;
+    bool levelCameraOff = false;
+    Content::SessionOptions session;
+    session.dataDir = data.Path();
+    session.seed = 5;
+    session.maxFrames = 60 * 60;
+    session.onFrame = [&] {
+        if (!seen) {
+            Engine::World* world = Engine::World::CurrentOrNull();
+            GameObject* go = world->CreateGameObject("HomeRun");
+            world->DontDestroyOnLoad(go);
+            seen = go->AddComponent<HomeRun>();
+            seen->Begin();
+            run = seen;
+        }
+        // Read while the world lives; the last frame's values stay.
+        if (HomeRun* r = run.Get()) {
+            fresh = r->fresh, afterHome = r->afterHome, replay = r->replay;
+            mode = r->modeAfterHome, level = r->levelAfterHome, levelCameraOff = r->levelCameraOffAfterHome;
+        }
+    };
+    Content::RunSession(std::move(session));
+
+    ASSERT_EQ(fresh.panel, "MAIN_MENU_PANEL");
+    ASSERT_TRUE(fresh.tableInView) << "a fresh start shows the room and the table";
+    EXPECT_EQ(afterHome.panel, "MAIN_MENU_PANEL");
+    EXPECT_EQ(afterHome.camera, fresh.camera) << "the menu camera draws again";
+    EXPECT_LT(Vector3::Distance(afterHome.position, fresh.position), 0.01f) << "from its home pose";
+    EXPECT_EQ(afterHome.lights, fresh.lights) << "the room light is on, the level's is off";
+    EXPECT_TRUE(afterHome.tableInView);
+    EXPECT_TRUE(levelCameraOff) << "the next level waits with its camera off";
+    EXPECT_EQ(mode, Game::GameModeType::UNKNOWN);
+    EXPECT_EQ(level, 1) << "a failed level counts: the next one is created";
+    // PLAY from there reaches the table as the first time.
+    EXPECT_EQ(replay.panel, "GAMEPLAY_PANEL");
+    EXPECT_EQ(replay.camera, "LevelCamera");
+    EXPECT_TRUE(replay.tableInView);
 }
 
 }  // namespace
