@@ -4,9 +4,9 @@
 
 #include "game/meta/ProfileCurrencyListner.h"
 #include "game/ui/UILayout.h"
-#include "game/ui/UITryToysButton.h"
 #include "game/ui/UIStageCompletePanel.h"
 #include "game/ui/UIStageFailedPanel.h"
+#include "game/ui/UITryToysButton.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
