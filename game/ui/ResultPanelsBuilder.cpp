@@ -6,6 +6,7 @@
 #include "game/ui/UILayout.h"
 #include "game/ui/UIStageCompletePanel.h"
 #include "game/ui/UIStageFailedPanel.h"
+#include "game/ui/UITryToysButton.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
@@ -110,9 +111,10 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
     OnClick(noThanks, panel, &UILevelCompletePanel::G_continue);
     out.NoThanksButton = noThanks;
 
-    // The try-toys mode is not part of this build yet: the button is laid out but does nothing.
+    // Shown once the try-toys mode is in the game (GameFeatures).
     Engine::Button* tryToys =
         AddButton("TryToysButton", root, {0.5f, 0.5f}, {0, -790}, {440, 130}, "PLAY TOYS");
+    tryToys->GetGameObject()->AddComponent<UITryToysButton>();
     panel->SetTryToysButton(tryToys->GetGameObject());
     out.CompleteTryToysButton = tryToys;
 }
@@ -169,10 +171,11 @@ ResultPanelsObjects BuildResultPanels(Engine::World& world, Engine::Transform* o
     if (UIPanel* stage = panel(UIPanelType::STAGE_FAILED_PANEL)) Headline(stage->Root(), "STAGE FAILED");
 
     if (auto* menu = dynamic_cast<UIMainMenuPanel*>(panel(UIPanelType::MAIN_MENU_PANEL))) {
-        // Mirrors the room-upgrade button in the other top corner. The try-toys mode is not
-        // part of this build yet: the button is laid out but does nothing.
+        // Mirrors the room-upgrade button in the other top corner; shown once the try-toys
+        // mode is in the game (GameFeatures).
         Engine::Button* toys =
             AddButton("TryToysButton", menu->Root(), {0, 1}, {180, -300}, {240, 240}, "TOYS");
+        toys->GetGameObject()->AddComponent<UITryToysButton>();
         menu->SetToysButton(toys->GetGameObject());
         out.MenuTryToysButton = toys;
     }

@@ -1,5 +1,7 @@
 #include "game/ui/UIGamePlayPanel.h"
 
+#include "game/flow/GameFeatures.h"
+
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelTimer.h"
@@ -98,6 +100,12 @@ void UIGamePlayPanel::OnShow() {
     const bool toysMode = game && game->CurrentGameMode() == GameModeType::TRYTOYS;
     SetAllActive(_disabledInToysMode, !toysMode);
     if (Level::IsTutorialNeeded() > 0) SetAllActive(_disableonTutorial, false);
+    HideUnbuiltButtons();
+}
+
+void UIGamePlayPanel::HideUnbuiltButtons() {
+    if (GameFeatures::TryToysMode()) return;
+    if (Engine::GameObject* button = _tryToysButton.Get()) button->SetActive(false);
 }
 
 void UIGamePlayPanel::OnHide() {
@@ -140,6 +148,7 @@ void UIGamePlayPanel::OnTimeOut() {
 
 void UIGamePlayPanel::UpdateTutorialObjects() {
     SetAllActive(_disableonTutorial, !(Level::IsTutorialNeeded() > 0));
+    HideUnbuiltButtons();
 }
 
 void UIGamePlayPanel::OnBotPressButton(ButtonType type) {

@@ -98,6 +98,8 @@ private:
     Engine::Routine EmojiRoutine(Engine::Ref<Engine::Image> image);
     void AddGameFinishedHandler();
     void RemoveGameFinishedHandler();
+    // The try-toys button stays off while the try-toys mode is not in the game (GameFeatures).
+    void HideUnbuiltButtons();
     static void SetAllActive(const std::vector<Engine::Ref<Engine::GameObject>>& objects, bool active);
 
     Engine::Ref<UIPlayerInventory> _inventory;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/ads/IAdsManager.h"
+#include "game/flow/GameFeatures.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/foundation/DelayHelper.h"
@@ -65,7 +66,7 @@ void UILevelCompletePanel::OnShow() {
 
     if (Engine::GameObject* loose = _looseButton.Get()) loose->SetActive(false);
     CancelLooseButtonReveal();
-    if (Engine::GameObject* tryToys = _tryToysButton.Get()) tryToys->SetActive(true);
+    SetTryToysButtonActive(true);
     const GameConfig* config = BaseGameManager::Config();
     const float delay = config ? config->AdsConfig.NoThanksDelay : AdsConfig{}.NoThanksDelay;
     Engine::Ref<UILevelCompletePanel> self(this);
@@ -76,10 +77,14 @@ void UILevelCompletePanel::OnShow() {
         },
         delay);
 
-    if (Engine::Button* multiply = _multiplyButton.Get()) multiply->GetGameObject()->SetActive(true);
+    SetMultiplyButtonActive(true);
 
     TakeCurrentLevel();
-    if (UIMultiplyerMinigame* game = _multiplierGame.Get()) game->Init();
+    if (UIMultiplyerMinigame* game = _multiplierGame.Get()) {
+        // The arrow only picks the multiplier of a video: without videos it is not shown.
+        game->GetGameObject()->SetActive(GameFeatures::RewardedVideos());
+        game->Init();
+    }
 
     const Level* level = _level.Get();
     const ExchangeController* exchange = level ? level->GetExchangeController() : nullptr;
@@ -223,12 +228,21 @@ void UILevelCompletePanel::OnApplicationFocus(bool hasFocus) {
     // Once this show's payout started the buttons stay off: pressing them again would pay twice.
     if (_isPayoutStarted) return;
     const bool restore = !_isRewardedViewed;
-    if (Engine::Button* multiply = _multiplyButton.Get()) multiply->GetGameObject()->SetActive(restore);
+    SetMultiplyButtonActive(restore);
     if (Engine::GameObject* loose = _looseButton.Get()) loose->SetActive(restore);
     if (restore) {
         _isRewardedClicked = false;
-        if (Engine::GameObject* tryToys = _tryToysButton.Get()) tryToys->SetActive(true);
+        SetTryToysButtonActive(true);
     }
+}
+
+void UILevelCompletePanel::SetTryToysButtonActive(bool active) {
+    if (Engine::GameObject* tryToys = _tryToysButton.Get()) tryToys->SetActive(active && GameFeatures::TryToysMode());
+}
+
+void UILevelCompletePanel::SetMultiplyButtonActive(bool active) {
+    if (Engine::Button* multiply = _multiplyButton.Get())
+        multiply->GetGameObject()->SetActive(active && GameFeatures::RewardedVideos());
 }
 
 }  // namespace Game

@@ -97,6 +97,10 @@ private:
     void TakeCurrentLevel();
     void OnRewardedPaid();
     void CancelLooseButtonReveal();
+    // Switching on leaves the try-toys and multiply buttons off while the try-toys mode and
+    // rewarded videos are not in the game (GameFeatures).
+    void SetTryToysButtonActive(bool active);
+    void SetMultiplyButtonActive(bool active);
     static void AddCoins(int64_t amount);
     static void LightHaptic();
 

@@ -8,8 +8,8 @@ namespace Game {
 // trade. Showing, hiding and refreshing do nothing beyond switching its root.
 class UILevelFailedPanel : public UIPanel {
 public:
-    // The game manager creates the current level again; the level's initialisation brings the
-    // main menu back.
+    // Home: the game manager's way home (menu camera and light on, the flight back to the room,
+    // the next level created there, then the main menu), as from any other screen.
     void G_MainMenu();
     // The game manager creates the current level and starts it.
     void G_Continue();

@@ -1,5 +1,6 @@
 #include "game/ui/UIMainMenuPanel.h"
 
+#include "game/flow/GameFeatures.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
@@ -17,6 +18,7 @@ void UIMainMenuPanel::OnHide() {
 }
 
 void UIMainMenuPanel::UpdateView() {
+    if (Engine::GameObject* upgrade = _roomUpgradeButton.Get()) upgrade->SetActive(GameFeatures::HomeCustomization());
     Engine::GameObject* toys = _toysButton.Get();
     if (Level::IsTutorialNeeded() > 0) {
         if (toys) toys->SetActive(false);
@@ -24,7 +26,7 @@ void UIMainMenuPanel::UpdateView() {
     }
     BaseGameManager* manager = BaseGameManager::Instance();
     if (PlayerProfileSystem* profile = manager ? manager->ProfileSystem() : nullptr) profile->LoadProgress();
-    if (toys) toys->SetActive(true);
+    if (toys) toys->SetActive(GameFeatures::TryToysMode());
 }
 
 void UIMainMenuPanel::G_Start() {

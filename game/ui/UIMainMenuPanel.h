@@ -6,11 +6,14 @@
 namespace Game {
 
 // The main menu: the play button, the try-toys button and the room-upgrade button. The
-// try-toys button stays hidden while the trading tutorial is still to be played.
+// try-toys button stays hidden while the trading tutorial is still to be played, and each of the
+// two side buttons while the system it opens is not in the game (GameFeatures).
 class UIMainMenuPanel : public UIPanel {
 public:
     Engine::GameObject* ToysButton() const { return _toysButton.Get(); }
     void SetToysButton(Engine::GameObject* go) { _toysButton = go; }
+    Engine::GameObject* RoomUpgradeButton() const { return _roomUpgradeButton.Get(); }
+    void SetRoomUpgradeButton(Engine::GameObject* go) { _roomUpgradeButton = go; }
     Engine::RectTransform* ItemsContainer() const { return _itemsContainer.Get(); }
     void SetItemsContainer(Engine::RectTransform* rect) { _itemsContainer = rect; }
     // True between OnShow and OnHide.
@@ -19,7 +22,8 @@ public:
     void OnShow() override;
     void OnHide() override;
     // During the trading tutorial: the try-toys button off. Otherwise the profile is reloaded
-    // (a no-op once loaded) and the try-toys button is on.
+    // (a no-op once loaded) and the try-toys button is on. Either way the try-toys and
+    // room-upgrade buttons stay off while their systems are not in the game.
     void UpdateView() override;
 
     // Play button: the main-menu camera flies to the trading table, then the game starts.
@@ -29,6 +33,7 @@ public:
 
 private:
     Engine::Ref<Engine::GameObject> _toysButton;
+    Engine::Ref<Engine::GameObject> _roomUpgradeButton;
     Engine::Ref<Engine::RectTransform> _itemsContainer;
     bool _isVisible = false;
 };

@@ -124,6 +124,7 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     upgrade->OnClick().SubscribeForever([menuRef] {
         if (UIMainMenuPanel* menu = menuRef.Get()) menu->G_RoomUpgrade();
     });
+    mainMenu->SetRoomUpgradeButton(upgrade->GetGameObject());
     out.RoomUpgradeButton = upgrade;
     GameObject* items = Element("ItemsContainer", menuRoot, {0.5f, 0.5f}, {0, 0}, {900, 600});
     mainMenu->SetItemsContainer(Engine::UI::Rect(items));

@@ -6,6 +6,7 @@
 
 #include "../flow/FlowScene.h"
 #include "game/ads/IAdsManager.h"
+#include "game/flow/GameFeatures.h"
 #include "game/foundation/StringEx.h"
 #include "game/trading/VibrationController.h"
 #include "game/ui/UIRootBuilder.h"
@@ -39,7 +40,11 @@ struct ResultScene {
     int created = 0, started = 0;
     Engine::Subscription createdSub, startedSub;
 
-    explicit ResultScene(GameConfig config = Config(), int tutorial = 0) {
+    // systemsBuilt: the try-toys mode and rewarded videos count as part of the game, so that
+    // the buttons that open them show and can be driven.
+    explicit ResultScene(GameConfig config = Config(), int tutorial = 0, bool systemsBuilt = true) {
+        GameFeatures::SetTryToysMode(systemsBuilt);
+        GameFeatures::SetRewardedVideos(systemsBuilt);
         world.UseMemoryPrefs();
         Level::SetIsTutorialNeeded(tutorial);
         for (auto& l : config.BaseLevels.Levels) FlowTest::RegisterTestLevel(world, l.LevelTemplate);
@@ -317,3 +322,39 @@ TEST(UIMainMenuPanel, TheTryToysButtonWaitsForTheTradingTutorial) {
         EXPECT_EQ(On(s.ui.Results.MenuTryToysButton), tutorial == 1);
     }
 }
+
+namespace {
+
+// While the try-toys mode, rewarded videos and home upgrades are not in the game, the buttons
+// that would open them stay hidden through every way the panels switch them on (show, the
+// focus after a video, the menu's refresh); one switch per system brings them back.
+TEST(GameFeatures, ButtonsOfSystemsNotInTheGameStayHiddenUntilTheirSwitchIsOn) {
+    for (bool built : {false, true}) {
+        FakeAds ads;
+        ResultScene s(ResultScene::Config(), 0, built);
+        GameFeatures::SetHomeCustomization(built);
+        IAdsManager::SetInstance(&ads);
+        UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);  // refreshes the menu shown at creation
+        auto* menu = dynamic_cast<UIMainMenuPanel*>(s.ui.Controller->CurrentPanel());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(On(s.ui.Results.MenuTryToysButton), built) << built;
+        ASSERT_NE(menu->RoomUpgradeButton(), nullptr) << "the upgrade button is the panel's to switch";
+        EXPECT_EQ(menu->RoomUpgradeButton()->ActiveSelf(), built) << built;
+
+        s.Win(0, 0);
+        ASSERT_TRUE(s.Shown(UIPanelType::LEVEL_COMPLETE_PANEL));
+        EXPECT_EQ(On(s.ui.Results.MultiplyButton), built) << built;
+        EXPECT_EQ(On(s.ui.Results.Multiplier), built) << "the arrow goes with the video";
+        EXPECT_EQ(On(s.ui.Results.CompleteTryToysButton), built) << built;
+        s.world.SendApplicationFocus(false);
+        s.world.SendApplicationFocus(true);
+        EXPECT_EQ(On(s.ui.Results.MultiplyButton), built) << "focus restores only what is in the game";
+        EXPECT_EQ(On(s.ui.Results.CompleteTryToysButton), built) << built;
+        // The way on is there either way.
+        s.world.RunSeconds(1.6);
+        EXPECT_TRUE(On(s.ui.Results.NoThanksButton)) << built;
+        IAdsManager::SetInstance(nullptr);
+    }
+}
+
+}  // namespace

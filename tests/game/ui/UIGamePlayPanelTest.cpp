@@ -9,6 +9,7 @@
 #include "game/ui/TutorialRoot.h"
 #include "game/ui/UITradingTutorialPanel.h"
 #include "game/ui/UITryToysButton.h"
+#include "game/flow/GameFeatures.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
@@ -171,6 +172,7 @@ TEST(UIGamePlayPanel, TimeUpShowsTheCoverOnlyInTheDilemma) {
 TEST(UIGamePlayPanel, TutorialObjectsAreHiddenWhileTheTradingTutorialRuns) {
     for (int tutorial : {1, 0}) {
         GameplayScene s(GameplayScene::Options{.tutorial = tutorial});
+        GameFeatures::SetTryToysMode(true);  // the try-toys button is one of the tutorial's objects
         s.Start();
         const bool running = tutorial > 0;
         EXPECT_TRUE(AllVisible(s.panel->DisableonTutorial(), !running)) << tutorial;
@@ -196,6 +198,7 @@ TEST(UIGamePlayPanel, TutorialObjectsAreHiddenWhileTheTradingTutorialRuns) {
 TEST(UIGamePlayPanel, TheTryToysButtonLeavesTheTradeAndTheModeHidesTheTradingObjects) {
     Engine::Application::SetScreenSize(1080, 1920);
     GameplayScene s(GameplayScene::Options{.levelsUseTimer = {true, true}});
+    GameFeatures::SetTryToysMode(true);
     s.Start();
     Level* trade = s.CurrentLevel();
     s.AddToy(true, 30);
@@ -326,3 +329,20 @@ TEST(UIGamePlayPanel, TheRateUsPopupShowsWhenDueAndThePlayersButtonsWaitForIt) {
         EXPECT_FALSE(popup->HasCallback()) << c.name << ": the panel's callback removed itself";
     }
 }
+
+namespace {
+
+// Without the try-toys mode in the game the trade's TOYS button never shows: not when the panel
+// shows, nor when the tutorial's objects come back after its trade.
+TEST(UIGamePlayPanel, TheTryToysButtonStaysHiddenWhileTheModeIsNotInTheGame) {
+    for (int tutorial : {0, 1}) {
+        GameplayScene s(GameplayScene::Options{.tutorial = tutorial});
+        s.Start();
+        EXPECT_FALSE(GameplayScene::Visible(s.panel->TryToysButton())) << tutorial;
+        s.panel->UpdateTutorialObjects();
+        EXPECT_FALSE(GameplayScene::Visible(s.panel->TryToysButton())) << tutorial;
+        EXPECT_TRUE(GameplayScene::Visible(s.panel->Inventory())) << "the rest of the panel is there";
+    }
+}
+
+}  // namespace

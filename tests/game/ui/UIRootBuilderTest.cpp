@@ -4,6 +4,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuSceneController.h"
+#include "game/flow/GameFeatures.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -65,6 +66,7 @@ TEST(UIRootBuilder, MenuButtonsAnswerTapsOnScreen) {
     for (auto [width, height] : {std::pair{1080, 1920}, std::pair{720, 1280}}) {
         Engine::Application::SetScreenSize(width, height);
         TestWorld w;
+        GameFeatures::SetHomeCustomization(true);  // the upgrade button shows with its system
         UIRootObjects ui = BuildUIRoot(w, nullptr);
         ui.Controller->Initialize();
         UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);
