@@ -1,10 +1,10 @@
 #include "game/foundation/StringEx.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <optional>
 
 #include "platform/engine/Log.h"

@@ -54,7 +54,8 @@ public:
 
     // The first reminder's fire time for the given local date and time: that day at
     // hour:minute:00, or the next day when the current hour is already past hour.
-    static Engine::LocalDateTime FirstFireTime(const Engine::LocalDateTime& now, int32_t hour, int32_t minute);
+    static Engine::LocalDateTime FirstFireTime(const Engine::LocalDateTime& now, int32_t hour,
+                                               int32_t minute);
     // The title and the text of a message (before and after the '|').
     static void SplitMessage(std::string_view message, std::string& title, std::string& text);
 

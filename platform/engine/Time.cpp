@@ -119,7 +119,8 @@ LocalDateTime Clock::LocalNow() {
 }
 
 LocalDateTime Clock::ToLocal(TimePoint t) {
-    const std::time_t seconds = static_cast<std::time_t>(floor<std::chrono::seconds>(t).time_since_epoch().count());
+    const std::time_t seconds =
+        static_cast<std::time_t>(floor<std::chrono::seconds>(t).time_since_epoch().count());
     std::tm local{};
     if (!localtime_r(&seconds, &local)) {
         Debug::LogWarning(fmt::format("[Clock] Instant {} is outside the local calendar.", seconds));

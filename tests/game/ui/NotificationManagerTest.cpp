@@ -67,10 +67,14 @@ TEST_F(NotificationManagerTest, WeekOfRemindersStartsAtTheNextSeventeenHundredLo
         // Just after local midnight, UTC is still on the day before.
         {"Asia/Tokyo", {2024, 3, 15, 0, 30}, {2024, 3, 15, 17}, Engine::Clock::FromUtc(2024, 3, 15, 8)},
         // West of UTC: 16:59 in Los Angeles is 23:59 UTC, yet before the hour.
-        {"America/Los_Angeles", {2024, 3, 14, 16, 59}, {2024, 3, 14, 17},
+        {"America/Los_Angeles",
+         {2024, 3, 14, 16, 59},
+         {2024, 3, 14, 17},
          Engine::Clock::FromUtc(2024, 3, 15, 0)},
         // Late evening, UTC already on the next day.
-        {"America/Los_Angeles", {2024, 3, 14, 23, 30}, {2024, 3, 15, 17},
+        {"America/Los_Angeles",
+         {2024, 3, 14, 23, 30},
+         {2024, 3, 15, 17},
          Engine::Clock::FromUtc(2024, 3, 16, 0)},
         {"Asia/Kolkata", {2024, 12, 31, 18, 5}, {2025, 1, 1, 17}, Engine::Clock::FromUtc(2025, 1, 1, 11, 30)},
     };
