@@ -26,15 +26,10 @@ void NotificationManager::ClearNotifications() {
     service.CancelAllDeliveredNotifications();
 }
 
-std::chrono::system_clock::time_point NotificationManager::FirstFireTime(
-    std::chrono::system_clock::time_point now, int32_t hour, int32_t minute) {
-    using namespace std::chrono;
-    // The wall clock is read as the player's local time: the clock's UTC value stands for the
-    // local date and time until the device's time zone is passed through.
-    sys_days day = floor<days>(now);
-    const auto currentHour = duration_cast<hours>(now - day).count();
-    if (currentHour > hour) day += days{1};
-    return time_point_cast<system_clock::duration>(day + hours{hour} + minutes{minute});
+Engine::LocalDateTime NotificationManager::FirstFireTime(const Engine::LocalDateTime& now, int32_t hour,
+                                                         int32_t minute) {
+    Engine::LocalDateTime fire{now.Year, now.Month, now.Day, hour, minute, 0};
+    return now.Hour > hour ? fire.AddDays(1) : fire;
 }
 
 void NotificationManager::SplitMessage(std::string_view message, std::string& title, std::string& text) {
@@ -52,7 +47,9 @@ void NotificationManager::SplitMessage(std::string_view message, std::string& ti
 
 void NotificationManager::ScheduleNotifications() {
     Platform::ILocalNotifications& service = Platform::CurrentLocalNotifications();
-    auto fireTime = FirstFireTime(Engine::Clock::Now(), _hour, _minute);
+    // Local calendar days: each reminder is at Hour:Minute on the player's clock, whatever the
+    // zone and however long the day between two of them (23 or 25 hours at a clock change).
+    Engine::LocalDateTime fireTime = FirstFireTime(Engine::Clock::LocalNow(), _hour, _minute);
     for (int i = 0; i < kReminderDays; ++i) {
         const std::string_view message =
             kMessages[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(kMessages.size())))];
@@ -60,7 +57,7 @@ void NotificationManager::ScheduleNotifications() {
         SplitMessage(message, notification.Title, notification.Text);
         notification.FireTime = fireTime;
         service.ScheduleNotification(notification);
-        fireTime += std::chrono::days{1};
+        fireTime = fireTime.AddDays(1);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/Engine.h"
@@ -48,13 +48,14 @@ public:
     Engine::Routine Initialize();
     // Cancels every scheduled and every delivered notification.
     void ClearNotifications();
-    // One reminder a day for kReminderDays days at Hour:Minute, starting today, or tomorrow
-    // when the current hour is already past Hour.
+    // One reminder a day for kReminderDays days at Hour:Minute on the player's local clock,
+    // starting today, or tomorrow when the local hour is already past Hour.
     void ScheduleNotifications();
 
-    // The first reminder's fire time for the given wall-clock time.
-    static std::chrono::system_clock::time_point FirstFireTime(std::chrono::system_clock::time_point now,
-                                                               int32_t hour, int32_t minute);
+    // The first reminder's fire time for the given local date and time: that day at
+    // hour:minute:00, or the next day when the current hour is already past hour.
+    static Engine::LocalDateTime FirstFireTime(const Engine::LocalDateTime& now, int32_t hour,
+                                               int32_t minute);
     // The title and the text of a message (before and after the '|').
     static void SplitMessage(std::string_view message, std::string& title, std::string& text);
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
+
+#include "platform/engine/Time.h"
 
 namespace Platform {
 
@@ -20,11 +21,13 @@ enum class NotificationPermission : int32_t {
     Denied = 3,
 };
 
-// A one-time local notification shown at FireTime (the device's local date and time).
+// A one-time local notification shown at FireTime: a date and time on the device's own clock,
+// which the platform reads in the device's time zone (so 17:00 stays 17:00 across a
+// daylight-saving change).
 struct LocalNotification {
     std::string Title;
     std::string Text;
-    std::chrono::system_clock::time_point FireTime;
+    Engine::LocalDateTime FireTime;
 };
 
 // The device's local notifications. The permission request answers asynchronously: the

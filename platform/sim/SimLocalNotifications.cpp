@@ -1,7 +1,5 @@
 #include "platform/sim/SimLocalNotifications.h"
 
-#include <ctime>
-
 #include "platform/engine/Trace.h"
 #include "platform/sim/Knobs.h"
 
@@ -52,16 +50,13 @@ void SimLocalNotifications::CancelAllDeliveredNotifications() {
 int32_t SimLocalNotifications::ScheduleNotification(const LocalNotification& notification) {
     _calls.emplace_back("Schedule");
     const int32_t id = _nextId++;
-    _pending.push_back({id, notification});
+    const Engine::Clock::TimePoint firesAt = Engine::Clock::FromLocal(notification.FireTime);
+    _pending.push_back({id, notification, firesAt});
     if (Engine::Trace::Enabled()) {
-        std::time_t t = std::chrono::system_clock::to_time_t(notification.FireTime);
-        std::tm utc{};
-        gmtime_r(&t, &utc);
-        char when[32];
-        std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        Engine::Trace::Write(
-            "notification",
-            {{"title", notification.Title}, {"text", notification.Text}, {"fire_time", when}});
+        Engine::Trace::Write("notification", {{"title", notification.Title},
+                                              {"text", notification.Text},
+                                              {"fire_time", notification.FireTime.ToString()},
+                                              {"fires_at", Engine::Clock::ToLocalString(firesAt)}});
     }
     return id;
 }

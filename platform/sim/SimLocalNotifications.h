@@ -18,6 +18,8 @@ public:
     struct Scheduled {
         int32_t Id = 0;
         LocalNotification Notification;
+        // The instant the fire time stands for in the device's zone when it was scheduled.
+        Engine::Clock::TimePoint FiresAt;
     };
 
     explicit SimLocalNotifications(Engine::World& world);

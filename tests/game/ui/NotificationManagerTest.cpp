@@ -9,8 +9,7 @@
 #include "support/TestWorld.h"
 
 using namespace Game;
-using std::chrono::days;
-using std::chrono::hours;
+using Engine::LocalDateTime;
 
 namespace {
 
@@ -47,48 +46,127 @@ protected:
     TestSupport::TestWorld world;
 };
 
-TEST_F(NotificationManagerTest, WeekOfRemindersStartsAtTheNextSeventeenHundred) {
+// The game starts at a local time in a zone; the first reminder is at 17:00 local on the day the
+// rule picks, and its instant is worked out by hand from the zone's offset.
+TEST_F(NotificationManagerTest, WeekOfRemindersStartsAtTheNextSeventeenHundredLocal) {
     struct Case {
-        int month, day, hour, minute;
-        int firstMonth, firstDay;  // the first reminder, at 17:00
-        int firstYear = 2024;
+        const char* zone;
+        LocalDateTime now;
+        LocalDateTime first;
+        Engine::Clock::TimePoint firstUtc;
     };
     const Case cases[] = {
-        {3, 14, 18, 5, 3, 15},                                // past the hour: tomorrow
-        {3, 14, 16, 59, 3, 14},                               // before it: today
-        {3, 14, 17, 30, 3, 14},                               // within the hour: today, already past
-        {3, 14, 0, 0, 3, 14},        {2, 28, 23, 59, 2, 29},  // leap day
-        {12, 31, 18, 0, 1, 1, 2025},
+        // past the hour: tomorrow; before it: today; within the hour: today, already past
+        {"UTC", {2024, 3, 14, 18, 5}, {2024, 3, 15, 17}, Engine::Clock::FromUtc(2024, 3, 15, 17)},
+        {"UTC", {2024, 3, 14, 16, 59}, {2024, 3, 14, 17}, Engine::Clock::FromUtc(2024, 3, 14, 17)},
+        {"UTC", {2024, 3, 14, 17, 30}, {2024, 3, 14, 17}, Engine::Clock::FromUtc(2024, 3, 14, 17)},
+        {"UTC", {2024, 2, 28, 23, 59}, {2024, 2, 29, 17}, Engine::Clock::FromUtc(2024, 2, 29, 17)},
+        {"UTC", {2024, 12, 31, 18, 0}, {2025, 1, 1, 17}, Engine::Clock::FromUtc(2025, 1, 1, 17)},
+        // East of UTC: 18:05 in Tokyo is 09:05 UTC, yet past the hour.
+        {"Asia/Tokyo", {2024, 3, 14, 18, 5}, {2024, 3, 15, 17}, Engine::Clock::FromUtc(2024, 3, 15, 8)},
+        // Just after local midnight, UTC is still on the day before.
+        {"Asia/Tokyo", {2024, 3, 15, 0, 30}, {2024, 3, 15, 17}, Engine::Clock::FromUtc(2024, 3, 15, 8)},
+        // West of UTC: 16:59 in Los Angeles is 23:59 UTC, yet before the hour.
+        {"America/Los_Angeles",
+         {2024, 3, 14, 16, 59},
+         {2024, 3, 14, 17},
+         Engine::Clock::FromUtc(2024, 3, 15, 0)},
+        // Late evening, UTC already on the next day.
+        {"America/Los_Angeles",
+         {2024, 3, 14, 23, 30},
+         {2024, 3, 15, 17},
+         Engine::Clock::FromUtc(2024, 3, 16, 0)},
+        {"Asia/Kolkata", {2024, 12, 31, 18, 5}, {2025, 1, 1, 17}, Engine::Clock::FromUtc(2025, 1, 1, 11, 30)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.month << "/" << c.day << " " << c.hour << ":" << c.minute);
-        Engine::Clock::Set(Engine::Clock::FromUtc(2024, c.month, c.day, c.hour, c.minute));
+        SCOPED_TRACE(std::string(c.zone) + " " + c.now.ToString());
+        ASSERT_TRUE(Engine::Clock::SetTimeZone(c.zone));
+        Engine::Clock::Set(Engine::Clock::FromLocal(c.now));
         CreateManager()->ScheduleNotifications();
 
         const auto& pending = Sim().Pending();
         ASSERT_EQ(pending.size(), 7u);
-        const auto first = Engine::Clock::FromUtc(c.firstYear, c.firstMonth, c.firstDay, 17, 0, 0);
+        EXPECT_EQ(pending[0].FiresAt, c.firstUtc);
         for (size_t i = 0; i < pending.size(); ++i) {
-            EXPECT_EQ(pending[i].Notification.FireTime, first + days{static_cast<int>(i)}) << i;
+            EXPECT_EQ(pending[i].Notification.FireTime, c.first.AddDays(static_cast<int>(i))) << i;
             EXPECT_TRUE(IsAMessage(pending[i].Notification)) << pending[i].Notification.Title;
         }
         Sim().CancelAllScheduledNotifications();
     }
 }
 
+// New York, 2024: clocks jump from 02:00 to 03:00 on 10 March and fall back from 02:00 to 01:00
+// on 3 November. Reminders stay on the local hour; the service is handed the local time.
+TEST_F(NotificationManagerTest, RemindersKeepTheLocalHourAcrossDaylightSaving) {
+    struct Case {
+        const char* label;
+        LocalDateTime now;
+        int hour, minute;
+        std::vector<LocalDateTime> fire;
+        std::vector<Engine::Clock::TimePoint> firesAt;
+    };
+    const Case cases[] = {
+        {"17:00 over the spring change: 23 hours between two reminders",
+         {2024, 3, 8, 18, 5},
+         17,
+         0,
+         {{2024, 3, 9, 17}, {2024, 3, 10, 17}, {2024, 3, 11, 17}},
+         {Engine::Clock::FromUtc(2024, 3, 9, 22), Engine::Clock::FromUtc(2024, 3, 10, 21),
+          Engine::Clock::FromUtc(2024, 3, 11, 21)}},
+        {"17:00 over the autumn change: 25 hours between two reminders",
+         {2024, 11, 2, 18, 5},
+         17,
+         0,
+         {{2024, 11, 3, 17}, {2024, 11, 4, 17}},
+         {Engine::Clock::FromUtc(2024, 11, 3, 22), Engine::Clock::FromUtc(2024, 11, 4, 22)}},
+        {"02:30 does not exist on 10 March: it fires at 03:30 summer time",
+         {2024, 3, 9, 18, 5},
+         2,
+         30,
+         {{2024, 3, 10, 2, 30}, {2024, 3, 11, 2, 30}},
+         {Engine::Clock::FromUtc(2024, 3, 10, 7, 30), Engine::Clock::FromUtc(2024, 3, 11, 6, 30)}},
+        {"01:30 happens twice on 3 November: it fires the first time",
+         {2024, 11, 2, 18, 5},
+         1,
+         30,
+         {{2024, 11, 3, 1, 30}, {2024, 11, 4, 1, 30}},
+         {Engine::Clock::FromUtc(2024, 11, 3, 5, 30), Engine::Clock::FromUtc(2024, 11, 4, 6, 30)}},
+    };
+    ASSERT_TRUE(Engine::Clock::SetTimeZone("America/New_York"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Engine::Clock::Set(Engine::Clock::FromLocal(c.now));
+        NotificationManager* manager = CreateManager();
+        manager->SetHour(c.hour);
+        manager->SetMinute(c.minute);
+        manager->ScheduleNotifications();
+
+        const auto& pending = Sim().Pending();
+        ASSERT_EQ(pending.size(), 7u);
+        for (size_t i = 0; i < c.fire.size(); ++i) {
+            EXPECT_EQ(pending[i].Notification.FireTime, c.fire[i]) << i;
+            EXPECT_EQ(pending[i].FiresAt, c.firesAt[i]) << i;
+        }
+        Sim().CancelAllScheduledNotifications();
+    }
+}
+
 TEST_F(NotificationManagerTest, OtherHourAndMinuteAreHonoured) {
-    Engine::Clock::Set(Engine::Clock::FromUtc(2024, 5, 1, 9, 45));
+    ASSERT_TRUE(Engine::Clock::SetTimeZone("Europe/Berlin"));
+    Engine::Clock::Set(Engine::Clock::FromLocal(2024, 5, 1, 9, 45));
     NotificationManager* manager = CreateManager();
     manager->SetHour(9);
     manager->SetMinute(30);
     manager->ScheduleNotifications();
     ASSERT_FALSE(Sim().Pending().empty());
-    EXPECT_EQ(Sim().Pending()[0].Notification.FireTime, Engine::Clock::FromUtc(2024, 5, 1, 9, 30));
+    EXPECT_EQ(Sim().Pending()[0].Notification.FireTime, (LocalDateTime{2024, 5, 1, 9, 30}));
+    EXPECT_EQ(Sim().Pending()[0].FiresAt, Engine::Clock::FromUtc(2024, 5, 1, 7, 30));
 }
 
 TEST_F(NotificationManagerTest, GrantedPermissionReplacesWhatWasPending) {
+    ASSERT_TRUE(Engine::Clock::SetTimeZone("UTC"));
     Engine::Clock::Set(Engine::Clock::FromUtc(2024, 3, 14, 18, 5));
-    Sim().ScheduleNotification({"old", "reminder", Engine::Clock::FromUtc(2024, 3, 20, 17)});
+    Sim().ScheduleNotification({"old", "reminder", {2024, 3, 20, 17}});
     Sim().SetAnswerDelayFrames(3);
     BootProbe* boot = Boot(CreateManager());
 
@@ -109,12 +187,12 @@ TEST_F(NotificationManagerTest, GrantedPermissionReplacesWhatWasPending) {
         "Schedule",           "Schedule",   "Schedule",          "Schedule"};
     EXPECT_EQ(Sim().Calls(), expected);
     ASSERT_EQ(Sim().Pending().size(), 7u);
-    EXPECT_EQ(Sim().Pending()[0].Notification.FireTime, Engine::Clock::FromUtc(2024, 3, 15, 17));
+    EXPECT_EQ(Sim().Pending()[0].Notification.FireTime, (LocalDateTime{2024, 3, 15, 17}));
 }
 
 TEST_F(NotificationManagerTest, DeniedPermissionLeavesEarlierRemindersAsTheyWere) {
     Engine::Clock::Set(Engine::Clock::FromUtc(2024, 3, 14, 10, 0));
-    Sim().ScheduleNotification({"old", "reminder", Engine::Clock::FromUtc(2024, 3, 20, 17)});
+    Sim().ScheduleNotification({"old", "reminder", {2024, 3, 20, 17}});
     Sim().SetPermissionAnswer(false);
     BootProbe* boot = Boot(CreateManager());
     world.RunFrames(3);
