@@ -129,8 +129,14 @@ TEST_F(PlayerDataTest, FirstLaunchGivesAFreshRecord) {
 
 TEST_F(PlayerDataTest, ReadableProfileLoads) {
     PlayerData p;
+    TestSupport::LogCapture log;
     EXPECT_EQ(PlayerData::LoadOrRecover(kFilledRecord, p), PlayerData::LoadOutcome::Loaded);
-    EXPECT_EQ(p.ToJson(), kFilledRecord);
+    // Everything as stored but the negative hard currency, which loads as 0 with a warning.
+    PlayerData expected;
+    Fill(expected);
+    expected.SetHardCurrencyAmount_Property(0);
+    EXPECT_EQ(p.ToJson(), expected.ToJson());
+    EXPECT_EQ(log.Count("HardCurrencyAmount -2"), 1);
     EXPECT_FALSE(Engine::PlayerPrefs::HasKey(PlayerData::kUnreadableBackupKey));
 }
 

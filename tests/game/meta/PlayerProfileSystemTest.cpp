@@ -118,6 +118,9 @@ TEST_F(PlayerProfileSystemTest, AddingCurrencyClampsAtZeroAndSaves) {
             PlayerProfileSystem* system = CreateSystem(false);
             StoreProfile(c.start, c.start);
             system->LoadProgress();
+            // A loaded balance is never negative; a balance set at run time may be.
+            system->PlayerProfile()->SetSoftCurrencyAmount_Property(c.start);
+            system->PlayerProfile()->SetHardCurrencyAmount_Property(c.start);
             changes = 0;
             int dirty = 0;
             auto sub = system->PlayerProfile()->OnDirty.Subscribe([&] { ++dirty; });

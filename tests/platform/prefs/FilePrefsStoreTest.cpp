@@ -81,7 +81,7 @@ TEST_F(FilePrefsStoreTest, ValuesSurviveAReload) {
         EXPECT_EQ(PlayerPrefs::GetString("str." + std::to_string(i), "x"), strings[i]) << i;
     }
     EXPECT_EQ(PlayerPrefs::GetString("../../etc/passwd \"\n\xC3\xA4"), "key text");
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
 }
 
 TEST_F(FilePrefsStoreTest, FileIsATypedJsonObject) {
@@ -99,8 +99,10 @@ TEST_F(FilePrefsStoreTest, LeftoverTempFileIsIgnoredAndReplaced) {
     Open();
     PlayerPrefs::SetInt("coins", 5);
     Reopen();
-    // A write that crashed before its rename leaves a partial temp file behind.
+    // A write that crashed before its rename leaves a partial temp file behind (and a
+    // backup refresh killed between link and rename leaves its own).
     TempDir::Write(dir.Path() / "prefs.json.tmp", R"({"version":1,"entries":{"coins":{"t":"i","v":99)");
+    TempDir::Write(dir.Path() / "prefs.json.bak.tmp", R"({"version":1,"entries":{"coins":{"t":"i","v":98)");
     {
         TestSupport::LogCapture log;
         PlayerPrefs::SetBackend(nullptr);
@@ -108,10 +110,11 @@ TEST_F(FilePrefsStoreTest, LeftoverTempFileIsIgnoredAndReplaced) {
         EXPECT_TRUE(log.Lines().empty());
     }
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json", "prefs.json.bak"})) << "cleaned at start";
 
     PlayerPrefs::SetInt("coins", 6);
     ASSERT_TRUE(PlayerPrefs::Save());
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
     Reopen();
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 6);
 }
