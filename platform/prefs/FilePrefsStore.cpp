@@ -91,6 +91,7 @@ struct FileContents {
     std::string why;  // for Unreadable and Newer: "it is nested deeper than 64 levels"
     PrefsTable::Map entries;
     int skipped = 0;  // entries of unknown type or range, left out
+    std::string text;
 };
 
 FileContents ReadPrefsFile(const fs::path& file) {
@@ -110,10 +111,11 @@ FileContents ReadPrefsFile(const fs::path& file) {
         r.why = "it could not be read";
         return r;
     }
+    r.text = std::move(buffer).str();
     // Bounded: text nested tens of thousands deep is refused here instead of overflowing
     // the stack when the parsed value is destroyed.
     std::string why;
-    OrderedJson doc = json_detail::Parse(buffer.view(), &why);
+    OrderedJson doc = json_detail::Parse(r.text, &why);
     if (doc.is_discarded()) {
         r.why = "it is " + why;
         return r;
@@ -183,7 +185,7 @@ void FilePrefsStore::Load() {
             WarnSkipped(r, _file);
             _table.MutableEntries() = std::move(r.entries);
             _table.SetDirty(false);
-            RefreshBackup();
+            RefreshBackup(r.text);
             return;
         case FileState::Unreadable:
         case FileState::Newer:
@@ -198,24 +200,19 @@ void FilePrefsStore::RemoveLeftoverTempFiles() {
     for (const char* name : {kTempFileName, kBackupTempFileName}) ::unlink((_directory / name).c_str());
 }
 
-void FilePrefsStore::RefreshBackup() {
+void FilePrefsStore::RefreshBackup(const std::string& text) {
+    // A copy, not a hard link: a file damaged in place (by a disk fault or an editor) must
+    // not damage its backup with it.
     const fs::path backup = _directory / kBackupFileName;
-    std::error_code ec;
-    if (fs::equivalent(_file, backup, ec)) return;  // no save since the backup was taken
-    const fs::path temp = _directory / kBackupTempFileName;
-    if (::link(_file.c_str(), temp.c_str()) != 0) {
-        // No hard links on this file system: copy instead.
-        ec.clear();
-        fs::copy_file(_file, temp, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            Debug::LogWarning("PlayerPrefs: could not keep a backup of " + _file.string() + ": " + ec.message());
-            return;
-        }
+    std::ifstream in(backup, std::ios::binary);
+    if (in) {
+        std::stringstream current;
+        current << in.rdbuf();
+        if (current.view() == text) return;  // no save since the backup was taken
     }
-    if (::rename(temp.c_str(), backup.c_str()) != 0) {
-        Debug::LogWarning("PlayerPrefs: could not keep a backup of " + _file.string() + ": " + Errno());
-        ::unlink(temp.c_str());
-    }
+    std::string error;
+    if (!WriteAtomically(_directory / kBackupTempFileName, backup, text, error))
+        Debug::LogWarning("PlayerPrefs: could not keep a backup of " + _file.string() + ": " + error);
 }
 
 bool FilePrefsStore::RestoreFromBackup() {
@@ -286,7 +283,11 @@ bool FilePrefsStore::WriteFile(const std::string& text, std::string& error) {
         error = "cannot create " + _directory.string() + ": " + ec.message();
         return false;
     }
-    const fs::path temp = _directory / kTempFileName;
+    return WriteAtomically(_directory / kTempFileName, _file, text, error);
+}
+
+bool FilePrefsStore::WriteAtomically(const fs::path& temp, const fs::path& target, const std::string& text,
+                                     std::string& error) {
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
         error = "cannot write " + temp.string() + ": " + Errno();
@@ -300,7 +301,7 @@ bool FilePrefsStore::WriteFile(const std::string& text, std::string& error) {
         ok = false;
         error = Errno();
     }
-    if (ok && ::rename(temp.c_str(), _file.c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         error = Errno();
     }

@@ -15,8 +15,7 @@ namespace Engine {
 // flushes it to disk and renames it over `prefs.json`, so a crash leaves either the old or
 // the new file, never a torn one; a temp file left by such a crash is removed on load.
 //
-// A file that loads well is kept as `prefs.json.bak` (a hard link, so this costs no copy:
-// saves replace `prefs.json` by rename and never touch the linked contents). A file that
+// A file that loads well is copied to `prefs.json.bak` (when the copy differs). A file that
 // cannot be read or parsed, breaks the JSON limits or has a missing or non-integer version is
 // moved aside to `prefs.json.corrupt-<time>`; one written by a newer format is moved to
 // `prefs.json.newer-<time>`, so this build never overwrites it. Either way it is reported and
@@ -63,10 +62,13 @@ public:
 private:
     void Load();
     void RemoveLeftoverTempFiles();
-    void RefreshBackup();
+    void RefreshBackup(const std::string& text);
     bool RestoreFromBackup();
     void KeepAside(const std::string& reason, const char* suffix);
     bool WriteFile(const std::string& text, std::string& error);
+    // Writes `temp`, flushes it to disk and renames it over `target`.
+    bool WriteAtomically(const std::filesystem::path& temp, const std::filesystem::path& target,
+                         const std::string& text, std::string& error);
     bool SaveFailed(const std::string& why);
 
     std::filesystem::path _directory;
