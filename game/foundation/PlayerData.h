@@ -50,6 +50,15 @@ class PlayerData {
 public:
     // The preference key under which an unreadable stored profile is kept.
     static constexpr const char* kUnreadableBackupKey = "profile.data.unreadable";
+    // What a loaded profile is held to. Coins of either kind: 0..INT32_MAX; the level index:
+    // 0..kMaxLevelID (far beyond any real progress, and small enough that the level code's
+    // arithmetic on it cannot overflow). Texts are bounded so that no save writes megabytes.
+    static constexpr int32_t kMaxLevelID = 1'000'000;
+    static constexpr size_t kMaxPlayerNameBytes = 256;
+    static constexpr size_t kMaxShopItemNameBytes = 256;
+    // An unreadable profile larger than this is not kept in the store (every save would
+    // write it); the log says so.
+    static constexpr size_t kMaxKeptAsideBytes = size_t{1} << 20;
 
     enum class LoadOutcome {
         Loaded,     // the text was a profile
@@ -71,18 +80,26 @@ public:
 
     std::string ToJson() const;
     // On success `out` holds the text's values (defaults for missing keys); on failure `out`
-    // is untouched. Never throws; logs nothing.
-    static bool TryParse(const std::string& text, PlayerData& out);
-    // Loads a stored profile text into `out`. Empty text gives a fresh record. Text that is
-    // not a profile is kept under kUnreadableBackupKey (and the preferences saved), an error
-    // is logged, and `out` becomes a fresh record, so the player can go on.
+    // is untouched. A known key with a value of the wrong type or range (coins as "6335",
+    // "GameInfo": null) fails, and so does text over the JSON size or depth limits. Values are
+    // not clamped. Never throws; `error` (when given) names the offending field; logs nothing.
+    static bool TryParse(const std::string& text, PlayerData& out, std::string* error = nullptr);
+    // Loads a stored profile text into `out`. Empty text gives a fresh record. Text that
+    // TryParse refuses is kept under kUnreadableBackupKey (and the preferences saved), an
+    // error naming the cause is logged, and `out` becomes a fresh record, so the player can
+    // go on. A loaded record is held to the limits above, each change logged.
     static LoadOutcome LoadOrRecover(const std::string& text, PlayerData& out);
+    // Cuts a player name over its limit at a character boundary and drops toy entries whose
+    // name is over its limit (no toy is named so), logging what changed. Run on every save.
+    void LimitTexts();
 
 private:
     friend struct Engine::JsonAccess;
 
     int32_t _softCurrencyAmount = 0;
     int32_t _hardCurrencyAmount = 0;
+
+    void ClampNumbers();
 
     static constexpr auto JsonFields() {
         return std::tuple{Engine::JsonField("PlayerName", &PlayerData::PlayerName),

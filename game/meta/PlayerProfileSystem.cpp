@@ -36,6 +36,8 @@ void PlayerProfileSystem::LoadProgress() {
 
 void PlayerProfileSystem::SaveProgress() {
     if (!RequireProfile("SaveProgress")) return;
+    // A name set at run time (the device's) is held to the same limit as a loaded one.
+    _playerProfile->LimitTexts();
     FileUtils::SaveFile(_saveProgressFileName, _playerProfile->ToJson());
 }
 

@@ -120,6 +120,21 @@ OrderedJson Write(const T& value) {
 
 template <class I>
 bool ReadInteger(const OrderedJson& j, I& out) {
+    if (j.is_number_float()) {
+        // 6335.0 is the number 6335; 1.5 and values outside the type's range are not.
+        const double d = j.get<double>();
+        if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) &&
+              d <= static_cast<double>(std::numeric_limits<I>::max())) ||
+            d != std::trunc(d))
+            return false;
+        // Limits of 64-bit types round up as doubles: 2^63 passes the check above.
+        if constexpr (sizeof(I) >= sizeof(int64_t)) {
+            if (d >= 0x1p63 && std::is_signed_v<I>) return false;
+            if (d >= 0x1p64) return false;
+        }
+        out = static_cast<I>(d);
+        return true;
+    }
     if (j.is_number_unsigned()) {
         auto v = j.get<uint64_t>();
         if (v > static_cast<uint64_t>(std::numeric_limits<I>::max())) return false;
@@ -135,30 +150,53 @@ bool ReadInteger(const OrderedJson& j, I& out) {
     return false;
 }
 
-// Each Read leaves `out` as it was when the JSON value has the wrong type or range.
+// What a strict read found: the path of the first field whose value has the wrong type or
+// range ("GameInfo.CurrentLevelID", "PlayerInventory.PlayerItems[2].Amount"). A lenient read
+// passes no report and keeps the field's value instead.
+struct StrictReport {
+    std::string field;
+};
+
+// Each Read leaves `out` as it was when the JSON value has the wrong type or range. With a
+// report, a wrong value anywhere inside fails the whole read and the report names it.
 template <class T>
-bool Read(const OrderedJson& j, T& out);
+bool Read(const OrderedJson& j, T& out, StrictReport* strict = nullptr);
+
+// Puts `outer` in front of the path a nested read reported ("" when it found the fault itself).
+inline void PrefixField(StrictReport* strict, std::string_view outer) {
+    if (!strict) return;
+    std::string inner = std::move(strict->field);
+    strict->field.assign(outer);
+    if (!inner.empty()) {
+        if (inner.front() != '[') strict->field += '.';
+        strict->field += inner;
+    }
+}
 
 template <class T>
-bool ReadRecord(const OrderedJson& j, T& record) {
+bool ReadRecord(const OrderedJson& j, T& record, StrictReport* strict = nullptr) {
     if (!j.is_object()) return false;
+    bool ok = true;
     std::apply(
         [&](const auto&... f) {
             (
                 [&] {
+                    if (!ok) return;
                     auto it = j.find(f.name);
-                    if (it != j.end()) Read(*it, record.*(f.member));
+                    if (it == j.end() || Read(*it, record.*(f.member), strict) || !strict) return;
+                    PrefixField(strict, f.name);
+                    ok = false;
                 }(),
                 ...);
         },
         JsonAccess::Fields<T>());
-    return true;
+    return ok;
 }
 
 template <class T>
-bool Read(const OrderedJson& j, T& out) {
+bool Read(const OrderedJson& j, T& out, StrictReport* strict) {
     if constexpr (JsonRecord<T>) {
-        return ReadRecord(j, out);
+        return ReadRecord(j, out, strict);
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) return false;
         out = j.get<bool>();
@@ -195,7 +233,10 @@ bool Read(const OrderedJson& j, T& out) {
         items.reserve(j.size());
         for (const auto& e : j) {
             typename T::value_type item{};
-            if (!Read(e, item)) return false;
+            if (!Read(e, item, strict)) {
+                PrefixField(strict, "[" + std::to_string(items.size()) + "]");
+                return false;
+            }
             items.push_back(std::move(item));
         }
         out = std::move(items);
@@ -219,11 +260,19 @@ inline OrderedJson Parse(std::string_view text, std::string* why = nullptr) {
 
 }  // namespace json_detail
 
+// How a read treats a known key whose value has the wrong type or range (a string where a
+// number belongs, null for a nested record, 3000000000 for a 32-bit field).
+enum class JsonRead {
+    Lenient,  // the field keeps its value and the rest of the text loads
+    Strict,   // the read fails and its error names the field
+};
+
 // Serializer for plain records (see JsonField). Supported field types: bool, integers,
 // float, double, std::string, enums (as integers), nested records and std::vector of any of
-// these. Reading keeps the record's value for every missing key or value of the wrong type
-// and ignores unknown keys, so older and newer texts load. Only a JSON object is accepted at
-// the top level.
+// these. Reading keeps the record's value for every missing key and ignores unknown keys, so
+// older and newer texts load; a value of the wrong type is skipped or refused (JsonRead).
+// An integer field accepts an integral number written as a float (6335.0). Only a JSON object
+// is accepted at the top level.
 class JsonUtility {
 public:
     template <JsonRecord T>
@@ -235,9 +284,10 @@ public:
     // value or the record's default; on failure `out` is untouched and `error` (if given)
     // says why. Never throws.
     template <JsonRecord T>
-    static bool TryFromJson(std::string_view text, T& out, std::string* error = nullptr) {
+    static bool TryFromJson(std::string_view text, T& out, std::string* error = nullptr,
+                            JsonRead mode = JsonRead::Lenient) {
         T fresh{};
-        if (!TryOverwrite(text, fresh, error)) return false;
+        if (!TryOverwrite(text, fresh, error, mode)) return false;
         std::apply([&](const auto&... f) { ((out.*(f.member) = std::move(fresh.*(f.member))), ...); },
                    JsonAccess::Fields<T>());
         return true;
@@ -272,7 +322,8 @@ public:
 
 private:
     template <class T>
-    static bool TryOverwrite(std::string_view text, T& record, std::string* error) {
+    static bool TryOverwrite(std::string_view text, T& record, std::string* error,
+                             JsonRead mode = JsonRead::Lenient) {
         std::string why;
         OrderedJson doc = json_detail::Parse(text, &why);
         if (doc.is_discarded()) {
@@ -283,8 +334,16 @@ private:
             if (error) *error = std::string("expected a JSON object, got ") + doc.type_name();
             return false;
         }
-        json_detail::ReadRecord(doc, record);
-        return true;
+        if (mode == JsonRead::Lenient) {
+            json_detail::ReadRecord(doc, record);
+            return true;
+        }
+        // A failed strict read leaves `record` partly filled; only TryFromJson asks for one,
+        // and it reads into a fresh record that it drops on failure.
+        json_detail::StrictReport report;
+        if (json_detail::ReadRecord(doc, record, &report)) return true;
+        if (error) *error = "\"" + report.field + "\" has a value of the wrong type or range";
+        return false;
     }
 };
 

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "platform/engine/Log.h"
 #include "platform/json/JsonUtility.h"
 
@@ -20,8 +22,6 @@ namespace Engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kFormatVersion = 1;
 
 std::string Errno() {
     return std::strerror(errno);
@@ -84,6 +84,86 @@ void SyncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
+// What one preference file holds, or why it cannot be used.
+enum class FileState { Missing, Loaded, Unreadable, Newer };
+struct FileContents {
+    FileState state = FileState::Missing;
+    std::string why;  // for Unreadable and Newer: "it is nested deeper than 64 levels"
+    PrefsTable::Map entries;
+    int skipped = 0;  // entries of unknown type or range, left out
+    std::string text;
+};
+
+FileContents ReadPrefsFile(const fs::path& file) {
+    FileContents r;
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (!fs::exists(status)) return r;
+    r.state = FileState::Unreadable;
+    if (!fs::is_regular_file(status)) {
+        r.why = "it is not a regular file";
+        return r;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in || in.bad()) {
+        r.why = "it could not be read";
+        return r;
+    }
+    r.text = std::move(buffer).str();
+    // Bounded: text nested tens of thousands deep is refused here instead of overflowing
+    // the stack when the parsed value is destroyed.
+    std::string why;
+    OrderedJson doc = json_detail::Parse(r.text, &why);
+    if (doc.is_discarded()) {
+        r.why = "it is " + why;
+        return r;
+    }
+    if (!doc.is_object()) {
+        r.why = "it has no \"entries\" object";
+        return r;
+    }
+    auto v = doc.find("version");
+    int64_t version = 0;
+    if (v == doc.end() || !json_detail::Read(*v, version)) {
+        r.why = "its \"version\" is missing or not an integer";
+        return r;
+    }
+    if (version < 1) {
+        r.why = fmt::format("its version {} was never written", version);
+        return r;
+    }
+    if (version > FilePrefsStore::kFormatVersion) {
+        r.state = FileState::Newer;
+        r.why = fmt::format("it has format version {}, newer than this build's {}", version,
+                            FilePrefsStore::kFormatVersion);
+        return r;
+    }
+    auto entries = doc.find("entries");
+    if (entries == doc.end() || !entries->is_object()) {
+        r.why = "it has no \"entries\" object";
+        return r;
+    }
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
+        PrefsValue value;
+        if (DecodeEntry(it.value(), value)) {
+            r.entries.insert_or_assign(it.key(), std::move(value));
+        } else {
+            ++r.skipped;
+        }
+    }
+    r.state = FileState::Loaded;
+    return r;
+}
+
+void WarnSkipped(const FileContents& r, const fs::path& file) {
+    // Dropped entries disappear from the file with the next save; say so.
+    if (r.skipped > 0)
+        Debug::LogFormat(LogType::Warning, "PlayerPrefs: skipped {} unreadable entries in {}", r.skipped,
+                         file.string());
+}
+
 }  // namespace
 
 FilePrefsStore::FilePrefsStore(fs::path directory)
@@ -96,110 +176,137 @@ FilePrefsStore::~FilePrefsStore() {
 }
 
 void FilePrefsStore::Load() {
-    std::error_code ec;
-    auto status = fs::status(_file, ec);
-    if (!fs::exists(status)) return;  // first launch: an empty store
-    if (!fs::is_regular_file(status)) {
-        KeepAside("it is not a regular file");
-        return;
+    RemoveLeftoverTempFiles();
+    FileContents r = ReadPrefsFile(_file);
+    switch (r.state) {
+        case FileState::Missing:
+            return;  // first launch: an empty store
+        case FileState::Loaded:
+            WarnSkipped(r, _file);
+            _table.MutableEntries() = std::move(r.entries);
+            _table.SetDirty(false);
+            RefreshBackup(r.text);
+            return;
+        case FileState::Unreadable:
+        case FileState::Newer:
+            RestoreFromBackup();
+            KeepAside(r.why, r.state == FileState::Newer ? ".newer-" : ".corrupt-");
+            return;
     }
-    std::ifstream in(_file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in || in.bad()) {
-        KeepAside("it could not be read");
-        return;
-    }
-    std::string why;
-    OrderedJson doc = json_detail::Parse(buffer.view(), &why);
-    if (doc.is_discarded()) {
-        KeepAside("it is " + why);
-        return;
-    }
-    auto entries = doc.is_object() ? doc.find("entries") : doc.end();
-    if (!doc.is_object() || entries == doc.end() || !entries->is_object()) {
-        KeepAside("it has no \"entries\" object");
-        return;
-    }
-    int skipped = 0;
-    auto& map = _table.MutableEntries();
-    for (auto it = entries->begin(); it != entries->end(); ++it) {
-        PrefsValue value;
-        if (DecodeEntry(it.value(), value)) {
-            map.insert_or_assign(it.key(), std::move(value));
-        } else {
-            ++skipped;
-        }
-    }
-    if (skipped > 0) {
-        // Dropped entries disappear from the file with the next save; say so.
-        Debug::LogFormat(LogType::Warning, "PlayerPrefs: skipped {} unreadable entries in {}", skipped,
-                         _file.string());
-    }
-    _table.SetDirty(false);
 }
 
-void FilePrefsStore::KeepAside(const std::string& reason) {
-    const std::string base = _file.string() + ".corrupt-" + UtcStamp();
+void FilePrefsStore::RemoveLeftoverTempFiles() {
+    // Left by a save that was killed before its rename; what it held was never committed.
+    for (const char* name : {kTempFileName, kBackupTempFileName}) ::unlink((_directory / name).c_str());
+}
+
+void FilePrefsStore::RefreshBackup(const std::string& text) {
+    // A copy, not a hard link: a file damaged in place (by a disk fault or an editor) must
+    // not damage its backup with it.
+    const fs::path backup = _directory / kBackupFileName;
+    std::ifstream in(backup, std::ios::binary);
+    if (in) {
+        std::stringstream current;
+        current << in.rdbuf();
+        if (current.view() == text) return;  // no save since the backup was taken
+    }
+    std::string error;
+    if (!WriteAtomically(_directory / kBackupTempFileName, backup, text, error))
+        Debug::LogWarning("PlayerPrefs: could not keep a backup of " + _file.string() + ": " + error);
+}
+
+bool FilePrefsStore::RestoreFromBackup() {
+    const fs::path backup = _directory / kBackupFileName;
+    FileContents r = ReadPrefsFile(backup);
+    if (r.state != FileState::Loaded) return false;
+    WarnSkipped(r, backup);
+    _table.MutableEntries() = std::move(r.entries);
+    // Written back as the file with the first save.
+    _table.SetDirty(true);
+    _restoredFromBackup = true;
+    return true;
+}
+
+void FilePrefsStore::KeepAside(const std::string& reason, const char* suffix) {
+    const std::string base = _file.string() + suffix + UtcStamp();
     fs::path target = base;
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n) target = base + "-" + std::to_string(n);
+    const std::string startedWith = _restoredFromBackup
+                                        ? "started from the backup " + (_directory / kBackupFileName).string()
+                                        : std::string("started with empty preferences");
+    const char* what = std::strcmp(suffix, ".newer-") == 0 ? "is from a newer build" : "is unreadable";
     if (::rename(_file.c_str(), target.c_str()) != 0) {
         _saveBlocked = true;
-        Debug::LogError("PlayerPrefs: " + _file.string() + " is unreadable (" + reason +
-                        ") and could not be moved aside (" + Errno() +
-                        "); starting empty and not saving, so the file is kept");
+        Debug::LogError("PlayerPrefs: " + _file.string() + " " + what + " (" + reason +
+                        ") and could not be moved aside (" + Errno() + "); " + startedWith +
+                        " and not saving, so the file is kept");
         return;
     }
     _keptAside = target;
-    Debug::LogError("PlayerPrefs: " + _file.string() + " is unreadable (" + reason + "); kept it as " +
-                    target.string() + " and started with empty preferences");
+    Debug::LogError("PlayerPrefs: " + _file.string() + " " + what + " (" + reason + "); kept it as " +
+                    target.string() + " and " + startedWith);
 }
 
 bool FilePrefsStore::Save() {
     if (!_table.IsDirty()) return true;
-    if (_saveBlocked) {
-        Debug::LogError("PlayerPrefs: not saving, " + _file.string() + " is unreadable and still in place");
-        return false;
-    }
+    if (_saveBlocked) return SaveFailed(_file.string() + " is unreadable and still in place");
     OrderedJson entries = OrderedJson::object();
     for (const auto& [key, value] : _table.Entries()) entries[key] = EncodeEntry(value);
     OrderedJson doc = OrderedJson::object();
     doc["version"] = kFormatVersion;
     doc["entries"] = std::move(entries);
-    if (!WriteFile(json_detail::Dump(doc, false))) return false;
+    std::string error;
+    if (!WriteFile(json_detail::Dump(doc, false), error)) return SaveFailed(error);
     _table.SetDirty(false);
+    if (_failedSaves > 0) {
+        Debug::LogFormat(LogType::Log, "PlayerPrefs: saving {} works again, after {} failed attempts",
+                         _file.string(), _failedSaves);
+        _failedSaves = 0;
+    }
     return true;
 }
 
-bool FilePrefsStore::WriteFile(const std::string& text) {
+bool FilePrefsStore::SaveFailed(const std::string& why) {
+    // A data folder that stays unwritable fails every save: say it once, not every time.
+    if (_failedSaves++ == 0)
+        Debug::LogError("PlayerPrefs: cannot save " + _file.string() + ": " + why +
+                        "; the preferences stay in memory and every later save retries (not logged again "
+                        "until one works)");
+    return false;
+}
+
+bool FilePrefsStore::WriteFile(const std::string& text, std::string& error) {
     std::error_code ec;
     fs::create_directories(_directory, ec);
     if (ec) {
-        Debug::LogError("PlayerPrefs: cannot create " + _directory.string() + ": " + ec.message());
+        error = "cannot create " + _directory.string() + ": " + ec.message();
         return false;
     }
-    const fs::path temp = _directory / kTempFileName;
+    return WriteAtomically(_directory / kTempFileName, _file, text, error);
+}
+
+bool FilePrefsStore::WriteAtomically(const fs::path& temp, const fs::path& target, const std::string& text,
+                                     std::string& error) {
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
-        Debug::LogError("PlayerPrefs: cannot write " + temp.string() + ": " + Errno());
+        error = "cannot write " + temp.string() + ": " + Errno();
         return false;
     }
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = ok && std::fflush(f) == 0;
     ok = ok && ::fsync(::fileno(f)) == 0;
-    std::string error = ok ? "" : Errno();
+    error = ok ? "" : Errno();
     if (std::fclose(f) != 0 && ok) {
         ok = false;
         error = Errno();
     }
-    if (ok && ::rename(temp.c_str(), _file.c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         error = Errno();
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        Debug::LogError("PlayerPrefs: saving " + _file.string() + " failed: " + error);
         return false;
     }
     SyncDirectory(_directory);

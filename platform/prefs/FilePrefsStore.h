@@ -13,13 +13,23 @@ namespace Engine {
 //
 // ("i" int, "f" float, "s" string). Saving writes `prefs.json.tmp` in the same directory,
 // flushes it to disk and renames it over `prefs.json`, so a crash leaves either the old or
-// the new file, never a torn one. A file that cannot be read or parsed is moved aside to
-// `prefs.json.corrupt-<time>` (and reported) before the store starts empty; it is never
-// overwritten.
+// the new file, never a torn one; a temp file left by such a crash is removed on load.
+//
+// A file that loads well is copied to `prefs.json.bak` (when the copy differs). A file that
+// cannot be read or parsed, breaks the JSON limits or has a missing or non-integer version is
+// moved aside to `prefs.json.corrupt-<time>`; one written by a newer format is moved to
+// `prefs.json.newer-<time>`, so this build never overwrites it. Either way it is reported and
+// the store starts from the backup when that loads, else empty.
+//
+// A failing save is logged once per streak of failures, and once more when saving works again.
 class FilePrefsStore final : public IPrefsStore {
 public:
     static constexpr const char* kFileName = "prefs.json";
     static constexpr const char* kTempFileName = "prefs.json.tmp";
+    static constexpr const char* kBackupFileName = "prefs.json.bak";
+    static constexpr const char* kBackupTempFileName = "prefs.json.bak.tmp";
+    // The format this build writes; files with a higher version are left for the newer build.
+    static constexpr int kFormatVersion = 1;
 
     // Loads the file at once (a missing file or directory is an empty store). The directory
     // is created on the first save.
@@ -40,6 +50,8 @@ public:
     bool IsDirty() const { return _table.IsDirty(); }
     // Where an unreadable file was moved on load; empty when none was.
     const std::filesystem::path& KeptAsidePath() const { return _keptAside; }
+    // Whether the values came from the backup because the file was unreadable.
+    bool RestoredFromBackup() const { return _restoredFromBackup; }
 
     // The data directory the app uses when none is given: $XDG_DATA_HOME/toybarter/ when
     // that is set to an absolute path, else $HOME/.local/share/toybarter/.
@@ -49,8 +61,15 @@ public:
 
 private:
     void Load();
-    void KeepAside(const std::string& reason);
-    bool WriteFile(const std::string& text);
+    void RemoveLeftoverTempFiles();
+    void RefreshBackup(const std::string& text);
+    bool RestoreFromBackup();
+    void KeepAside(const std::string& reason, const char* suffix);
+    bool WriteFile(const std::string& text, std::string& error);
+    // Writes `temp`, flushes it to disk and renames it over `target`.
+    bool WriteAtomically(const std::filesystem::path& temp, const std::filesystem::path& target,
+                         const std::string& text, std::string& error);
+    bool SaveFailed(const std::string& why);
 
     std::filesystem::path _directory;
     std::filesystem::path _file;
@@ -58,6 +77,9 @@ private:
     PrefsTable _table;
     // Set when an unreadable file could not be moved aside: saving would overwrite it.
     bool _saveBlocked = false;
+    bool _restoredFromBackup = false;
+    // Saves that failed in a row; only the first of a streak is logged.
+    int _failedSaves = 0;
 };
 
 }  // namespace Engine

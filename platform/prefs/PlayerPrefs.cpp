@@ -11,7 +11,11 @@ namespace {
 // Holds the backend; Clear() is what Statics calls when a world is torn down.
 struct BackendSlot {
     std::unique_ptr<IPrefsStore> store = std::make_unique<MemoryPrefsStore>();
-    void Clear() { store = std::make_unique<MemoryPrefsStore>(); }
+    bool lastSaveFailed = false;  // about `store`; a new backend has not failed yet
+    void Clear() {
+        store = std::make_unique<MemoryPrefsStore>();
+        lastSaveFailed = false;
+    }
 };
 
 Static<BackendSlot>& MakeSlot() {
@@ -76,11 +80,18 @@ void PlayerPrefs::DeleteAll() {
     TraceWrite("", "delete_all");
 }
 bool PlayerPrefs::Save() {
-    return Slot().store->Save();
+    BackendSlot& slot = Slot();
+    slot.lastSaveFailed = !slot.store->Save();
+    return !slot.lastSaveFailed;
+}
+bool PlayerPrefs::SavesFailing() {
+    return Slot().lastSaveFailed;
 }
 
 void PlayerPrefs::SetBackend(std::unique_ptr<IPrefsStore> backend) {
-    Slot().store = backend ? std::move(backend) : std::make_unique<MemoryPrefsStore>();
+    BackendSlot& slot = Slot();
+    slot.store = backend ? std::move(backend) : std::make_unique<MemoryPrefsStore>();
+    slot.lastSaveFailed = false;
 }
 IPrefsStore& PlayerPrefs::Backend() {
     return *Slot().store;

@@ -26,6 +26,8 @@ public:
     static void DeleteAll();
     // Returns false when the backend could not save (it logs why and keeps the values).
     static bool Save();
+    // True while the latest Save() failed: the player's progress is only in memory.
+    static bool SavesFailing();
 
     // Replaces the backend (the old one is destroyed); null installs a fresh in-memory store.
     static void SetBackend(std::unique_ptr<IPrefsStore> backend);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <string>
 
 #include "game/foundation/PlayerData.h"
 #include "platform/prefs/MemoryPrefsStore.h"
@@ -129,8 +131,14 @@ TEST_F(PlayerDataTest, FirstLaunchGivesAFreshRecord) {
 
 TEST_F(PlayerDataTest, ReadableProfileLoads) {
     PlayerData p;
+    TestSupport::LogCapture log;
     EXPECT_EQ(PlayerData::LoadOrRecover(kFilledRecord, p), PlayerData::LoadOutcome::Loaded);
-    EXPECT_EQ(p.ToJson(), kFilledRecord);
+    // Everything as stored but the negative hard currency, which loads as 0 with a warning.
+    PlayerData expected;
+    Fill(expected);
+    expected.SetHardCurrencyAmount_Property(0);
+    EXPECT_EQ(p.ToJson(), expected.ToJson());
+    EXPECT_EQ(log.Count("HardCurrencyAmount -2"), 1);
     EXPECT_FALSE(Engine::PlayerPrefs::HasKey(PlayerData::kUnreadableBackupKey));
 }
 
@@ -147,6 +155,117 @@ TEST_F(PlayerDataTest, UnreadableProfileIsKeptAndAFreshRecordStarts) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
     EXPECT_TRUE(log.Contains(PlayerData::kUnreadableBackupKey));
+}
+
+// A profile text with `depth` arrays nested inside the named field.
+std::string DeepProfile(const char* key, int depth) {
+    return std::string(R"({"PlayerName":"Ann",")") + key + "\":" + std::string(depth, '[') +
+           std::string(depth, ']') + "}";
+}
+
+TEST_F(PlayerDataTest, TamperedProfilesAreRefusedOrClamped) {
+    using Outcome = PlayerData::LoadOutcome;
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        std::string text;
+        Outcome outcome;
+        const char* logged;  // the field (or cause) the log line names
+        int32_t soft = 0;
+        int32_t level = 0;
+    };
+    const Case cases[] = {
+        // A value of the wrong type in a known field: the profile is kept aside, never guessed at.
+        {R"({"SoftCurrencyAmount":"6335","GameInfo":{"CurrentLevelID":9}})", Outcome::Recovered,
+         "\"SoftCurrencyAmount\""},
+        {R"({"SoftCurrencyAmount":500,"GameInfo":null})", Outcome::Recovered, "\"GameInfo\""},
+        {R"({"GameInfo":{"CurrentLevelID":"3"}})", Outcome::Recovered, "\"GameInfo.CurrentLevelID\""},
+        {R"({"PlayerInventory":{"PlayerItems":[{"ShopItemName":"PopIt","Amount":"2"}]}})", Outcome::Recovered,
+         "\"PlayerInventory.PlayerItems[0].Amount\""},
+        {R"({"PlayerInventory":{"UnlockedItems":["PopIt",null]}})", Outcome::Recovered,
+         "\"PlayerInventory.UnlockedItems[1]\""},
+        {R"({"IsAppInstanceSended":1})", Outcome::Recovered, "\"IsAppInstanceSended\""},
+        {R"({"PlayerName":null})", Outcome::Recovered, "\"PlayerName\""},
+        {R"({"SoftCurrencyAmount":1e30})", Outcome::Recovered, "\"SoftCurrencyAmount\""},
+        {R"({"HardCurrencyAmount":2147483648})", Outcome::Recovered, "\"HardCurrencyAmount\""},
+        // Nested ~90,000 deep, in a known field or an unknown one: refused before parsing.
+        {DeepProfile("GameInfo", 90000), Outcome::Recovered, "nested deeper than"},
+        {DeepProfile("FutureField", 90000), Outcome::Recovered, "nested deeper than"},
+        // In range for the field but not for the game: clamped, with a warning.
+        {R"({"SoftCurrencyAmount":-50,"GameInfo":{"CurrentLevelID":4}})", Outcome::Loaded,
+         "SoftCurrencyAmount -50", 0, 4},
+        {R"({"SoftCurrencyAmount":7,"GameInfo":{"CurrentLevelID":2147483647}})", Outcome::Loaded,
+         "GameInfo.CurrentLevelID 2147483647", 7, PlayerData::kMaxLevelID},
+        {R"({"GameInfo":{"CurrentLevelID":-4}})", Outcome::Loaded, "GameInfo.CurrentLevelID -4", 0, 0},
+        {R"({"SoftCurrencyAmount":2147483647})", Outcome::Loaded, nullptr, kMax, 0},
+        // An integral number written as a float is that number.
+        {R"({"SoftCurrencyAmount":6335.0,"GameInfo":{"CurrentLevelID":2.0}})", Outcome::Loaded, nullptr, 6335, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        Engine::PlayerPrefs::DeleteAll();
+        PlayerData p;
+        TestSupport::LogCapture log;
+        EXPECT_EQ(PlayerData::LoadOrRecover(c.text, p), c.outcome);
+        EXPECT_EQ(p.SoftCurrencyAmount_Property(), c.soft);
+        EXPECT_EQ(p.GameInfo.CurrentLevelID, c.level);
+        if (c.outcome == Outcome::Recovered) {
+            EXPECT_EQ(p.ToJson(), kNewRecord);
+            EXPECT_EQ(Engine::PlayerPrefs::GetString(PlayerData::kUnreadableBackupKey), c.text);
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
+        } else {
+            EXPECT_FALSE(Engine::PlayerPrefs::HasKey(PlayerData::kUnreadableBackupKey));
+            ASSERT_EQ(log.Lines().size(), c.logged ? 1u : 0u);
+            if (c.logged) EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Warning);
+        }
+        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    }
+}
+
+TEST_F(PlayerDataTest, OverlongTextsAreCutOrDropped) {
+    // 10 MB of a two-byte character: the cut must not split one.
+    const std::string hugeName = std::string("Ann ") + [] {
+        std::string s;
+        for (int i = 0; i < 5'000'000; ++i) s += "\xC3\xA9";
+        return s;
+    }();
+    const std::string longToy(PlayerData::kMaxShopItemNameBytes + 1, 'T');
+    const std::string okToy(PlayerData::kMaxShopItemNameBytes, 'K');
+    PlayerData stored;
+    stored.PlayerName = hugeName;
+    stored.PlayerInventory.PlayerItems = {{"PopIt", 2}, {longToy, 1}, {okToy, 3}};
+    stored.PlayerInventory.UnlockedItems = {longToy, "PopIt", okToy};
+    stored.SetSoftCurrencyAmount_Property(40);
+
+    PlayerData p;
+    TestSupport::LogCapture log;
+    ASSERT_EQ(PlayerData::LoadOrRecover(stored.ToJson(), p), PlayerData::LoadOutcome::Loaded);
+    EXPECT_EQ(p.PlayerName.size(), PlayerData::kMaxPlayerNameBytes) << "4 ASCII bytes, then whole pairs";
+    EXPECT_EQ(p.PlayerName, hugeName.substr(0, PlayerData::kMaxPlayerNameBytes));
+    ASSERT_EQ(p.PlayerInventory.PlayerItems.size(), 2u);
+    EXPECT_EQ(p.PlayerInventory.PlayerItems[1].ShopItemName, okToy);
+    EXPECT_EQ(p.PlayerInventory.UnlockedItems, (std::vector<std::string>{"PopIt", okToy}));
+    EXPECT_EQ(p.SoftCurrencyAmount_Property(), 40);
+    EXPECT_LT(p.ToJson().size(), 2000u);
+    EXPECT_EQ(log.Count("PlayerName is 10000004 bytes"), 1);
+    EXPECT_EQ(log.Count("dropped 1 PlayerItems and 1 UnlockedItems"), 1);
+
+    // An odd byte budget: the cut steps back to the start of the split character.
+    p.PlayerName = "A" + hugeName.substr(4, 400);
+    p.LimitTexts();
+    EXPECT_EQ(p.PlayerName.size(), PlayerData::kMaxPlayerNameBytes - 1);
+}
+
+TEST_F(PlayerDataTest, HugeUnreadableProfileIsNotKeptInTheStore) {
+    const std::string huge = R"({"PlayerName":")" + std::string(PlayerData::kMaxKeptAsideBytes, 'x') + "\",";
+    PlayerData p;
+    TestSupport::LogCapture log;
+    EXPECT_EQ(PlayerData::LoadOrRecover(huge, p), PlayerData::LoadOutcome::Recovered);
+    EXPECT_EQ(p.ToJson(), kNewRecord);
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey(PlayerData::kUnreadableBackupKey));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
+    EXPECT_TRUE(log.Contains("dropped it"));
 }
 
 }  // namespace

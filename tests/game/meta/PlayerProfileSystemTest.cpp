@@ -118,6 +118,9 @@ TEST_F(PlayerProfileSystemTest, AddingCurrencyClampsAtZeroAndSaves) {
             PlayerProfileSystem* system = CreateSystem(false);
             StoreProfile(c.start, c.start);
             system->LoadProgress();
+            // A loaded balance is never negative; a balance set at run time may be.
+            system->PlayerProfile()->SetSoftCurrencyAmount_Property(c.start);
+            system->PlayerProfile()->SetHardCurrencyAmount_Property(c.start);
             changes = 0;
             int dirty = 0;
             auto sub = system->PlayerProfile()->OnDirty.Subscribe([&] { ++dirty; });
@@ -169,9 +172,17 @@ TEST_F(PlayerProfileSystemTest, QuittingSavesTheWholeRecord) {
 }
 
 TEST_F(PlayerProfileSystemTest, UnreadableProfileIsKeptAsideAndAFreshOneStarts) {
-    const char* cases[] = {R"({"PlayerName":"Ann","SoftCurrencyAmount":15)", "[1,2,3]", "\x01garbage"};
-    for (const char* text : cases) {
-        SCOPED_TRACE(text);
+    const std::string cases[] = {
+        R"({"PlayerName":"Ann","SoftCurrencyAmount":15)",
+        "[1,2,3]",
+        "\x01garbage",
+        // Hostile or tampered: nested ~90,000 deep, and values of the wrong type.
+        R"({"PlayerName":"Ann","GameInfo":)" + std::string(90000, '[') + std::string(90000, ']') + "}",
+        R"({"PlayerName":"Ann","SoftCurrencyAmount":"6335"})",
+        R"({"PlayerName":"Ann","SoftCurrencyAmount":6335,"GameInfo":null})",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
         log.Clear();
         Engine::PlayerPrefs::DeleteAll();
         Engine::PlayerPrefs::SetString(kKey, text);
@@ -205,6 +216,27 @@ TEST_F(PlayerProfileSystemTest, NothingIsWrittenBeforeTheProfileIsLoaded) {
     EXPECT_EQ(system->SoftCurrency(), 0);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(log.Count("before the profile was loaded"), 3);
+}
+
+TEST_F(PlayerProfileSystemTest, ALongDeviceNameIsCutBeforeItIsSaved) {
+    Engine::Application::SetDeviceName(std::string(100000, 'D'));
+    PlayerProfileSystem* system = CreateSystem();
+    EXPECT_EQ(system->PlayerProfile()->PlayerName.size(), PlayerData::kMaxPlayerNameBytes);
+    EXPECT_EQ(StoredRecord()->PlayerName, std::string(PlayerData::kMaxPlayerNameBytes, 'D'));
+    EXPECT_EQ(log.Count("PlayerName is 100000 bytes"), 1);
+}
+
+TEST_F(PlayerProfileSystemTest, ATamperedLevelIsClampedAndTheGameGoesOn) {
+    StoreProfile(-300, 5, std::numeric_limits<int32_t>::max());
+    PlayerProfileSystem* system = CreateSystem();
+    EXPECT_EQ(system->SoftCurrency(), 0);
+    EXPECT_EQ(system->HardCurrency(), 5);
+    EXPECT_EQ(system->PlayerProfile()->GameInfo.CurrentLevelID, PlayerData::kMaxLevelID);
+    EXPECT_EQ(system->PlayerProfile()->PlayerName, "Ann") << "the rest of the profile is kept";
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey(PlayerData::kUnreadableBackupKey));
+    system->AddSoftCurrency(250);
+    EXPECT_EQ(StoredRecord()->SoftCurrencyAmount_Property(), 250);
+    EXPECT_EQ(StoredRecord()->GameInfo.CurrentLevelID, PlayerData::kMaxLevelID);
 }
 
 }  // namespace

@@ -195,6 +195,74 @@ TEST(JsonUtility, AcceptedConversions) {
               std::numeric_limits<float>::lowest());
 }
 
+TEST(JsonUtility, IntegralFloatsReadAsIntegers) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        int32_t i;
+        int64_t l;
+    };
+    const Case cases[] = {
+        {R"({"I":6335.0,"L":-7.0})", true, 6335, -7},
+        {R"({"I":-2147483648.0,"L":-9223372036854775808.0})", true, std::numeric_limits<int32_t>::min(),
+         std::numeric_limits<int64_t>::min()},
+        {R"({"I":2.147483647e9})", true, std::numeric_limits<int32_t>::max(), 0},
+        {R"({"I":2147483648.0})", false, 0, 0},
+        {R"({"I":1e30})", false, 0, 0},
+        {R"({"I":-0.5})", false, 0, 0},
+        {R"({"L":9223372036854775808.0})", false, 0, 0},  // 2^63: one past the maximum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (JsonRead mode : {JsonRead::Lenient, JsonRead::Strict}) {
+            Sample s;
+            const bool ok = JsonUtility::TryFromJson(c.text, s, nullptr, mode);
+            if (mode == JsonRead::Strict) EXPECT_EQ(ok, c.accepted);
+            if (!ok) continue;
+            EXPECT_EQ(s.I, c.accepted ? c.i : 0);
+            EXPECT_EQ(s.L, c.l);
+        }
+    }
+}
+
+TEST(JsonUtility, StrictReadNamesTheFirstWrongField) {
+    struct Case {
+        const char* text;
+        const char* field;  // null: the text loads
+    };
+    const Case cases[] = {
+        {R"({"I":"5"})", "I"},
+        {R"({"I":3000000000})", "I"},
+        {R"({"N":null})", "N"},
+        {R"({"B":true,"N":{"A":"1"},"S":"ok"})", "N.A"},
+        {R"({"S":7,"N":{"A":"1"}})", "S"},  // the first in declaration order
+        {R"({"VN":[{"A":1},{"A":2,"S":false}]})", "VN[1].S"},
+        {R"({"VV":[["a"],["b",1]]})", "VV[1][1]"},
+        {R"({"V":{"0":1}})", "V"},
+        {R"({"F":1e39})", "F"},
+        {R"({"C":"Green"})", "C"},
+        // Missing and unknown keys are no fault: older and newer texts still load.
+        {R"({"I":4,"Extra":"x","N":{"Other":null}})", nullptr},
+        {R"({})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Sample s = Filled();
+        std::string error;
+        const bool ok = JsonUtility::TryFromJson(c.text, s, &error, JsonRead::Strict);
+        if (!c.field) {
+            EXPECT_TRUE(ok) << error;
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, "\"" + std::string(c.field) + "\" has a value of the wrong type or range");
+        ExpectSame(s, Filled());
+        // The lenient read of the same text goes on past the field.
+        Sample lenient;
+        EXPECT_TRUE(JsonUtility::TryFromJson(c.text, lenient));
+    }
+}
+
 TEST(JsonUtility, TextThatIsNotAnObjectFails) {
     const char* texts[] = {"",      "   ",  "[1,2]", "[{\"I\":1}]",        "42",
                            "\"s\"", "null", "{bad",  R"({"I":1} trailing)"};

@@ -81,7 +81,7 @@ TEST_F(FilePrefsStoreTest, ValuesSurviveAReload) {
         EXPECT_EQ(PlayerPrefs::GetString("str." + std::to_string(i), "x"), strings[i]) << i;
     }
     EXPECT_EQ(PlayerPrefs::GetString("../../etc/passwd \"\n\xC3\xA4"), "key text");
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
 }
 
 TEST_F(FilePrefsStoreTest, FileIsATypedJsonObject) {
@@ -99,8 +99,10 @@ TEST_F(FilePrefsStoreTest, LeftoverTempFileIsIgnoredAndReplaced) {
     Open();
     PlayerPrefs::SetInt("coins", 5);
     Reopen();
-    // A write that crashed before its rename leaves a partial temp file behind.
+    // A write that crashed before its rename leaves a partial temp file behind (and a
+    // backup refresh killed between link and rename leaves its own).
     TempDir::Write(dir.Path() / "prefs.json.tmp", R"({"version":1,"entries":{"coins":{"t":"i","v":99)");
+    TempDir::Write(dir.Path() / "prefs.json.bak.tmp", R"({"version":1,"entries":{"coins":{"t":"i","v":98)");
     {
         TestSupport::LogCapture log;
         PlayerPrefs::SetBackend(nullptr);
@@ -108,10 +110,11 @@ TEST_F(FilePrefsStoreTest, LeftoverTempFileIsIgnoredAndReplaced) {
         EXPECT_TRUE(log.Lines().empty());
     }
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json", "prefs.json.bak"})) << "cleaned at start";
 
     PlayerPrefs::SetInt("coins", 6);
     ASSERT_TRUE(PlayerPrefs::Save());
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
     Reopen();
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 6);
 }
@@ -227,6 +230,125 @@ TEST_F(FilePrefsStoreTest, UnknownEntriesAreSkippedWithAWarning) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].type, LogType::Warning);
     EXPECT_TRUE(log.Contains("skipped 3"));
+}
+
+TEST_F(FilePrefsStoreTest, HostileFilesAreKeptAsideAndTheBackupTakesOver) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* keptAs;  // prefix of the kept file's name
+        const char* logged;
+    };
+    const std::string deep = std::string(90000, '[') + std::string(90000, ']');
+    const Case cases[] = {
+        {"an entry nested 90,000 deep", R"({"version":1,"entries":{"x":{"t":"s","v":)" + deep + "}}}",
+         "prefs.json.corrupt-", "nested deeper than"},
+        {"no version", R"({"entries":{"coins":{"t":"i","v":1}}})", "prefs.json.corrupt-", "\"version\""},
+        {"a version in quotes", R"({"version":"1","entries":{}})", "prefs.json.corrupt-", "\"version\""},
+        {"a fractional version", R"({"version":1.5,"entries":{}})", "prefs.json.corrupt-", "\"version\""},
+        {"version 0", R"({"version":0,"entries":{}})", "prefs.json.corrupt-", "version 0"},
+        {"a newer format", R"({"version":2,"entries":{"coins":{"t":"i","v":1}},"more":[]})",
+         "prefs.json.newer-", "format version 2"},
+    };
+    for (const bool withBackup : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (withBackup ? ", with a backup" : ", no backup"));
+            TempDir d;
+            if (withBackup) {
+                // A good file, loaded once, leaves its backup behind.
+                { FilePrefsStore(d.Path()).Set("coins", int32_t{5}); }
+                FilePrefsStore{d.Path()};
+                ASSERT_TRUE(fs::exists(d.Path() / "prefs.json.bak"));
+            }
+            TempDir::Write(d.Path() / "prefs.json", c.text);
+            TestSupport::LogCapture log;
+            auto store = std::make_unique<FilePrefsStore>(d.Path());
+
+            const fs::path kept = store->KeptAsidePath();
+            ASSERT_FALSE(kept.empty());
+            EXPECT_EQ(kept.filename().string().rfind(c.keptAs, 0), 0u) << kept;
+            EXPECT_EQ(TempDir::Read(kept), c.text);
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines()[0].type, LogType::Error);
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Lines()[0].text;
+            EXPECT_EQ(store->RestoredFromBackup(), withBackup);
+            EXPECT_TRUE(log.Contains(withBackup ? "started from the backup" : "started with empty")) << log.Lines()[0].text;
+            const PrefsValue* coins = store->Find("coins");
+            if (withBackup) {
+                ASSERT_NE(coins, nullptr);
+                EXPECT_EQ(std::get<int32_t>(*coins), 5);
+            } else {
+                EXPECT_EQ(coins, nullptr);
+            }
+
+            // The game goes on: the first save writes a fresh file, the kept one stays as it was.
+            store->Set("level", int32_t{2});
+            ASSERT_TRUE(store->Save());
+            store.reset();
+            EXPECT_EQ(TempDir::Read(kept), c.text);
+            FilePrefsStore again(d.Path());
+            EXPECT_TRUE(again.KeptAsidePath().empty());
+            EXPECT_EQ(std::get<int32_t>(*again.Find("level")), 2);
+            EXPECT_EQ(again.Find("coins") != nullptr, withBackup);
+        }
+    }
+}
+
+TEST_F(FilePrefsStoreTest, BackupFollowsTheLastFileThatLoaded) {
+    Open();
+    PlayerPrefs::SetInt("coins", 1);
+    Reopen();
+    const std::string first = TempDir::Read(File());
+    EXPECT_EQ(TempDir::Read(dir.Path() / "prefs.json.bak"), first);
+
+    // Saves replace the file and leave the backup alone until the next load.
+    PlayerPrefs::SetInt("coins", 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_NE(TempDir::Read(File()), first);
+    EXPECT_EQ(TempDir::Read(dir.Path() / "prefs.json.bak"), first);
+    Reopen();
+    EXPECT_EQ(TempDir::Read(dir.Path() / "prefs.json.bak"), TempDir::Read(File()));
+
+    // An unreadable backup does not stand in: the store starts empty.
+    TempDir::Write(dir.Path() / "prefs.json.bak", "{broken");
+    TempDir::Write(File(), "{broken too");
+    TestSupport::LogCapture log;
+    PlayerPrefs::SetBackend(nullptr);
+    Open();
+    EXPECT_FALSE(Store().RestoredFromBackup());
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_TRUE(log.Contains("started with empty preferences"));
+}
+
+TEST_F(FilePrefsStoreTest, AFailingStreakIsLoggedOnceAndItsEnd) {
+    const fs::path dataDir = dir.Path() / "data";
+    TempDir::Write(dataDir, "not a directory");
+    PlayerPrefs::SetBackend(std::make_unique<FilePrefsStore>(dataDir));
+    EXPECT_FALSE(PlayerPrefs::SavesFailing());
+    TestSupport::LogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        PlayerPrefs::SetInt("coins", i);
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_TRUE(PlayerPrefs::SavesFailing());
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].type, LogType::Error);
+    EXPECT_TRUE(log.Contains(dataDir.string()));
+
+    fs::remove(dataDir);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(PlayerPrefs::SavesFailing());
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(log.Contains("works again, after 5 failed attempts"));
+
+    // A new streak is reported again.
+    fs::remove_all(dataDir);
+    TempDir::Write(dataDir, "in the way again");
+    PlayerPrefs::SetInt("coins", 9);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(log.Lines().size(), 3u);
+    EXPECT_TRUE(PlayerPrefs::SavesFailing());
+    fs::remove(dataDir);
 }
 
 TEST(FilePrefsStoreDataDirectory, FollowsTheEnvironment) {
