@@ -136,8 +136,11 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     }
     AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}});
     AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}});
+    // As wide as the gameplay camera sees in the widest (16:9 landscape) window, so that a toy
+    // lifted out of any slot of the strip follows the finger at once instead of waiting,
+    // unseen, until the finger reaches the table.
     Engine::GameObject* plane = AddBox(w, "TouchPlane", rt, {0, 1.3f, 0},
-                                       {{6.0f, 0.01f, 4.0f}, Color::Clear(), true, Layers::TouchPlane});
+                                       {{16.0f, 0.01f, 4.0f}, Color::Clear(), true, Layers::TouchPlane});
     // Invisible, and a trigger: pointer rays meet it, toys fall through it.
     plane->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
     plane->GetComponent<Engine::BoxCollider>()->SetIsTrigger(true);
