@@ -20,6 +20,8 @@
 #include "game/trading/Player.h"
 #include "game/trading/RaycastObjectManager.h"
 #include "game/trading/WallForceZone.h"
+#include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/UIRootBuilder.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
@@ -174,6 +176,9 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     camera->SetFieldOfView(55);
     cam->SetActive(false);  // the level switches it on when it starts
     cameras->SetCamera(camera);
+    // The camera keeps the table top and the buttons on its edges in view, above the strip.
+    cameras->SetFramedBounds({{0, 0.97f, 0}, {1.6f, 0.1f, 1.0f}});
+    cameras->SetBottomInset(Game::kInventoryStripHeight / Game::kUIReferenceResolution.y);
     root->AddComponent<Game::RaycastObjectManager>()->SetLevelCamera(camera);
     cameras->SetMenuCamPos(AddPoint(w, "MenuCamPos", rt, {0, 4.5f, -6.5f}, {30, 0, 0}));
     cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 5.0f, -3.55f}, {54, 0, 0}));

@@ -6,18 +6,15 @@
 
 namespace Game {
 
-// Moves a level's own camera between its menu, gameplay and final poses, and keeps the view
-// wide enough for the table in every screen shape: the poses are framed for a portrait phone
-// (the reference aspect) at the camera's vertical field of view; a screen narrower than that
-// widens the vertical field of view until the horizontal one matches the reference, and a
-// wider screen (landscape) keeps the vertical one, which already shows the whole table.
+// Moves a level's own camera between its menu, gameplay and final poses, and keeps what it
+// frames (the table with the player's buttons) in view in every screen shape: the camera keeps
+// the pose's position and direction and widens its vertical field of view from the one it was
+// built with until the framed bounds fit horizontally and vertically, above the bottom share
+// of the screen that the interface covers (the inventory strip).
 class CameraManager : public Engine::Component {
 public:
-    // Width over height the poses are framed for.
-    static constexpr float kReferenceAspect = 9.0f / 16.0f;
-
     Engine::Camera* GetCamera() const { return _camera.Get(); }
-    // Takes the camera's field of view as the one for the reference aspect.
+    // Takes the camera's field of view as the narrowest it is given.
     void SetCamera(Engine::Camera* camera);
     Engine::Transform* MenuCamPos() const { return _menuCamPos.Get(); }
     void SetMenuCamPos(Engine::Transform* t) { _menuCamPos = t; }
@@ -25,16 +22,22 @@ public:
     void SetGameplayCamPos(Engine::Transform* t) { _gameplayCamPos = t; }
     Engine::Transform* FinalCamPos() const { return _finalCamPos.Get(); }
     void SetFinalCamPos(Engine::Transform* t) { _finalCamPos = t; }
+    // The world bounds kept in view; empty bounds (the default) frame nothing.
+    void SetFramedBounds(Engine::Bounds bounds) { _framed = bounds; }
+    // Share of the screen height, from the bottom, that the framed bounds stay above.
+    void SetBottomInset(float share) { _bottomInset = Engine::Mathf::Clamp(share, 0.0f, 0.9f); }
 
     // Tweens the camera's position and rotation to the pose of the state over moveDuration
     // seconds (default easing); 0 places it at once. Without a camera or a pose for the state
     // nothing happens.
     void MoveCameraToPosition(CameraState cameraState, float moveDuration);
 
-    // The vertical field of view (degrees) that shows at `aspect` at least what `referenceFov`
-    // shows at `referenceAspect`, horizontally and vertically.
-    static float FittedFieldOfView(float referenceFov, float referenceAspect, float aspect);
-    // Sets the camera's field of view for the current screen.
+    // The narrowest vertical field of view (degrees), not below minFov, at which a camera at
+    // `view` (world to camera space, looking along +z) with this aspect sees every corner of
+    // `bounds` with a small margin, above the bottom `inset` share of its view.
+    static float FittedFieldOfView(float minFov, const Engine::Matrix4x4& view, float aspect,
+                                   const Engine::Bounds& bounds, float inset);
+    // Sets the camera's field of view for its current pose and the current screen.
     void FitToScreen();
 
 protected:
@@ -46,6 +49,8 @@ private:
 
     Engine::Ref<Engine::Camera> _camera;
     float _referenceFov = 60;
+    Engine::Bounds _framed{};
+    float _bottomInset = 0;
     Engine::Ref<Engine::Transform> _menuCamPos;
     Engine::Ref<Engine::Transform> _gameplayCamPos;
     Engine::Ref<Engine::Transform> _finalCamPos;
