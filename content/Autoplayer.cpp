@@ -1,7 +1,10 @@
 #include "content/Autoplayer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "game/trading/ExchangeController.h"
 #include "game/trading/HandsController.h"
 #include "game/trading/Player.h"
+#include "game/trading/RaycastObjectManager.h"
 #include "game/trading/PopItItemConfig.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIPanel.h"
@@ -24,6 +28,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UI.h"
 
 namespace Content {
@@ -39,8 +45,55 @@ constexpr double kThinkSeconds = 0.6;
 constexpr double kSettleSeconds = 2.0;
 // Most toys the autoplayer puts on its side in one trade.
 constexpr int32_t kMaxToysOnTable = 4;
-// Share of the screen height a flick travels: from the strip well onto the table.
+// Share of the screen height a flick travels when the table is not in view: straight up, from
+// the strip well onto where the table is on a phone.
 constexpr float kFlickHeight = 0.45f;
+// How far the finger moves a frame while flicking, as a share of the screen height: above the
+// 5 % a physics step that lifts a toy out of its slot, whether a step spans one frame or two.
+constexpr float kFlickShareAFrame = 0.056f;
+// Where the toys go on the player's half of the table, across it from the middle (world units).
+constexpr std::array<float, 4> kDropOffsets{0.0f, -0.6f, 0.6f, -1.0f};
+
+// The screen point over the player's half of the table where the next toy goes, or none when
+// the table is not in the camera's view.
+std::optional<Engine::Vector2> DropPoint(Game::Level& level, size_t toysOnTable) {
+    Engine::Transform* side = level.GetTransform()->Find("PlayerSide");
+    Engine::Camera* camera = Game::RaycastObjectManager::RayCamera();
+    if (!camera) camera = Engine::Camera::Main();
+    if (!side || !camera) return std::nullopt;
+    const Engine::Vector3 at =
+        side->Position() + Engine::Vector3(kDropOffsets[toysOnTable % kDropOffsets.size()], 0, 0);
+    const Engine::Vector3 screen = camera->WorldToScreenPoint(at);
+    const auto w = static_cast<float>(Engine::Application::ScreenWidth());
+    const auto h = static_cast<float>(Engine::Application::ScreenHeight());
+    if (screen.z <= 0 || screen.x < 0 || screen.x > w || screen.y < 0 || screen.y > h) return std::nullopt;
+    return Engine::Vector2(screen.x, screen.y);
+}
+
+// A flick as a person does it on any screen shape: the finger rests on the slot, goes up
+// briskly (which lifts the toy), then on to the drop point over the table, and lets go there.
+Engine::Routine FlickOnto(Engine::Vector2 from, Engine::Vector2 to) {
+    const float step = kFlickShareAFrame * static_cast<float>(Engine::Application::ScreenHeight());
+    Engine::InputFeed::PointerMove(from);
+    Engine::InputFeed::PointerDown(from);
+    co_await Engine::NextFrame{};
+    co_await Engine::NextFrame{};
+    Engine::Vector2 at{from.x, from.y + step};
+    Engine::InputFeed::PointerMove(at);
+    co_await Engine::NextFrame{};
+    const Engine::Vector2 rest = to - at;
+    const float length = std::sqrt(rest.x * rest.x + rest.y * rest.y);
+    const int frames = std::max(1, static_cast<int>(std::ceil(length / step)));
+    const Engine::Vector2 start = at;
+    for (int i = 1; i <= frames; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(frames);
+        at = {start.x + rest.x * f, start.y + rest.y * f};
+        Engine::InputFeed::PointerMove(at);
+        co_await Engine::NextFrame{};
+    }
+    Engine::InputFeed::PointerUp(at);
+    co_await Engine::NextFrame{};
+}
 
 // Buttons of the result panels, in the order a player who just wants to go on would take them.
 constexpr std::array<std::string_view, 6> kResultButtons{"ContinueButton", "NoThanksButton", "GetButton",
@@ -231,9 +284,16 @@ Engine::Routine Autoplayer::PlayTrade(Game::Level& levelAtStart) {
                 Engine::GameObject* tab = nullptr;
                 Engine::GameObject* slot = inventory ? SlotWithToy(*inventory, tab) : nullptr;
                 if (slot) {
+                    const Game::ExchangeController* exchange = level->GetExchangeController();
+                    const size_t onTable = exchange ? exchange->PlayerItemsOnTable().size() : 0;
                     if (auto at =
-                            Platform::ScriptPlayer::ScreenPointOf(*slot, Platform::ScriptPlayer::kFlickPivot))
-                        co_await Platform::ScriptPlayer::Flick(*at, kFlickHeight);
+                            Platform::ScriptPlayer::ScreenPointOf(*slot, Platform::ScriptPlayer::kFlickPivot)) {
+                        // Above the slot's top edge, the drop point can be reached with a flick.
+                        if (auto to = DropPoint(*level, onTable); to && to->y > at->y)
+                            co_await FlickOnto(*at, *to);
+                        else
+                            co_await Platform::ScriptPlayer::Flick(*at, kFlickHeight);
+                    }
                     co_await Engine::RealSeconds{kSettleSeconds};
                 } else if (tab) {
                     co_await TapObject(*tab);

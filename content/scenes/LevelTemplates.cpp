@@ -20,6 +20,8 @@
 #include "game/trading/Player.h"
 #include "game/trading/RaycastObjectManager.h"
 #include "game/trading/WallForceZone.h"
+#include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/UIRootBuilder.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
@@ -136,8 +138,11 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     }
     AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}});
     AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}});
+    // As wide as the gameplay camera sees in the widest (16:9 landscape) window, so that a toy
+    // lifted out of any slot of the strip follows the finger at once instead of waiting,
+    // unseen, until the finger reaches the table.
     Engine::GameObject* plane = AddBox(w, "TouchPlane", rt, {0, 1.3f, 0},
-                                       {{6.0f, 0.01f, 4.0f}, Color::Clear(), true, Layers::TouchPlane});
+                                       {{16.0f, 0.01f, 4.0f}, Color::Clear(), true, Layers::TouchPlane});
     // Invisible, and a trigger: pointer rays meet it, toys fall through it.
     plane->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
     plane->GetComponent<Engine::BoxCollider>()->SetIsTrigger(true);
@@ -171,6 +176,9 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     camera->SetFieldOfView(55);
     cam->SetActive(false);  // the level switches it on when it starts
     cameras->SetCamera(camera);
+    // The camera keeps the table top and the buttons on its edges in view, above the strip.
+    cameras->SetFramedBounds({{0, 0.97f, 0}, {1.6f, 0.1f, 1.0f}});
+    cameras->SetBottomInset(Game::kInventoryStripHeight / Game::kUIReferenceResolution.y);
     root->AddComponent<Game::RaycastObjectManager>()->SetLevelCamera(camera);
     cameras->SetMenuCamPos(AddPoint(w, "MenuCamPos", rt, {0, 4.5f, -6.5f}, {30, 0, 0}));
     cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 5.0f, -3.55f}, {54, 0, 0}));

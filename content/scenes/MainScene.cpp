@@ -94,11 +94,7 @@ Engine::GameObject* BuildLoadingScreen(Engine::Transform* parent) {
     Engine::GameObject* canvasGo = Engine::UI::CreateCanvas("LoadingScreen", 100);
     canvasGo->GetTransform()->SetParent(parent, false);
     // Laid out at the interface's reference size and scaled to the screen, as the game's canvas.
-    auto* scaler = canvasGo->AddComponent<Engine::CanvasScaler>();
-    scaler->SetUiScaleMode(Engine::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution(Game::kUIReferenceResolution);
-    scaler->SetScreenMatchMode(Engine::ScreenMatchMode::MatchWidthOrHeight);
-    scaler->SetMatchWidthOrHeight(0.5f);
+    Game::ConfigureCanvasScaler(*canvasGo->AddComponent<Engine::CanvasScaler>());
     Engine::GameObject* cover = Engine::UI::CreateObject("Cover", canvasGo->GetTransform());
     Engine::RectTransform* r = Engine::UI::Rect(cover);
     r->SetAnchorMin({0, 0});

@@ -27,7 +27,6 @@ using UILayout::AddText;
 using UILayout::Fill;
 using UILayout::Stretch;
 
-constexpr float kStripHeight = 440;
 constexpr float kTabBarHeight = 100;
 constexpr Vector2 kSlotSize{240, 320};
 
@@ -133,12 +132,12 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
     if (!world.HasTemplate(kInventoryListItemTemplate))
         world.RegisterTemplate(std::string(kInventoryListItemTemplate), BuildSlot);
 
-    GameObject* strip = Stretch("InventoryStrip", parent, {0, 0}, {1, 0}, {0, 0}, {0, kStripHeight});
+    GameObject* strip = Stretch("InventoryStrip", parent, {0, 0}, {1, 0}, {0, 0}, {0, kInventoryStripHeight});
     // Pivot on the bottom edge (the strip grows upwards); changing the pivot moves the rectangle,
     // so the offsets are set again after it: the strip sits on the bottom of the screen.
     Engine::UI::Rect(strip)->SetPivot({0.5f, 0});
     Engine::UI::Rect(strip)->SetOffsetMin({0, 0});
-    Engine::UI::Rect(strip)->SetOffsetMax({0, kStripHeight});
+    Engine::UI::Rect(strip)->SetOffsetMax({0, kInventoryStripHeight});
     // The strip takes touches, so that a toy released over it counts as over the list.
     AddImage(strip, "inventory_background", Color(0.1f, 0.1f, 0.2f, 0.8f), true);
     auto* inventory = strip->AddComponent<UIPlayerInventory>();

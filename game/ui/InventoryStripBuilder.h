@@ -9,6 +9,8 @@ namespace Game {
 
 // Name under which the inventory slot template is registered.
 inline constexpr std::string_view kInventoryListItemTemplate = "InventoryListItem";
+// Height of the strip in canvas units (the canvas is at least the reference resolution tall).
+inline constexpr float kInventoryStripHeight = 440;
 
 // Builds the inventory strip along the bottom of `parent`: a tab bar with one tab per kind of
 // toy and, per tab, a horizontally scrolling row that the strip fills with slots from the

@@ -69,6 +69,12 @@ UIPanel* AddPanelComponent(GameObject* go, UIPanelType type) {
 
 }  // namespace
 
+void ConfigureCanvasScaler(Engine::CanvasScaler& scaler) {
+    scaler.SetUiScaleMode(Engine::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution(kUIReferenceResolution);
+    scaler.SetScreenMatchMode(Engine::ScreenMatchMode::Expand);
+}
+
 UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     Engine::World::BuildScope scope(world);
     UIRootObjects out;
@@ -76,11 +82,7 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     GameObject* canvasGo = Engine::UI::CreateObject("UI Canvas", parent);
     auto* canvas = canvasGo->AddComponent<Engine::Canvas>();
     canvas->SetRenderMode(Engine::RenderMode::ScreenSpaceOverlay);
-    auto* scaler = canvasGo->AddComponent<Engine::CanvasScaler>();
-    scaler->SetUiScaleMode(Engine::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution(kUIReferenceResolution);
-    scaler->SetScreenMatchMode(Engine::ScreenMatchMode::MatchWidthOrHeight);
-    scaler->SetMatchWidthOrHeight(0.5f);
+    ConfigureCanvasScaler(*canvasGo->AddComponent<Engine::CanvasScaler>());
     auto* raycaster = canvasGo->AddComponent<Engine::GraphicRaycaster>();
     out.Canvas = canvasGo;
 

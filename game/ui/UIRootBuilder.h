@@ -10,6 +10,7 @@
 #include "game/ui/UIPanelType.h"
 #include "game/ui/UiFadePanel.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 
@@ -35,6 +36,12 @@ struct UIRootObjects {
 
 // Reference resolution of the interface (portrait phone).
 inline constexpr Engine::Vector2 kUIReferenceResolution{1080, 1920};
+
+// Scales a canvas with the screen from the reference resolution, expanding: the canvas is never
+// smaller than the reference in either direction, so every panel laid out for the reference
+// rectangle stays whole on any screen shape (portrait phones, tablets, landscape windows); the
+// spare length of the longer side goes to the stretched elements.
+void ConfigureCanvasScaler(Engine::CanvasScaler& scaler);
 
 // Builds the interface root below parent (or at the top level when parent is null): a
 // screen-space overlay canvas scaled with the screen size, an event system, the UI controller

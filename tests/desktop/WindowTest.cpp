@@ -158,8 +158,8 @@ int DistinctColours(const RgbaImage& image) {
     return n;
 }
 
-TEST(DesktopWindow, ScreenshotsShowTheMenuTheTradeAndTheLevelCompletePanel) {
-    SKIP_WITHOUT_DISPLAY();
+// The menu, a trade and the level-complete panel drawn in a window of this size.
+void CheckScreenshots(int width, int height) {
     const std::string item = std::string(kStrip) + "/SquishesRoot/Content/PeachSquish";
     const std::vector<ShotCase> cases = {
         {"main menu", nlohmann::json::array(), 2.0,
@@ -210,6 +210,8 @@ TEST(DesktopWindow, ScreenshotsShowTheMenuTheTradeAndTheLevelCompletePanel) {
     for (const ShotCase& c : cases) {
         SCOPED_TRACE(c.name);
         WindowRun run;
+        run.options.window.width = width;
+        run.options.window.height = height;
         run.Screenshot(c.at);
         run.options.script = c.script.get<std::vector<nlohmann::json>>();
         if (run.options.script->empty()) run.options.script.reset();
@@ -221,10 +223,24 @@ TEST(DesktopWindow, ScreenshotsShowTheMenuTheTradeAndTheLevelCompletePanel) {
         run.Run();
         ASSERT_TRUE(run.result.windowed) << run.result.windowError;
         ASSERT_TRUE(run.result.screenshotWritten);
-        ASSERT_EQ(run.shot.width, kWidth);
-        ASSERT_EQ(run.shot.height, kHeight);
+        ASSERT_EQ(run.shot.width, width);
+        ASSERT_EQ(run.shot.height, height);
         EXPECT_NEAR(run.result.gameSeconds, c.at, 1.0 / 60 + 1e-6) << "the frame at the asked game time";
         c.check(run.shot, probe);
+    }
+}
+
+TEST(DesktopWindow, ScreenshotsShowTheMenuTheTradeAndTheLevelCompletePanel) {
+    SKIP_WITHOUT_DISPLAY();
+    CheckScreenshots(kWidth, kHeight);
+}
+
+// Landscape windows, the size of the test display and a smaller one.
+TEST(DesktopWindow, LandscapeScreenshotsShowTheMenuTheTradeAndTheLevelCompletePanel) {
+    SKIP_WITHOUT_DISPLAY();
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        CheckScreenshots(width, height);
     }
 }
 
