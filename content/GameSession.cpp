@@ -8,6 +8,7 @@
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/health/DesktopAnrWatchdog.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sim/Knobs.h"
@@ -50,6 +51,7 @@ SessionResult RunSession(SessionOptions options) {
     Game::ContentAssets::SetRootDirectory((content / "assets").string());
     // The SDK reads its log-level override from the preference store, so it comes after it.
     OrvixSDK::SettingsAssets::SetRootDirectory((content / "assets" / "sdk").string());
+    Platform::UseDesktopAnrWatchdog();  // the native ANR checker of this platform
     OrvixSDK::ConfigureModules();
     LoadGame(world);
 

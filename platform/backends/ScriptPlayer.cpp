@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
+#include "platform/health/MainThreadStall.h"
 #include "platform/input/Input.h"
 #include "platform/json/JsonLimits.h"
 #include "platform/physics/Collider.h"
@@ -162,6 +163,11 @@ Engine::Routine ScriptPlayer::Run(std::vector<nlohmann::json> steps) {
                     Knobs::Set(it.key(), it.value());
             else
                 Fail(i, "knob takes an object of names and values");
+        } else if (op == "stall") {  // blocks the main thread, for the ANR watchdog
+            if (step["stall"].is_number() && step["stall"].get<double>() >= 0)
+                MainThreadStall::StallNow(step["stall"].get<double>());
+            else
+                Fail(i, "stall takes a number of seconds");
         } else if (op == "quit") {
             Engine::Application::Quit();
         } else {
