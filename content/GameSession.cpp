@@ -8,6 +8,7 @@
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/health/DesktopAnrWatchdog.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -47,9 +48,11 @@ SessionResult RunSession(SessionOptions options) {
     for (const std::string& knob : options.knobs) Platform::Knobs::SetFromText(knob);
     // A folder that cannot be written is said once, here; the game still plays (what was saved
     // before is still read) and the run's result tells whether its progress was kept.
-    if (Engine::DataDirectory::ProbeResult probe = Engine::DataDirectory::Probe(options.dataDir); !probe.writable) {
+    if (Engine::DataDirectory::ProbeResult probe = Engine::DataDirectory::Probe(options.dataDir);
+        !probe.writable) {
         result.savesOff = probe.why;
-        Engine::Debug::LogWarning("saves are off: " + probe.why + "; the game plays, but this run's progress will not be kept");
+        Engine::Debug::LogWarning("saves are off: " + probe.why +
+                                  "; the game plays, but this run's progress will not be kept");
     }
     Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(options.dataDir));
     const std::filesystem::path content =
@@ -57,6 +60,7 @@ SessionResult RunSession(SessionOptions options) {
     Game::ContentAssets::SetRootDirectory((content / "assets").string());
     // The SDK reads its log-level override from the preference store, so it comes after it.
     OrvixSDK::SettingsAssets::SetRootDirectory((content / "assets" / "sdk").string());
+    Platform::UseDesktopAnrWatchdog();  // the native ANR checker of this platform
     OrvixSDK::ConfigureModules();
     LoadGame(world);
 

@@ -2,6 +2,7 @@
 
 #include "sdk/analytics/AnalyticsModule.h"
 #include "sdk/core/PlatformDeepLinkService.h"
+#include "sdk/health/AnrChecker.h"
 #include "sdk/privacy/att/AttModule.h"
 
 namespace OrvixSDK {
@@ -10,6 +11,8 @@ void ConfigureModules() {
     DeepLinkConfiguration::Configure();
     Module::Att::AttModuleConfiguration::Configure();
     Module::Analytics::AnalyticsModuleConfiguration::Configure();
+    // The ANR checker starts itself here, at load, independently of Orvix::Initialize.
+    Module::Anr::AnrCheckerConfiguration::Configure();
 }
 
 }  // namespace OrvixSDK

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
+#include "platform/health/MainThreadStall.h"
 #include "platform/input/Input.h"
 #include "platform/json/JsonLimits.h"
 #include "platform/physics/Collider.h"
@@ -23,7 +24,7 @@ using Engine::Vector3;
 
 namespace {
 
-constexpr const char* kOperations[] = {"wait", "tap", "tap_screen", "flick", "hold", "knob", "quit"};
+constexpr const char* kOperations[] = {"wait", "tap", "tap_screen", "flick", "hold", "knob", "stall", "quit"};
 
 bool IsOperation(const std::string& key) {
     for (const char* op : kOperations)
@@ -56,7 +57,8 @@ bool OnScreen(Vector2 p, Vector2 screen) {
 
 }  // namespace
 
-std::optional<std::string> ScriptPlayer::CheckStep(const nlohmann::json& step, Vector2 screen, std::string* why) {
+std::optional<std::string> ScriptPlayer::CheckStep(const nlohmann::json& step, Vector2 screen,
+                                                   std::string* why) {
     auto fail = [&](std::string reason) -> std::optional<std::string> {
         if (why) *why = std::move(reason);
         return std::nullopt;
@@ -65,7 +67,8 @@ std::optional<std::string> ScriptPlayer::CheckStep(const nlohmann::json& step, V
     std::string op;
     for (auto it = step.begin(); it != step.end(); ++it) {
         if (!IsOperation(it.key())) continue;
-        if (!op.empty()) return fail("a step names one operation, not both '" + op + "' and '" + it.key() + "'");
+        if (!op.empty())
+            return fail("a step names one operation, not both '" + op + "' and '" + it.key() + "'");
         op = it.key();
     }
     if (op.empty()) {
@@ -96,17 +99,21 @@ std::optional<std::string> ScriptPlayer::CheckStep(const nlohmann::json& step, V
         if (!arg.is_object()) return fail("flick takes {\"from\": PATH, \"dy\": share of the screen height}");
         for (auto it = arg.begin(); it != arg.end(); ++it)
             if (it.key() != "from" && it.key() != "dy") return fail("flick takes no key '" + it.key() + "'");
-        if (!arg.contains("from") || !Path(arg["from"])) return fail("flick takes a path of names in \"from\"");
+        if (!arg.contains("from") || !Path(arg["from"]))
+            return fail("flick takes a path of names in \"from\"");
         if (arg.contains("dy")) {
             const nlohmann::json& dy = arg["dy"];
             if (!FiniteNumber(dy) || std::fabs(dy.get<double>()) > kMaxFlick)
-                return fail("flick's dy must be between -1 and 1 (a share of the screen height), not " + dy.dump());
+                return fail("flick's dy must be between -1 and 1 (a share of the screen height), not " +
+                            dy.dump());
         }
     } else if (op == "knob") {
         if (!arg.is_object()) return fail("knob takes an object of names and values");
         std::string reason;
         for (auto it = arg.begin(); it != arg.end(); ++it)
             if (!Knobs::Check(it.key(), it.value(), &reason)) return fail(reason);
+    } else if (op == "stall") {
+        if (!Duration(arg)) return fail("stall takes a number of seconds " + seconds + ", not " + arg.dump());
     } else if (op == "quit") {
         if (arg != true) return fail("quit takes true");
     }
@@ -258,7 +265,10 @@ Engine::Routine ScriptPlayer::Run(std::vector<nlohmann::json> steps) {
             const float dy = f.value("dy", 0.2f);
             if (auto at = Target(f["from"], i, kFlickPivot)) co_await Flick(*at, dy);
         } else if (op == "knob") {
-            for (auto it = step["knob"].begin(); it != step["knob"].end(); ++it) Knobs::Set(it.key(), it.value());
+            for (auto it = step["knob"].begin(); it != step["knob"].end(); ++it)
+                Knobs::Set(it.key(), it.value());
+        } else if (op == "stall") {  // blocks the main thread, for the ANR watchdog
+            MainThreadStall::StallNow(step["stall"].get<double>());
         } else if (op == "quit") {
             Engine::Application::Quit();
         }

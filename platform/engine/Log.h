@@ -11,7 +11,9 @@ namespace Engine {
 enum class LogType { Log, Warning, Error };
 
 // The engine's console. Lines go to standard error unless a sink is installed (tests install
-// one to read what was logged; the app may mirror lines into its trace).
+// one to read what was logged; the app may mirror lines into its trace). Any thread may write:
+// lines are serialised and the sink runs under the console's lock, so it must not wait on
+// another thread that logs.
 class Debug {
 public:
     using Sink = std::function<void(LogType, std::string_view)>;

@@ -4,16 +4,25 @@
 #include <cassert>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/FrameProbe.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 
 namespace Engine {
 
+namespace {
+// Phase names the frame probe records (static texts: a watchdog thread reads them).
+constexpr const char* kHookPhase[3] = {"Update", "FixedUpdate", "LateUpdate"};
+constexpr const char* kSystemPhase[static_cast<int>(SystemPhase::Count)] = {"FrameStart", "PhysicsStep", "Input",
+                                                                            "Tweens", "Draw"};
+}  // namespace
+
 World::World() {
     assert(!s_current && "one world at a time");
     s_current = this;
     Time::Reset();
+    FrameProbe::SetMainThread();
 }
 
 World::~World() {
@@ -284,6 +293,7 @@ void World::RunHookList(HookList list) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = d.items[i];
         if (!c || !c->_started) continue;
+        FrameProbe::Enter(kHookPhase[list], &typeid(*c));
         switch (list) {
             case kUpdateList:
                 c->Update();
@@ -317,6 +327,7 @@ void World::ProcessStarts() {
             Component* c = _startBatch[i].Get();
             if (!c || c->_started || !c->_live) continue;
             c->_started = true;
+            FrameProbe::Enter("Start", &typeid(*c));
             c->Start();
         }
         _startBatch.clear();
@@ -327,6 +338,7 @@ void World::ProcessStarts() {
 
 void World::RunSystems(SystemPhase phase) {
     auto& list = _systems[static_cast<int>(phase)];
+    FrameProbe::Enter(kSystemPhase[static_cast<int>(phase)]);
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]) list[i]->Tick(phase);
 }
@@ -354,6 +366,7 @@ void World::Step(float dt) {
     auto& t = Time::Mutable();
     if (dt < 0) dt = 0;
     ++t.frameCount;
+    FrameProbe::Beat(t.frameCount);
     float unscaled = std::min(dt, t.maximumDeltaTime);
     t.unscaledDeltaTime = unscaled;
     t.deltaTime = unscaled * t.timeScale;
@@ -435,6 +448,7 @@ void World::ResumeRoutine(RoutineEntry& e) {
     e.running = true;
     e.state.kind = WaitKind::None;
     e.state.condition = nullptr;
+    FrameProbe::Enter("Routines", e.owner ? &typeid(*e.owner) : nullptr);
     e.state.leaf.resume();
     e.running = false;
     --_routineIterating;

@@ -6,6 +6,8 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
+#include "platform/health/DesktopAnrWatchdog.h"
+#include "platform/health/MainThreadStall.h"
 #include "platform/json/JsonLimits.h"
 #include "platform/sim/SimLocalNotifications.h"
 #include "platform/sim/SimNetworkReachability.h"
@@ -33,6 +35,8 @@ void DeclareSimulationKnobs() {
     static const bool declared = [] {
         SimNetworkReachability::DeclareKnobs();
         SimLocalNotifications::DeclareKnobs();
+        DesktopAnrWatchdog::DeclareKnobs();
+        MainThreadStall::DeclareKnobs();
         return true;
     }();
     (void)declared;
@@ -116,8 +120,8 @@ bool Knobs::Check(std::string_view name, const nlohmann::json& value, std::strin
             ok = value.is_boolean();
             break;
         case KnobKind::Number:
-            ok = value.is_number() && std::isfinite(value.get<double>()) && value.get<double>() >= spec->min &&
-                 value.get<double>() <= spec->max;
+            ok = value.is_number() && std::isfinite(value.get<double>()) &&
+                 value.get<double>() >= spec->min && value.get<double>() <= spec->max;
             break;
         case KnobKind::Choice:
             ok = value.is_string() && std::find(spec->choices.begin(), spec->choices.end(),

@@ -116,7 +116,7 @@ ApplicationHealthAnalyticsEventHandler::ApplicationHealthAnalyticsEventHandler()
     _checker = locator.Resolve<IAnrChecker>();
     if (!_checker) return;
     if (_health) _health->SetAnrCheckerEventVerbosityLevel(_checker->GetEventSettings());
-    // These arrive on the checker's thread and go out on it.
+    // The checker raises these on the main thread (its callback bridge hands them over).
     _subscriptions.push_back(_checker->OnPossibleAnrDetected().Subscribe([this](const IAnrCheckerData& data) {
         if (!_health) return;
         AnalyticsProperties p;

@@ -18,6 +18,7 @@
 #include "sdk/core/DataSaver.h"
 #include "sdk/core/DeviceServices.h"
 #include "sdk/core/Logger.h"
+#include "platform/engine/Trace.h"
 #include "sdk/core/MainThreadDispatcher.h"
 #include "sdk/core/Orvix.h"
 #include "sdk/core/OrvixConstants.h"
@@ -521,21 +522,32 @@ void CrossPromoAnalyticsService::MediationInitFail(std::string_view m, std::stri
     ForAll([&](ICrossPromoAdsAnalytics& a) { a.MediationInitFail(m, v); });
 }
 
+namespace {
+// Health reports are trace lines too, so a run shows them with no adapter installed.
+void TraceHealthReport(std::string_view report, const AnalyticsProperties& data) {
+    if (Engine::Trace::Enabled()) Engine::Trace::Write("report", {{"report", report}, {"parameters", data.ToJson()}});
+}
+}  // namespace
+
 void ApplicationHealthAnalyticsService::LogLowMemoryEvent(const AnalyticsProperties& data) {
+    TraceHealthReport(HealthAnalyticsConstants::LowMemoryEvent, data);
     _handlers.ForEach([&](IApplicationHealthAnalytics& a) { a.LogLowMemoryEvent(data); });
 }
 void ApplicationHealthAnalyticsService::LogAnrDetected(const AnalyticsProperties& data) {
     if (_verbosity != AnrCheckerAnalyticsVerbosityLevel::All) return;
+    TraceHealthReport(HealthAnalyticsConstants::AnrEvent, data);
     _handlers.ForEach([&](IApplicationHealthAnalytics& a) { a.LogAnrDetected(data); });
 }
 void ApplicationHealthAnalyticsService::LogAnrFalsePositive(const AnalyticsProperties& data) {
     if (_verbosity != AnrCheckerAnalyticsVerbosityLevel::All) return;
+    TraceHealthReport(HealthAnalyticsConstants::AnrFalsePositiveEvent, data);
     _handlers.ForEach([&](IApplicationHealthAnalytics& a) { a.LogAnrFalsePositive(data); });
 }
 void ApplicationHealthAnalyticsService::LogAnrPreviousSession(const AnalyticsProperties& data) {
     if (_verbosity != AnrCheckerAnalyticsVerbosityLevel::Minimal &&
         _verbosity != AnrCheckerAnalyticsVerbosityLevel::All)
         return;
+    TraceHealthReport(HealthAnalyticsConstants::AnrPreviousSessionEvent, data);
     _handlers.ForEach([&](IApplicationHealthAnalytics& a) { a.LogAnrPreviousSession(data); });
 }
 

@@ -309,8 +309,8 @@ public:
     AnrCheckerAnalyticsVerbosityLevel AnrCheckerAnalyticsVerbosity() const override { return _verbosity; }
 
 private:
-    // ANR reports arrive on the checker's thread: every call collects its own list.
-    TopicHandlers<IApplicationHealthAnalytics> _handlers{"ApplicationHealth", true};
+    // Main thread only: the checker hands its reports over before they reach this service.
+    TopicHandlers<IApplicationHealthAnalytics> _handlers{"ApplicationHealth"};
     AnrCheckerAnalyticsVerbosityLevel _verbosity = AnrCheckerAnalyticsVerbosityLevel::Minimal;
 };
 

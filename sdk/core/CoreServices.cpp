@@ -81,19 +81,24 @@ void AppState::SetInBackground(bool background) {
 
 // ---------------------------------------------------------------- main-thread dispatcher
 
-void MainThreadDispatcher::Enqueue(std::function<void()> action) {
+void MainThreadQueue::Enqueue(std::function<void()> action) {
     if (!action) return;
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (_closed) {
+        lock.unlock();
+        action = nullptr;  // released outside the lock: its captures may be anything
+        return;
+    }
     _queue.push_back(std::move(action));
     _hasWork.store(true, std::memory_order_release);
 }
 
-size_t MainThreadDispatcher::PendingCount() const {
+size_t MainThreadQueue::PendingCount() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _queue.size();
 }
 
-void MainThreadDispatcher::Update() {
+void MainThreadQueue::Drain() {
     if (!_hasWork.load(std::memory_order_acquire)) return;
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -110,6 +115,16 @@ void MainThreadDispatcher::Update() {
         }
     }
     _running.clear();  // keeps its capacity for the next swap
+}
+
+void MainThreadQueue::Close() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _closed = true;
+        dropped.swap(_queue);
+        _hasWork.store(false, std::memory_order_release);
+    }
 }
 
 // ---------------------------------------------------------------- web presenter

@@ -21,7 +21,8 @@ public:
     virtual std::string GetStackTrace() const = 0;
 };
 
-// The watchdog of the main thread. Its events are raised on the checker's own thread.
+// The watchdog of the main thread. Its reports come from the checker's own thread, but its events
+// are raised on the main thread: the callback bridge hands every report over first.
 class IAnrChecker {
 public:
     virtual ~IAnrChecker() = default;

@@ -218,7 +218,9 @@ void OrvixInstance::CreateServices() {
     locator.Bind<IInternetReachability>(*go->AddComponent<InternetReachabilityService>());
     locator.Bind<IScreenOrientationService>(*go->AddComponent<ScreenOrientationService>());
     locator.Bind<IAppEventsDispatcher>(*go->AddComponent<AppEventsDispatcher>());
-    locator.Bind<IMainThreadDispatcher>(*go->AddComponent<MainThreadDispatcher>());
+    // Producers on other threads get the shared queue, which outlives the component.
+    locator.Bind<IMainThreadDispatcher>(
+        std::shared_ptr<IMainThreadDispatcher>(go->AddComponent<MainThreadDispatcher>()->Queue()));
     locator.Bind<IInitObserver>(std::shared_ptr<IInitObserver>(_observer));
     locator.Bind<ScreenUtility>().AsSingleton();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,33 @@ TEST(MainThreadDispatcher, ConcurrentProducersLoseNothing) {
     world.RunFrames(1);
     EXPECT_EQ(count, 2000);
     (void)stop;
+}
+
+}  // namespace
+
+namespace {
+
+// A producer that keeps the dispatcher past the world's end posts into a closed queue: its
+// actions are dropped, not run against freed memory (AddressSanitizer would catch the latter).
+TEST(MainThreadDispatcher, AProducerOutlivingTheWorldIsDropped) {
+    std::shared_ptr<IMainThreadDispatcher> dispatcher;
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    {
+        TestSupport::TestWorld world;
+        Orvix::Instance();
+        dispatcher = Orvix::ServiceLocator().Resolve<IMainThreadDispatcher>();
+        ASSERT_TRUE(dispatcher);
+        dispatcher->Enqueue([ran] { ++*ran; });  // pending when the world goes
+    }
+    std::thread late([&] {
+        for (int i = 0; i < 100; ++i) dispatcher->Enqueue([ran] { ++*ran; });
+    });
+    late.join();
+    auto* queue = dynamic_cast<MainThreadQueue*>(dispatcher.get());
+    ASSERT_TRUE(queue);
+    EXPECT_EQ(queue->PendingCount(), 0u);
+    EXPECT_EQ(ran->load(), 0);
+    EXPECT_EQ(ran.use_count(), 1);  // the dropped actions released what they held
 }
 
 }  // namespace
