@@ -13,12 +13,12 @@ namespace {
 
 constexpr const char* kNewRecord =
     R"({"PlayerName":"","IsAppInstanceSended":false,"GameInfo":{"CurrentLevelID":0},)"
-    R"("PlayerInventory":{"PlayerItems":[],"UnlockedItems":[]},"SoftCurrencyAmount":0,"HardCurrencyAmount":0})";
+    R"("PlayerInventory":{"PlayerItems":[],"UnlockedItems":[],"ItemsOnTable":[]},"SoftCurrencyAmount":0,"HardCurrencyAmount":0})";
 
 constexpr const char* kFilledRecord =
     R"({"PlayerName":"Ann \"the trader\"","IsAppInstanceSended":true,"GameInfo":{"CurrentLevelID":12},)"
     R"("PlayerInventory":{"PlayerItems":[{"ShopItemName":"PopIt","Amount":3},{"ShopItemName":"Spinner","Amount":0}],)"
-    R"("UnlockedItems":["PopIt","Spinner","Cube"]},"SoftCurrencyAmount":1500,"HardCurrencyAmount":-2})";
+    R"("UnlockedItems":["PopIt","Spinner","Cube"],"ItemsOnTable":[]},"SoftCurrencyAmount":1500,"HardCurrencyAmount":-2})";
 
 void Fill(PlayerData& p) {
     p.PlayerName = "Ann \"the trader\"";
