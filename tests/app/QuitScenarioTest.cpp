@@ -183,9 +183,10 @@ TEST_P(QuitScenario, TheNextLaunchHasTheToysAndCoinsOfBeforeTheTradeOrAfterTheDe
 
 // A tutorial left in the middle is still playable on the next launch: the built-in player
 // finishes a level with the toys it finds.
-TEST_P(QuitScenario, TheLevelCanBePlayedToItsEndAfterTheRelaunch) {
+class TutorialQuitScenario : public QuitScenario {};
+
+TEST_P(TutorialQuitScenario, TheLevelCanBePlayedToItsEndAfterTheRelaunch) {
     const Case& c = GetParam();
-    if (c.stage == Stage::ResultPanel || c.stage == Stage::DealClosing || !c.tutorial) GTEST_SKIP();
     Run(data.Path(), TradeTo(c.stage), 3, c.end == End::Kill ? &killed.Path() : nullptr);
 
     TraceLines trace;
@@ -215,7 +216,19 @@ const Case kCases[] = {
     {"TradeResultPanelKill", false, Stage::ResultPanel, End::Kill},
 };
 
-INSTANTIATE_TEST_SUITE_P(Stages, QuitScenario, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// The tutorial left before its deal closed.
+const Case kTutorialCases[] = {
+    {"TutorialFlickedQuit", true, Stage::Flicked, End::Quit},
+    {"TutorialFlickedKill", true, Stage::Flicked, End::Kill},
+    {"TutorialCountedQuit", true, Stage::Counted, End::Quit},
+    {"TutorialCountedKill", true, Stage::Counted, End::Kill},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, QuitScenario, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Stages, TutorialQuitScenario, ::testing::ValuesIn(kTutorialCases), CaseName);
 
 }  // namespace
