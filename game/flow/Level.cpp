@@ -78,7 +78,9 @@ int32_t Level::LevelIndex() const {
 }
 
 void Level::OnInitialize() {
-    // TODO(Item): destroy every active toy left in the scene once the toy component exists.
+    // A fresh table: no toy of an earlier trade stays in the scene.
+    for (Item* item : GetWorld().FindObjectsOfType<Item>())
+        if (item->IsActiveAndEnabled()) GetWorld().Destroy(item->GetGameObject());
     if (LevelTimer* timer = _levelTimer.Get()) timer->Init();
     if (ExchangeController* exchange = _exchangeController.Get()) exchange->Init(this);
     _player = GetComponent<Game::Player>();
@@ -177,10 +179,13 @@ void Level::ShowInterstitial(std::string_view placement, std::function<void()> o
     if (onClosed) onClosed();
 }
 
-void Level::GiveToPlayer(const Item& item) {
-    if (!item.ShopItemConfig()) return;
-    if (ShopController* shop = ShopController::Instance())
-        shop->AddItemToPlayer(item.ShopItemConfig().get(), 1);
+std::vector<const ShopItemConfig*> Level::ShopItemsOf(const std::vector<Engine::Ref<Engine::Component>>& side) {
+    std::vector<const ShopItemConfig*> toys;
+    toys.reserve(side.size());
+    for (const auto& ref : side)
+        if (auto* item = dynamic_cast<Item*>(ref.Get()))
+            if (item->ShopItemConfig()) toys.push_back(item->ShopItemConfig().get());
+    return toys;
 }
 
 void Level::StartLevelTimer() {
@@ -195,13 +200,13 @@ void Level::ActivateFinalStage() {
     if (BotController* bot = _botController.Get()) bot->DisableBotPlayLogic();
     if (Game::Final* final = _final.Get()) final->ActivateFinalLogic();
     SetTableButtonsActive(false);
-    // The player wins the bot's toys: one of each into the collection.
+    // The player wins the bot's toys, one of each, and gives up the own ones for good: one
+    // save, so a crash leaves the toys either before the deal or after it.
     if (ExchangeController* exchange = _exchangeController.Get()) {
         for (auto& ref : exchange->BotItemsOnTable())
-            if (auto* item = dynamic_cast<Item*>(ref.Get())) {
-                item->SetIsCanCollectItem(true);
-                GiveToPlayer(*item);
-            }
+            if (auto* item = dynamic_cast<Item*>(ref.Get())) item->SetIsCanCollectItem(true);
+        if (ShopController* shop = ShopController::Instance())
+            shop->CloseDeal(ShopItemsOf(exchange->PlayerItemsOnTable()), ShopItemsOf(exchange->BotItemsOnTable()));
     }
     if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
 }
@@ -236,14 +241,14 @@ void Level::FailLevel(bool isLeave) {
     _isLevelFailEventInvoked = true;
     if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
     if (ExchangeController* exchange = _exchangeController.Get()) {
-        // The player's toys go back into the collection; the bot's just go.
+        // The player's toys go back into the collection, with any still in the air, in one
+        // save; the bot's just go.
+        if (ShopController* shop = ShopController::Instance())
+            shop->ReturnItemsFromTable(ShopItemsOf(exchange->PlayerItemsOnTable()));
         for (auto& ref : exchange->PlayerItemsOnTable()) {
             Engine::Component* c = ref.Get();
             if (!c) continue;
-            if (auto* item = dynamic_cast<Item*>(c)) {
-                item->SetIsCanCollectItem(true);
-                GiveToPlayer(*item);
-            }
+            if (auto* item = dynamic_cast<Item*>(c)) item->SetIsCanCollectItem(true);
             GetWorld().Destroy(c->GetGameObject());
         }
         for (auto& ref : exchange->BotItemsOnTable()) {

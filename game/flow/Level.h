@@ -15,6 +15,8 @@
 
 namespace Game {
 
+struct ShopItemConfig;
+
 // A trading level: the table with the exchange, the countdown, the level camera and light and
 // the win particles. Starts the trade, runs the timeout and the dilemma, and ends the level by
 // a win (after the final sequence) or a fail (a Cancel, a timeout with a side empty, or the
@@ -101,8 +103,8 @@ protected:
 
 private:
     void OnTimerEnd();
-    // One of the toy into the player's collection through the shop (nothing without a shop entry).
-    static void GiveToPlayer(const Item& item);
+    // The shop entries of one side's toys on the table (toys without an entry are left out).
+    static std::vector<const ShopItemConfig*> ShopItemsOf(const ExchangeController::ItemList& side);
     void SetTableButtonsActive(bool active);
     void TraceLevel(const char* event) const;
     void SendLevelStartEvent() const;

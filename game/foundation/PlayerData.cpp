@@ -55,20 +55,25 @@ bool PlayerData::TryParse(const std::string& text, PlayerData& out, std::string*
 void PlayerData::LimitTexts() {
     if (PlayerName.size() > kMaxPlayerNameBytes) {
         const size_t cut = CutAtCharacter(PlayerName, kMaxPlayerNameBytes);
-        Engine::Debug::LogWarning(fmt::format("PlayerData: PlayerName is {} bytes, more than the {} allowed; cut to {}",
-                                              PlayerName.size(), kMaxPlayerNameBytes, cut));
+        Engine::Debug::LogWarning(
+            fmt::format("PlayerData: PlayerName is {} bytes, more than the {} allowed; cut to {}",
+                        PlayerName.size(), kMaxPlayerNameBytes, cut));
         PlayerName.resize(cut);
     }
-    auto& items = PlayerInventory.PlayerItems;
-    const size_t itemsBefore = items.size();
-    std::erase_if(items, [](const InventoryData& d) { return d.ShopItemName.size() > kMaxShopItemNameBytes; });
-    auto& unlocked = PlayerInventory.UnlockedItems;
-    const size_t unlockedBefore = unlocked.size();
-    std::erase_if(unlocked, [](const std::string& name) { return name.size() > kMaxShopItemNameBytes; });
-    if (items.size() != itemsBefore || unlocked.size() != unlockedBefore) {
-        Engine::Debug::LogWarning(fmt::format(
-            "PlayerData: dropped {} PlayerItems and {} UnlockedItems entries whose toy name is over {} bytes",
-            itemsBefore - items.size(), unlockedBefore - unlocked.size(), kMaxShopItemNameBytes));
+    const auto overlong = [](const InventoryData& d) {
+        return d.ShopItemName.size() > kMaxShopItemNameBytes;
+    };
+    const size_t items = std::erase_if(PlayerInventory.PlayerItems, overlong);
+    const size_t onTable = std::erase_if(PlayerInventory.ItemsOnTable, overlong);
+    const size_t unlocked = std::erase_if(PlayerInventory.UnlockedItems, [](const std::string& name) {
+        return name.size() > kMaxShopItemNameBytes;
+    });
+    if (items + onTable + unlocked > 0) {
+        Engine::Debug::LogWarning(
+            fmt::format("PlayerData: dropped {} PlayerItems, {} ItemsOnTable and {} UnlockedItems entries "
+                        "whose toy name is over "
+                        "{} bytes",
+                        items, onTable, unlocked, kMaxShopItemNameBytes));
     }
 }
 
@@ -77,7 +82,10 @@ void PlayerData::ClampNumbers() {
     ClampField(_softCurrencyAmount, 0, kMax, "SoftCurrencyAmount");
     ClampField(_hardCurrencyAmount, 0, kMax, "HardCurrencyAmount");
     ClampField(GameInfo.CurrentLevelID, 0, kMaxLevelID, "GameInfo.CurrentLevelID");
-    for (InventoryData& item : PlayerInventory.PlayerItems) ClampField(item.Amount, 0, kMax, "PlayerItems Amount");
+    for (InventoryData& item : PlayerInventory.PlayerItems)
+        ClampField(item.Amount, 0, kMax, "PlayerItems Amount");
+    for (InventoryData& item : PlayerInventory.ItemsOnTable)
+        ClampField(item.Amount, 0, kMax, "ItemsOnTable Amount");
 }
 
 PlayerData::LoadOutcome PlayerData::LoadOrRecover(const std::string& text, PlayerData& out) {

@@ -32,6 +32,11 @@ struct InventoryData {
 struct PlayerInventory {
     std::vector<InventoryData> PlayerItems;
     std::vector<std::string> UnlockedItems;
+    // Toys taken out of PlayerItems onto the trading table whose deal has not closed yet. They
+    // still belong to the player: they are saved in the same record as the counts they left,
+    // and a record loaded with entries here (the game quit or died mid-trade) gives them back.
+    // Records written before this field load with it empty.
+    std::vector<InventoryData> ItemsOnTable;
 
     // Whether the player has ever held this toy: an entry stays in PlayerItems when its
     // amount drops to 0. Names compare exactly.
@@ -39,7 +44,8 @@ struct PlayerInventory {
 
     static constexpr auto JsonFields() {
         return std::tuple{Engine::JsonField("PlayerItems", &PlayerInventory::PlayerItems),
-                          Engine::JsonField("UnlockedItems", &PlayerInventory::UnlockedItems)};
+                          Engine::JsonField("UnlockedItems", &PlayerInventory::UnlockedItems),
+                          Engine::JsonField("ItemsOnTable", &PlayerInventory::ItemsOnTable)};
     }
 };
 

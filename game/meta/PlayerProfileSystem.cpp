@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "game/foundation/FileUtils.h"
 
@@ -34,10 +36,28 @@ void PlayerProfileSystem::LoadProgress() {
     _isLoaded = true;
 }
 
+void PlayerProfileSystem::TraceProfile(const char* event) const {
+    if (!Engine::Trace::Enabled() || !_playerProfile) return;
+    // Toys on the table count as the player's: a record loaded with them gives them back.
+    std::map<std::string, int64_t> toys;
+    const Game::PlayerInventory& inventory = _playerProfile->PlayerInventory;
+    for (const auto* list : {&inventory.PlayerItems, &inventory.ItemsOnTable})
+        for (const InventoryData& e : *list) toys[e.ShopItemName] += e.Amount;
+    nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+    for (const auto& [name, amount] : toys) counts[name] = amount;
+    Engine::Trace::Write("profile", {{"event", event},
+                                     {"coins", SoftCurrency()},
+                                     {"level", _playerProfile->GameInfo.CurrentLevelID},
+                                     {"toys", std::move(counts)}});
+}
+
 void PlayerProfileSystem::SaveProgress() {
     if (!RequireProfile("SaveProgress")) return;
     // A name set at run time (the device's) is held to the same limit as a loaded one.
     _playerProfile->LimitTexts();
+    // Traced before the write: a crash test that kills the process finds on disk either this
+    // state or the one traced before it.
+    TraceProfile("save");
     FileUtils::SaveFile(_saveProgressFileName, _playerProfile->ToJson());
 }
 

@@ -32,6 +32,9 @@ public:
     // Stores the whole record under SaveProgressFileName and flushes the store. Does nothing
     // (with a warning) before the record is loaded, so defaults never replace a saved profile.
     void SaveProgress();
+    // Writes the record's coins, level and toys (owned plus on the table) to the trace as a
+    // "profile" line with this event; nothing when tracing is off.
+    void TraceProfile(const char* event) const;
 
     // Reading before the load gives 0; writing before the load is refused with a warning.
     int32_t SoftCurrency() const;

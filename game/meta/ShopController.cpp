@@ -54,6 +54,17 @@ void ShopController::Initialize(PlayerProfileSystem* profileSystem) {
     _itemsPool.Clear();
     _playerItems.Clear();
 
+    // The catalogue first, so that the loaded entries can be checked against it.
+    bool sawToy = false;
+    for (const ShopPageSettings& page : _shopConfig.ShopPages) {
+        for (const ShopItemPtr& item : page.ShopItems) {
+            if (!item) continue;
+            sawToy = true;
+            _shopItemsPool.TryAdd(item->Name, item);
+            if (item->ItemConfig) _itemsPool.TryAdd(item->ItemConfig->Name, item);
+        }
+    }
+
     if (inventory.PlayerItems.empty()) {
         for (const PlayerCollection& entry : _shopConfig.DefaultPlayerCollection)
             if (entry.Item) inventory.PlayerItems.push_back({entry.Item->Name, entry.Amount});
@@ -66,25 +77,19 @@ void ShopController::Initialize(PlayerProfileSystem* profileSystem) {
     for (const PlayerCollection& entry : _shopConfig.DefaultBotCollection)
         if (entry.Item) AddBotItem(entry.Item->Name);
 
-    for (const InventoryData& entry : inventory.PlayerItems) {
-        _playerItems.Set(entry.ShopItemName, entry.Amount);
-        AddBotItem(entry.ShopItemName);
-    }
+    bool repaired = RepairLoadedInventory(inventory);
+    for (const auto& [itemName, count] : _playerItems) AddBotItem(itemName);
 
     inventory.UnlockedItems = std::move(unlocked);
+    // Saved before anything else can save: the record never holds a returned stake twice.
+    if (repaired) CommitChange(inventory, {});
 
     // Free toys are handed out on the first run of an installation only, on every page.
     const bool firstFilling = Engine::PlayerPrefs::GetInt(kFirstCollectionFillingKey, 1) == 1;
-    bool sawToy = false;
-    for (const ShopPageSettings& page : _shopConfig.ShopPages) {
-        for (const ShopItemPtr& item : page.ShopItems) {
-            if (!item) continue;
-            sawToy = true;
-            _shopItemsPool.TryAdd(item->Name, item);
-            if (item->ItemConfig) _itemsPool.TryAdd(item->ItemConfig->Name, item);
+    if (firstFilling) {
+        for (const auto& [itemName, item] : _shopItemsPool) {
             const bool handedOut = !item->IsRewarded && (item->IsFree || item->Price == 0);
-            if (firstFilling && handedOut && !_playerItems.Contains(item->Name))
-                AddItemToPlayer(item.get(), item->AmountPerPurchase);
+            if (handedOut && !_playerItems.Contains(itemName)) AddItemToPlayer(item.get(), item->AmountPerPurchase);
         }
     }
     if (firstFilling && sawToy) {
@@ -93,6 +98,173 @@ void ShopController::Initialize(PlayerProfileSystem* profileSystem) {
     }
 
     _isInitialized = true;
+    if (profileSystem) profileSystem->TraceProfile("loaded");
+}
+
+bool ShopController::IsKnownToy(const std::string& name) const {
+    if (_shopItemsPool.Contains(name)) return true;
+    for (const auto* list : {&_shopConfig.DefaultPlayerCollection, &_shopConfig.DefaultBotCollection})
+        for (const PlayerCollection& entry : *list)
+            if (entry.Item && entry.Item->Name == name) return true;
+    return false;
+}
+
+bool ShopController::RepairLoadedInventory(Game::PlayerInventory& inventory) {
+    // A configuration that names no toy at all cannot tell a tampered name from a real one.
+    const bool canJudgeNames = !_shopItemsPool.Empty() || !_shopConfig.DefaultPlayerCollection.empty() ||
+                               !_shopConfig.DefaultBotCollection.empty();
+    bool changed = false;
+    const auto accept = [&](const InventoryData& entry, const char* where) {
+        if (entry.Amount <= 0 || (canJudgeNames && !IsKnownToy(entry.ShopItemName))) {
+            Engine::Debug::LogWarning("ShopController: dropped the saved " + std::string(where) + " entry '" +
+                                      entry.ShopItemName + "' x" + std::to_string(entry.Amount) +
+                                      (entry.Amount <= 0 ? ": not a positive amount" : ": no such toy"));
+            return false;
+        }
+        return true;
+    };
+    for (const InventoryData& entry : inventory.PlayerItems) {
+        if (accept(entry, "inventory"))
+            _playerItems.Set(entry.ShopItemName, entry.Amount);
+        else
+            changed = true;
+    }
+    // Toys still staked on the table: their deal never closed, so they are the player's again.
+    for (const InventoryData& entry : inventory.ItemsOnTable) {
+        changed = true;
+        if (!accept(entry, "table")) continue;
+        Engine::Debug::Log("ShopController: '" + entry.ShopItemName + "' x" + std::to_string(entry.Amount) +
+                           " was on the table of an unfinished trade; given back");
+        AddOwned(entry.ShopItemName, entry.Amount);
+    }
+    inventory.ItemsOnTable.clear();
+
+    // A player (or the autoplayer) must always have a toy to put on the table.
+    const auto playable = [&](const std::string& name) {
+        ShopItemPtr item = GetItem(name);
+        if (!item)
+            for (const PlayerCollection& entry : _shopConfig.DefaultPlayerCollection)
+                if (entry.Item && entry.Item->Name == name) item = entry.Item;
+        return item && item->PopItConfig();
+    };
+    bool hasPlayable = false;
+    for (const auto& [itemName, count] : _playerItems) hasPlayable = hasPlayable || playable(itemName);
+    if (!hasPlayable && canJudgeNames) {
+        bool gave = false;
+        for (const PlayerCollection& entry : _shopConfig.DefaultPlayerCollection) {
+            if (!entry.Item || entry.Amount <= 0) continue;
+            AddOwned(entry.Item->Name, entry.Amount);
+            gave = true;
+        }
+        if (gave) {
+            Engine::Debug::LogWarning("ShopController: the saved inventory had no toy to play with; "
+                                      "gave the default collection");
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void ShopController::AddOwned(const std::string& name, int32_t amount) {
+    if (int32_t* count = _playerItems.Find(name)) {
+        const int64_t sum = static_cast<int64_t>(*count) + amount;
+        if (sum <= 0)
+            _playerItems.Remove(name);
+        else
+            *count = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+    } else if (amount > 0) {
+        _playerItems.Set(name, amount);
+    }
+}
+
+bool ShopController::TakeFromStake(Game::PlayerInventory& inventory, const std::string& name) {
+    auto& staked = inventory.ItemsOnTable;
+    auto it = std::find_if(staked.begin(), staked.end(),
+                           [&](const InventoryData& e) { return e.ShopItemName == name && e.Amount > 0; });
+    if (it == staked.end()) return false;
+    if (--it->Amount <= 0) staked.erase(it);
+    return true;
+}
+
+void ShopController::CommitChange(Game::PlayerInventory& inventory, const std::vector<std::string>& changedNames) {
+    inventory.PlayerItems.clear();
+    inventory.PlayerItems.reserve(_playerItems.Count());
+    for (const auto& [itemName, count] : _playerItems) inventory.PlayerItems.push_back({itemName, count});
+    for (const std::string& name : changedNames)
+        if (!ContainsName(inventory.UnlockedItems, name)) inventory.UnlockedItems.push_back(name);
+    if (PlayerProfileSystem* system = _profileSystem.Get()) system->SaveProgress();
+    _onItemListChanged.Invoke(_playerItems);
+}
+
+int32_t ShopController::StakedCount(std::string_view itemName) const {
+    const Game::PlayerInventory* inventory = CurrentPlayerInventory();
+    if (!inventory) return 0;
+    int32_t total = 0;
+    for (const InventoryData& e : inventory->ItemsOnTable)
+        if (e.ShopItemName == itemName) total += e.Amount;
+    return total;
+}
+
+bool ShopController::StakeItem(const ShopItemConfig* shopItem) {
+    Game::PlayerInventory* inventory = CurrentPlayerInventory();
+    if (!shopItem || !inventory || OwnedCount(shopItem->Name) <= 0) return false;
+    AddOwned(shopItem->Name, -1);
+    auto& staked = inventory->ItemsOnTable;
+    auto it = std::find_if(staked.begin(), staked.end(),
+                           [&](const InventoryData& e) { return e.ShopItemName == shopItem->Name; });
+    if (it != staked.end())
+        ++it->Amount;
+    else
+        staked.push_back({shopItem->Name, 1});
+    CommitChange(*inventory, {shopItem->Name});
+    return true;
+}
+
+bool ShopController::ReturnStakedItem(const ShopItemConfig* shopItem) {
+    Game::PlayerInventory* inventory = CurrentPlayerInventory();
+    if (!shopItem || !inventory || !TakeFromStake(*inventory, shopItem->Name)) return false;
+    AddOwned(shopItem->Name, 1);
+    CommitChange(*inventory, {shopItem->Name});
+    return true;
+}
+
+void ShopController::ReturnItemsFromTable(const std::vector<const ShopItemConfig*>& playerSide) {
+    Game::PlayerInventory* inventory = CurrentPlayerInventory();
+    if (!inventory) return;
+    std::vector<std::string> changed;
+    for (const ShopItemConfig* toy : playerSide) {
+        if (!toy) continue;
+        TakeFromStake(*inventory, toy->Name);
+        AddOwned(toy->Name, 1);
+        changed.push_back(toy->Name);
+    }
+    for (const InventoryData& e : inventory->ItemsOnTable) {
+        AddOwned(e.ShopItemName, e.Amount);
+        changed.push_back(e.ShopItemName);
+    }
+    inventory->ItemsOnTable.clear();
+    if (!changed.empty()) CommitChange(*inventory, changed);
+}
+
+void ShopController::CloseDeal(const std::vector<const ShopItemConfig*>& playerSide,
+                               const std::vector<const ShopItemConfig*>& botSide) {
+    Game::PlayerInventory* inventory = CurrentPlayerInventory();
+    if (!inventory) return;
+    std::vector<std::string> changed;
+    for (const ShopItemConfig* toy : playerSide)
+        if (toy) TakeFromStake(*inventory, toy->Name);
+    for (const InventoryData& e : inventory->ItemsOnTable) {
+        AddOwned(e.ShopItemName, e.Amount);
+        changed.push_back(e.ShopItemName);
+    }
+    inventory->ItemsOnTable.clear();
+    for (const ShopItemConfig* toy : botSide) {
+        if (!toy) continue;
+        AddOwned(toy->Name, 1);
+        AddBotItem(toy->Name);
+        changed.push_back(toy->Name);
+    }
+    CommitChange(*inventory, changed);
 }
 
 void ShopController::AddItemToPlayer(const ShopItemConfig* shopItem, int32_t amount) {

@@ -64,6 +64,25 @@ public:
     // changes nothing. Rebuilds the profile's inventory, saves it and raises OnItemListChanged.
     void AddItemToPlayer(const ShopItemConfig* shopItem, int32_t amount);
 
+    // ---- toys on the trading table ----
+    // A toy on the table still belongs to the player until the deal closes: it leaves the owned
+    // counts for the record's ItemsOnTable, in the same save, and comes back from there.
+    // Takes one owned unit of the toy onto the table. False (nothing changes) when not owned.
+    bool StakeItem(const ShopItemConfig* shopItem);
+    // One staked unit of the toy back into the owned counts (a drag that ended off the table).
+    // False (nothing changes) when none of it is staked, e.g. a failed trade already gave it back.
+    bool ReturnStakedItem(const ShopItemConfig* shopItem);
+    // A failed or left trade: every toy on the player's side goes back (a staked unit leaves the
+    // stake, an unstaked one is added), and so does every other staked toy. One save.
+    void ReturnItemsFromTable(const std::vector<const ShopItemConfig*>& playerSide);
+    // The deal closed: the player's side is given up for good (its staked units leave the stake),
+    // the bot's toys are added one each, and any staked toy not on the player's side (still in
+    // the air) goes back. One save, so a crash leaves either the trade before or after the deal.
+    void CloseDeal(const std::vector<const ShopItemConfig*>& playerSide,
+                   const std::vector<const ShopItemConfig*>& botSide);
+    // Toys on the table by name (from the record); empty before initialization.
+    int32_t StakedCount(std::string_view itemName) const;
+
     // Rewarded videos watched toward the toy's next free unit (stored per toy name).
     static int32_t GetReawardedCount(const ShopItemConfig& shopItem);
     // Counts one more video. For a video toy that reaches RewardsCountPrice the counter goes
@@ -97,6 +116,18 @@ public:
 private:
     PlayerData* Record() const;
     void RebuildInventory(Game::PlayerInventory& inventory, const std::string& changedName) const;
+    // Adds to an owned count without saving; the callers save once for a whole change.
+    void AddOwned(const std::string& name, int32_t amount);
+    // Takes one unit of the toy out of the record's stake; false when none is staked.
+    static bool TakeFromStake(Game::PlayerInventory& inventory, const std::string& name);
+    // Saves the rebuilt inventory and announces the owned counts.
+    void CommitChange(Game::PlayerInventory& inventory, const std::vector<std::string>& changedNames);
+    // Whether the configuration knows this toy name (catalogue or default collections).
+    bool IsKnownToy(const std::string& name) const;
+    // Start-up repairs of the loaded record: the stake of a trade that never closed goes back,
+    // entries with unknown names or amounts of 0 or less are dropped, and a player left without
+    // a toy that can go on the table gets the default collection. True when the record changed.
+    bool RepairLoadedInventory(Game::PlayerInventory& inventory);
     void AddBotItem(const std::string& name);
     // Shows a rewarded video; false when none could be shown (then neither callback runs).
     static bool ShowRewarded(std::string_view placement, std::function<void()> onRewarded,

@@ -74,17 +74,19 @@ void UIPlayerInventoryListItem::G_Pick() {
         // try-toys game exists.
     } else if (IsTradingMode() && PlayerHasItem()) {
         // Held here: the shop's change notification may rebuild the strip and drop this slot.
+        // The toy goes onto the table's stake, not away: it stays the player's until the deal.
         ShopItemPtr item = _shopItem;
-        if (ShopController* shop = Shop()) shop->AddItemToPlayer(item.get(), -1);
-        OnItemPick().Invoke(*item);
+        ShopController* shop = Shop();
+        if (shop && shop->StakeItem(item.get())) OnItemPick().Invoke(*item);
     }
     UpdateView();
 }
 
 void UIPlayerInventoryListItem::G_Putback() {
     if (!_shopItem) return;
+    // Only a toy still staked comes back: a trade that ended meanwhile has already returned it.
     if (IsTradingMode())
-        if (ShopController* shop = Shop()) shop->AddItemToPlayer(_shopItem.get(), 1);
+        if (ShopController* shop = Shop()) shop->ReturnStakedItem(_shopItem.get());
     UpdateView();
 }
 

@@ -206,6 +206,7 @@ void Item::FixItemWithSpringJoint(Engine::Rigidbody* connectPoint, float springF
     if (Engine::FixedJoint* old = _joint.Get()) GetWorld().Destroy(old);
     Engine::FixedJoint* joint = GetGameObject()->AddComponent<Engine::FixedJoint>();
     joint->SetConnectedBody(connectPoint);
+    joint->SetEnablePreprocessing(false);
     _joint = joint;
 }
 

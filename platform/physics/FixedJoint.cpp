@@ -32,6 +32,12 @@ void FixedJoint::SetBreakForce(float force) {
     if (_physics) _physics->JointChanged(*this);
 }
 
+void FixedJoint::SetEnablePreprocessing(bool value) {
+    if (_enablePreprocessing == value) return;
+    _enablePreprocessing = value;
+    if (_physics) _physics->JointChanged(*this);
+}
+
 void FixedJoint::SetEnableCollision(bool value) {
     if (_enableCollision == value) return;
     _enableCollision = value;

@@ -30,6 +30,10 @@ public:
     // Whether the two bodies still collide with each other (off by default).
     bool EnableCollision() const { return _enableCollision; }
     void SetEnableCollision(bool value);
+    // The engine's joint preprocessing (on by default). Bullet has none; on, the joint gets the
+    // stiffened error correction below, off it keeps Bullet's default correction.
+    bool EnablePreprocessing() const { return _enablePreprocessing; }
+    void SetEnablePreprocessing(bool value);
     bool IsLinked() const { return _constraint != nullptr; }
 
 protected:
@@ -42,6 +46,7 @@ private:
     Ref<Rigidbody> _connectedBody;
     float _breakForce = std::numeric_limits<float>::infinity();
     bool _enableCollision = false;
+    bool _enablePreprocessing = true;
 
     PhysicsWorld* _physics = nullptr;
     std::unique_ptr<btTypedConstraint> _constraint;

@@ -414,8 +414,10 @@ void PhysicsWorld::TryLink(FixedJoint& j) {
                                                           ToBt(j._relOrigin, j._relRotation));
     if (std::isfinite(j._breakForce))
         constraint->setBreakingImpulseThreshold(j._breakForce * Time::FixedDeltaTime());
-    // A stiffer correction than Bullet's default, so a dragged body keeps up with its anchor.
-    for (int axis = 0; axis < 6; ++axis) constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.9f, axis);
+    // Preprocessed: a stiffer correction than Bullet's default, so a dragged body keeps up with
+    // its anchor. Without it the joint keeps Bullet's own, softer correction.
+    if (j._enablePreprocessing)
+        for (int axis = 0; axis < 6; ++axis) constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.9f, axis);
     _world->addConstraint(constraint.get(), !j._enableCollision);
     // Jointed bodies stay awake: a kinematic anchor does not wake what hangs from it.
     for (Rigidbody* rb : {a, b})

@@ -15,12 +15,12 @@ namespace {
 
 constexpr const char* kNewRecord =
     R"({"PlayerName":"","IsAppInstanceSended":false,"GameInfo":{"CurrentLevelID":0},)"
-    R"("PlayerInventory":{"PlayerItems":[],"UnlockedItems":[]},"SoftCurrencyAmount":0,"HardCurrencyAmount":0})";
+    R"("PlayerInventory":{"PlayerItems":[],"UnlockedItems":[],"ItemsOnTable":[]},"SoftCurrencyAmount":0,"HardCurrencyAmount":0})";
 
 constexpr const char* kFilledRecord =
     R"({"PlayerName":"Ann \"the trader\"","IsAppInstanceSended":true,"GameInfo":{"CurrentLevelID":12},)"
     R"("PlayerInventory":{"PlayerItems":[{"ShopItemName":"PopIt","Amount":3},{"ShopItemName":"Spinner","Amount":0}],)"
-    R"("UnlockedItems":["PopIt","Spinner","Cube"]},"SoftCurrencyAmount":1500,"HardCurrencyAmount":-2})";
+    R"("UnlockedItems":["PopIt","Spinner","Cube"],"ItemsOnTable":[]},"SoftCurrencyAmount":1500,"HardCurrencyAmount":-2})";
 
 void Fill(PlayerData& p) {
     p.PlayerName = "Ann \"the trader\"";
@@ -248,7 +248,7 @@ TEST_F(PlayerDataTest, OverlongTextsAreCutOrDropped) {
     EXPECT_EQ(p.SoftCurrencyAmount_Property(), 40);
     EXPECT_LT(p.ToJson().size(), 2000u);
     EXPECT_EQ(log.Count("PlayerName is 10000004 bytes"), 1);
-    EXPECT_EQ(log.Count("dropped 1 PlayerItems and 1 UnlockedItems"), 1);
+    EXPECT_EQ(log.Count("dropped 1 PlayerItems, 0 ItemsOnTable and 1 UnlockedItems"), 1);
 
     // An odd byte budget: the cut steps back to the start of the split character.
     p.PlayerName = "A" + hugeName.substr(4, 400);

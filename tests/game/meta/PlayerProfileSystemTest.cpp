@@ -60,7 +60,7 @@ TEST_F(PlayerProfileSystemTest, FirstLaunchStoresANewProfileNamedAfterTheDevice)
     EXPECT_TRUE(system->IsInitialized());
     EXPECT_EQ(Stored(),
               R"({"PlayerName":"Pixel of Ann","IsAppInstanceSended":false,"GameInfo":{"CurrentLevelID":0},)"
-              R"("PlayerInventory":{"PlayerItems":[],"UnlockedItems":[]},)"
+              R"("PlayerInventory":{"PlayerItems":[],"UnlockedItems":[],"ItemsOnTable":[]},)"
               R"("SoftCurrencyAmount":0,"HardCurrencyAmount":0})");
     EXPECT_FALSE(store->IsDirty());
     EXPECT_EQ(changes, 1);

@@ -362,4 +362,155 @@ TEST_F(ShopControllerTest, VideoCountsAreStoredPerToyAndResetWhenTheyPayOut) {
     }
 }
 
+// ---- toys on the trading table ----
+
+Owned StakeOf(const PlayerInventory& inventory) {
+    Owned out;
+    for (const InventoryData& e : inventory.ItemsOnTable) out.emplace_back(e.ShopItemName, e.Amount);
+    return out;
+}
+
+TEST_F(ShopControllerTest, AStakedToyLeavesTheCountsForTheTableInTheSameSaveAndComesBackOnce) {
+    auto a = MakeToy({.name = "A"}), b = MakeToy({.name = "B"});
+    GameShopConfig config;
+    config.DefaultPlayerCollection = {{"", 2, a}};
+    config.ShopPages = {Page({a, b})};
+    ShopController* shop = Start(config);
+
+    int saves = store->SaveCount();
+    ASSERT_TRUE(shop->StakeItem(a.get()));
+    EXPECT_EQ(store->SaveCount(), saves + 1) << "one save carries both the count and the stake";
+    auto stored = StoredProfile();
+    EXPECT_EQ(ItemsOf(stored->PlayerInventory), (Owned{{"A", 1}}));
+    EXPECT_EQ(StakeOf(stored->PlayerInventory), (Owned{{"A", 1}}));
+    ASSERT_TRUE(shop->StakeItem(a.get()));
+    EXPECT_FALSE(shop->StakeItem(a.get())) << "nothing left to stake";
+    EXPECT_FALSE(shop->StakeItem(b.get())) << "never owned";
+    EXPECT_EQ(shop->StakedCount("A"), 2);
+    EXPECT_EQ(StakeOf(StoredProfile()->PlayerInventory), (Owned{{"A", 2}}));
+    EXPECT_TRUE(StoredProfile()->PlayerInventory.PlayerOnceOned("A"));
+
+    EXPECT_TRUE(shop->ReturnStakedItem(a.get()));
+    EXPECT_TRUE(shop->ReturnStakedItem(a.get()));
+    EXPECT_FALSE(shop->ReturnStakedItem(a.get())) << "a put-back of a toy no longer staked makes nothing";
+    EXPECT_EQ(OwnedOf(*shop), (Owned{{"A", 2}}));
+    EXPECT_TRUE(StoredProfile()->PlayerInventory.ItemsOnTable.empty());
+}
+
+TEST_F(ShopControllerTest, ARecordLoadedWithAStakeGivesTheToysBackAndClearsItInOneSave) {
+    auto a = MakeToy({.name = "A"}), b = MakeToy({.name = "B"});
+    GameShopConfig config;
+    config.ShopPages = {Page({a, b})};
+    Engine::PlayerPrefs::SetInt(ShopController::kFirstCollectionFillingKey, 0);
+    // As a build without the field wrote it: loads with no stake, and nothing to save.
+    Engine::PlayerPrefs::SetString(
+        "profile.data", R"({"PlayerInventory":{"PlayerItems":[{"ShopItemName":"A","Amount":1}],)"
+                        R"("UnlockedItems":["A","B"]},"SoftCurrencyAmount":70})");
+    int saves = store->SaveCount();
+    ShopController* shop = Start(config);
+    EXPECT_EQ(OwnedOf(*shop), (Owned{{"A", 1}}));
+    EXPECT_EQ(store->SaveCount(), saves) << "an old record without a stake is taken as it is";
+
+    // A launch that died with two A and one B on the table.
+    PlayerData died;
+    died.SetSoftCurrencyAmount_Property(70);
+    died.PlayerInventory.PlayerItems = {{"A", 1}};
+    died.PlayerInventory.UnlockedItems = {"A", "B"};
+    died.PlayerInventory.ItemsOnTable = {{"B", 1}, {"A", 2}};
+    Engine::PlayerPrefs::SetString("profile.data", died.ToJson());
+    saves = store->SaveCount();
+    shop = Start(config);
+
+    const Owned expected = {{"A", 3}, {"B", 1}};
+    EXPECT_EQ(OwnedOf(*shop), expected);
+    EXPECT_EQ(store->SaveCount(), saves + 1);
+    const auto stored = StoredProfile();
+    EXPECT_EQ(ItemsOf(stored->PlayerInventory), expected);
+    EXPECT_TRUE(stored->PlayerInventory.ItemsOnTable.empty()) << "given back once, not at every launch";
+    EXPECT_EQ(stored->SoftCurrencyAmount_Property(), 70);
+    EXPECT_EQ(OwnedOf(*Start(config)), expected);
+}
+
+TEST_F(ShopControllerTest, ClosingOrFailingATradeSettlesTheTableInOneSave) {
+    // The player staked A twice and B once; A and B are counted on the table, the second A is
+    // still in the air. The bot put C and D.
+    struct Case {
+        const char* name;
+        bool closes;
+        Owned owned;
+    };
+    const Case cases[] = {
+        {"deal", true, {{"A", 1}, {"C", 1}, {"D", 1}}},
+        {"fail", false, {{"A", 2}, {"B", 1}}},
+    };
+    for (const Case& c : cases) {
+        Engine::PlayerPrefs::DeleteAll();
+        auto a = MakeToy({.name = "A"}), b = MakeToy({.name = "B"}), cc = MakeToy({.name = "C"}),
+             d = MakeToy({.name = "D"});
+        GameShopConfig config;
+        config.DefaultPlayerCollection = {{"", 2, a}, {"", 1, b}};
+        config.ShopPages = {Page({a, b, cc, d})};
+        ShopController* shop = Start(config);
+        ASSERT_TRUE(shop->StakeItem(a.get()) && shop->StakeItem(b.get()) && shop->StakeItem(a.get()));
+
+        const int saves = store->SaveCount();
+        const int announced = changed;
+        if (c.closes)
+            shop->CloseDeal({a.get(), b.get()}, {cc.get(), d.get()});
+        else
+            shop->ReturnItemsFromTable({a.get(), b.get()});
+
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(store->SaveCount(), saves + 1);
+        EXPECT_EQ(changed, announced + 1);
+        EXPECT_EQ(OwnedOf(*shop), c.owned);
+        const auto stored = StoredProfile();
+        EXPECT_EQ(ItemsOf(stored->PlayerInventory), c.owned);
+        EXPECT_TRUE(stored->PlayerInventory.ItemsOnTable.empty());
+        // The drag of the toy in the air ends later: it was already settled.
+        EXPECT_FALSE(shop->ReturnStakedItem(a.get()));
+        EXPECT_EQ(OwnedOf(*shop), c.owned);
+    }
+}
+
+TEST_F(ShopControllerTest, ATamperedInventoryIsRepairedSoThatThereIsAlwaysAToyToPlay) {
+    struct Case {
+        const char* name;
+        std::vector<InventoryData> items, onTable;
+        Owned owned;
+        int dropped;  // warnings naming a dropped entry
+    };
+    const Case cases[] = {
+        {"negative amount", {{"A", -3}}, {}, {{"Starter", 2}}, 1},
+        {"only an unknown toy", {{"Ghost", 5}}, {}, {{"Starter", 2}}, 1},
+        {"zero and unknown beside a good toy", {{"A", 0}, {"B", 2}, {"Ghost", 1}}, {}, {{"B", 2}}, 2},
+        {"a toy without a table form only", {{"Sticker", 4}}, {}, {{"Sticker", 4}, {"Starter", 2}}, 0},
+        {"a bad stake", {{"B", 1}}, {{"Ghost", 1}, {"A", -1}, {"A", 1}}, {{"B", 1}, {"A", 1}}, 2},
+        {"a sound record", {{"A", 1}, {"B", 2}}, {}, {{"A", 1}, {"B", 2}}, 0},
+    };
+    for (const Case& c : cases) {
+        Engine::PlayerPrefs::DeleteAll();
+        log.Clear();
+        Engine::PlayerPrefs::SetInt(ShopController::kFirstCollectionFillingKey, 0);
+        auto starter = MakeToy({.name = "Starter"}), a = MakeToy({.name = "A"}), b = MakeToy({.name = "B"});
+        // A catalogue toy whose item is not a table toy: it gets no inventory slot.
+        auto sticker = std::make_shared<ShopItemConfig>();
+        sticker->Name = "Sticker";
+        GameShopConfig config;
+        config.DefaultPlayerCollection = {{"", 2, starter}};
+        config.ShopPages = {Page({starter, a, b, sticker})};
+        PlayerData saved;
+        saved.PlayerInventory.PlayerItems = c.items;
+        saved.PlayerInventory.ItemsOnTable = c.onTable;
+        Engine::PlayerPrefs::SetString("profile.data", saved.ToJson());
+
+        ShopController* shop = Start(config);
+
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OwnedOf(*shop), c.owned);
+        EXPECT_EQ(ItemsOf(StoredProfile()->PlayerInventory), c.owned) << "the repair is saved";
+        EXPECT_EQ(log.Count("dropped the saved"), c.dropped);
+    }
+}
+
 }  // namespace

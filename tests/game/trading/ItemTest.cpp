@@ -387,6 +387,7 @@ TEST_F(ItemTest, JointToTheConnectPointIsReplacedWhenCarriedAgain) {
     toy.item->FixItemWithSpringJoint(pointBody, 100);
     ASSERT_NE(toy.item->Joint(), nullptr);
     EXPECT_EQ(toy.item->Joint()->ConnectedBody(), pointBody);
+    EXPECT_FALSE(toy.item->Joint()->EnablePreprocessing()) << "a carried toy is not pre-stiffened";
     toy.item->FixItemWithSpringJoint(pointBody, 100);
     w.RunFrames(1);
     EXPECT_EQ(toy.root->GetComponents<Engine::FixedJoint>().size(), 1u);
