@@ -34,6 +34,9 @@ int LogCapture::Count(std::string_view text) const {
 
 TestWorld::TestWorld(uint32_t seed) {
     Engine::Random::InitState(seed);
+    // Tests set the wall clock in UTC and expect the same local time on every machine; the
+    // world's teardown puts the machine's zone back.
+    Engine::Clock::SetTimeZone("UTC");
 }
 
 Engine::MemoryPrefsStore* TestWorld::UseMemoryPrefs() {
