@@ -104,8 +104,8 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
     OnClick(multiply, panel, &UILevelCompletePanel::G_Multiply);
     out.MultiplyButton = multiply;
 
-    Engine::Button* noThanks =
-        AddButton("NoThanksButton", root, {0.5f, 0.5f}, {0, -600}, {520, 130}, "NO, THANKS");
+    Engine::Button* noThanks = AddButton("NoThanksButton", root, {0.5f, 0.5f}, {0, -600}, {520, 130},
+                                         UILevelCompletePanel::kDeclineLabel);
     noThanks->GetGameObject()->SetActive(false);
     panel->SetLooseButton(noThanks->GetGameObject());
     OnClick(noThanks, panel, &UILevelCompletePanel::G_continue);

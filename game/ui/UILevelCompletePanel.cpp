@@ -11,6 +11,7 @@
 #include "game/meta/PlayerProfileSystem.h"
 #include "game/trading/ExchangeController.h"
 #include "game/trading/VibrationController.h"
+#include "game/ui/Localization.h"
 #include "game/ui/UIEffectController.h"
 #include "platform/engine/Trace.h"
 
@@ -64,7 +65,13 @@ void UILevelCompletePanel::OnShow() {
     _isRewardedViewed = false;
     _isPayoutStarted = false;
 
-    if (Engine::GameObject* loose = _looseButton.Get()) loose->SetActive(false);
+    if (Engine::GameObject* loose = _looseButton.Get()) {
+        loose->SetActive(false);
+        // Without a video to multiply the prize there is nothing to decline: the button goes on.
+        if (auto* label = loose->GetComponentInChildren<Engine::Text>(true))
+            label->SetText(GameFeatures::RewardedVideos() ? std::string(kDeclineLabel)
+                                                          : Localization::Get("continue"));
+    }
     CancelLooseButtonReveal();
     SetTryToysButtonActive(true);
     const GameConfig* config = BaseGameManager::Config();
@@ -237,7 +244,8 @@ void UILevelCompletePanel::OnApplicationFocus(bool hasFocus) {
 }
 
 void UILevelCompletePanel::SetTryToysButtonActive(bool active) {
-    if (Engine::GameObject* tryToys = _tryToysButton.Get()) tryToys->SetActive(active && GameFeatures::TryToysMode());
+    if (Engine::GameObject* tryToys = _tryToysButton.Get())
+        tryToys->SetActive(active && GameFeatures::TryToysMode());
 }
 
 void UILevelCompletePanel::SetMultiplyButtonActive(bool active) {

@@ -26,6 +26,8 @@ class Level;
 class UILevelCompletePanel : public UIPanel {
 public:
     static constexpr const char* kGoodTradeHeadline = "AMAZING!";
+    // The decline button's label while a video can multiply the prize.
+    static constexpr const char* kDeclineLabel = "NO, THANKS";
     static constexpr const char* kOtherTradeHeadline = "GOOD\nTRADE!";
     static constexpr const char* kMultiplyPlacement = "MULTIPLY_BUTTON";
     static constexpr const char* kContinuePlacement = "CONTINUE_BUTTON";

@@ -9,6 +9,7 @@
 #include "game/flow/GameFeatures.h"
 #include "game/foundation/StringEx.h"
 #include "game/trading/VibrationController.h"
+#include "game/ui/Localization.h"
 #include "game/ui/UIRootBuilder.h"
 
 using namespace Game;
@@ -335,6 +336,12 @@ TEST(GameFeatures, ButtonsOfSystemsNotInTheGameStayHiddenUntilTheirSwitchIsOn) {
         GameFeatures::SetHomeCustomization(built);
         IAdsManager::SetInstance(&ads);
         UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL);  // refreshes the menu shown at creation
+        auto* texts = s.world.CreateGameObject("Localization")->AddComponent<Localization>();
+        LocalizationConfig table;
+        table.SupportedLanguages = {SystemLanguage::English};
+        table.LocalizationStrings = {{"continue", {{SystemLanguage::English, "CONTINUE"}}}};
+        texts->SetConfig(table);
+        texts->Init();
         auto* menu = dynamic_cast<UIMainMenuPanel*>(s.ui.Controller->CurrentPanel());
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(On(s.ui.Results.MenuTryToysButton), built) << built;
@@ -353,6 +360,10 @@ TEST(GameFeatures, ButtonsOfSystemsNotInTheGameStayHiddenUntilTheirSwitchIsOn) {
         // The way on is there either way.
         s.world.RunSeconds(1.6);
         EXPECT_TRUE(On(s.ui.Results.NoThanksButton)) << built;
+        // With nothing to decline, the way on says so.
+        const auto* label = s.ui.Results.NoThanksButton->GetComponentInChildren<Engine::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), built ? "NO, THANKS" : "CONTINUE") << built;
         IAdsManager::SetInstance(nullptr);
     }
 }
