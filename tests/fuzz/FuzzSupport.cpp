@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/engine/Log.h"
 
 namespace FuzzSupport {
@@ -17,9 +19,14 @@ void SilenceLog() {
 
 namespace {
 std::filesystem::path MakeScratch() {
+    // In memory when the system has such a folder: the preference store flushes every save to
+    // disk, which would otherwise bound the fuzzer to a few hundred inputs a second.
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0) {
+        base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+    }
     std::string pattern = (base / "tb-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Fail("cannot create a scratch folder", pattern);
     return pattern;

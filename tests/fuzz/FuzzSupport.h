@@ -15,7 +15,7 @@ namespace FuzzSupport {
 // slow the fuzzer down by orders of magnitude. Call once, from LLVMFuzzerInitialize.
 void SilenceLog();
 
-// An empty folder of this process's own under the system's temporary folder, removed at exit.
+// An empty folder of this process's own (in memory where possible), removed at exit.
 const std::filesystem::path& ScratchDirectory();
 
 // Removes everything inside `directory` (not the folder itself).
