@@ -18,7 +18,7 @@ bash scripts/setup.sh
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_FUZZ=ON \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_FUZZ=ON \
   -DTB_BUILD_TESTS=OFF -DTB_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target tb_fuzz
 
@@ -35,7 +35,7 @@ case "${1:-}" in
   --replay)
     shift
     filter=()
-    for t in "$@"; do filter+=(-R "^fuzz_replay\\.$t\$"); done
+    if [ $# -gt 0 ]; then filter=(-R "^fuzz_replay\\.($(IFS='|'; echo "$*"))\$"); fi
     exec ctest --test-dir "$build" --output-on-failure -j "$jobs" -L fuzz "${filter[@]}"
     ;;
 esac
