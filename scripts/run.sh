@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# Parallel compile jobs: JOBS when set, else one per core.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_BUILD_TESTS=OFF -DTB_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target app

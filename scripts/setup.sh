@@ -12,6 +12,9 @@ packages=(
   # screenshots, the DejaVu fonts, and a virtual display for the window's tests.
   libsdl2-dev libsdl2-ttf-dev libgl1-mesa-dev libgl1-mesa-dri libpng-dev fonts-dejavu-core
   xvfb xauth
+  # The fuzz build (scripts/fuzz.sh and the seed replay of scripts/test.sh): clang with libFuzzer
+  # and the sanitizers' runtimes, and the symbolizer that names the frames of a crash's stack.
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

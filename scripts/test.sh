@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds Debug with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer, runs every test, then builds with clang and replays the fuzz
+# targets' seeds. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# Parallel compile and test jobs: JOBS when set, else one per core.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build/debug
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTB_SANITIZE=ON -DTB_BUILD_BENCH=OFF
 cmake --build "$build" -j "$jobs"
@@ -33,3 +35,9 @@ data_dir=$(mktemp -d)
 trap 'rm -rf "$data_dir"' EXIT
 "$build/app" --headless --autoplay --levels 2 --data-dir "$data_dir" --seed 1
 echo "app: headless autoplay run exited 0"
+
+# The clang build (build/fuzz, every library instrumented for libFuzzer and the sanitizers):
+# each fuzz target runs once over its seeds, without mutation, and the app links, so a change
+# that breaks clang or any reader of outside input fails here.
+JOBS=$jobs bash scripts/fuzz.sh --replay
+cmake --build build/fuzz -j "$jobs" --target app

@@ -88,8 +88,11 @@ void AnalyticsManager::BeforeInitializationCallback(InitializationStatus status)
 }
 
 void AnalyticsManager::AvailableServicesOnCollectionChanged(IInitializable* added) {
-    for (auto& s : _services)
-        if (static_cast<IInitializable*>(s.get()) == added) _started[std::type_index(typeid(*s))] = s;
+    for (auto& s : _services) {
+        if (static_cast<IInitializable*>(s.get()) != added) continue;
+        const auto& service = *s;  // dereferenced outside typeid, which would evaluate it anyway
+        _started[std::type_index(typeid(service))] = s;
+    }
 }
 
 std::shared_ptr<IAnalytics> AnalyticsManager::GetServiceByType(std::type_index type) {

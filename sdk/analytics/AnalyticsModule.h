@@ -156,7 +156,7 @@ protected:
     template <class I, class T>
     void AddAnalytics(const std::shared_ptr<T>& analytics) {
         static_assert(std::is_base_of_v<I, T>, "the object must implement the topic interface");
-        if (analytics) ServiceLocator()->Bind<I>().AddInstance(std::shared_ptr<I>(analytics));
+        if (analytics) ServiceLocator()->template Bind<I>().AddInstance(std::shared_ptr<I>(analytics));
     }
 
     // Hooks, one per topic; each is empty unless the adapter overrides it.

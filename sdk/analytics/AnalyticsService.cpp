@@ -22,7 +22,7 @@ void AnalyticsGlobalParameters::ApplyTo(const AnalyticsProperties& properties,
     out.CopyFrom(_values);
     for (const auto& [key, value] : properties) {
         if (const AnalyticsValue* global = _values.Find(key)) {
-            SdkLog().LogWarning([&] {
+            SdkLog().LogWarning([&, &key = key, &value = value] {
                 return fmt::format(
                     "Global parameter '{}' conflicts with event parameter. Decision: keep event value '{}'. "
                     "Rejected global value '{}'.",

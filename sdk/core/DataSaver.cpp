@@ -128,7 +128,8 @@ void DefaultDataServiceMigrator::MigrateData(const std::string& key) {
 bool DefaultDataServiceMigrator::ShouldMigrateData(int savesVersion) const {
     IDataSaver* current = Current();
     if (!_previous || !current) return false;
-    if (typeid(*_previous) == typeid(*current)) return false;
+    const IDataSaver& previous = *_previous;
+    if (typeid(previous) == typeid(*current)) return false;
     if (!current->HasKey(VersionKey)) return true;
     return current->GetInt(VersionKey) < savesVersion;
 }

@@ -31,7 +31,6 @@ namespace {
 using Engine::Vector2;
 using Platform::RgbaImage;
 
-constexpr const char* kMenuPanel = "Boot/GameRoot/UI Canvas/UIController/UIRoot/MAIN_MENU_PANEL/Root";
 constexpr const char* kStartButton =
     "Boot/GameRoot/UI Canvas/UIController/UIRoot/MAIN_MENU_PANEL/Root/StartButton";
 constexpr const char* kStrip =

@@ -11,8 +11,6 @@ using TestSupport::TestWorld;
 
 namespace {
 
-constexpr float kFrame = TestWorld::kFrame;
-
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
