@@ -41,3 +41,7 @@ echo "app: headless autoplay run exited 0"
 # that breaks clang or any reader of outside input fails here.
 JOBS=$jobs bash scripts/fuzz.sh --replay
 cmake --build build/fuzz -j "$jobs" --target app
+
+# The code that runs on more than one thread (the ANR watchdog and its hand-off to the main
+# thread, the log and the trace) under ThreadSanitizer, in its own build folder.
+JOBS=$jobs bash scripts/tsan.sh
