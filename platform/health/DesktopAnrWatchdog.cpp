@@ -64,6 +64,7 @@ void DesktopAnrWatchdog::DeclareKnobs() {
                     .kind = KnobKind::Number,
                     .min = 1,
                     .max = 600000,
+                    .choices = {},
                     .help = "how often the ANR watchdog probes the main thread, in milliseconds (the "
                             "settings' value by default)"});
     Knobs::Declare(
@@ -71,10 +72,12 @@ void DesktopAnrWatchdog::DeclareKnobs() {
          .kind = KnobKind::Number,
          .min = 1,
          .max = 600000,
+         .choices = {},
          .help = "how long a probe may stay unanswered before a possible ANR is reported, in milliseconds"});
     Knobs::Declare(
         {.name = "anr.auto_killing",
          .kind = KnobKind::Boolean,
+         .choices = {},
          .help =
              "whether the watchdog ends a process hung for twice the time-out, after writing its report"});
 }

@@ -18,6 +18,7 @@ void MainThreadStall::DeclareKnobs() {
                     .kind = KnobKind::Number,
                     .min = 0,
                     .max = kLongestStall,
+                    .choices = {},
                     .help = "blocks the main thread once for this many seconds, to try the ANR watchdog"});
 }
 
