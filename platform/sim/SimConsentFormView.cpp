@@ -100,8 +100,8 @@ Engine::GameObject* BuildSimConsentFormView(Engine::World& world, bool privacyOp
     Engine::Transform* ct = card->GetTransform();
 
     // The vendor's own form: its texts are the vendor's, not the game's text table.
-    Label("Title", ct, {0, 460}, {820, 120}, privacyOptions ? "Privacy settings" : "We value your privacy", 64,
-          kInkColor);
+    Label("Title", ct, {0, 460}, {820, 120}, privacyOptions ? "Privacy settings" : "We value your privacy",
+          64, kInkColor);
     Label("Body", ct, {0, 250}, {820, 280},
           "This game and its partners store and read data on your device to measure ads and to show "
           "ads that fit you. Choose what you allow; you can change it later in the settings.",

@@ -62,12 +62,14 @@ public:
     explicit SimConsentForm(SimConsentPlatform& platform) : _platform(&platform) {}
     void Show(std::function<void(ConsentResult)> onClosed) override {
         if (_used) {
-            if (onClosed) onClosed(ConsentFormError{kInvalidOperation, "The consent form was already shown."});
+            if (onClosed)
+                onClosed(ConsentFormError{kInvalidOperation, "The consent form was already shown."});
             return;
         }
         _used = true;
         // A form kept past its world answers nothing.
-        if (Engine::World* w = Engine::World::CurrentOrNull(); w && w->FindModule<SimConsentPlatform>() == _platform)
+        if (Engine::World* w = Engine::World::CurrentOrNull();
+            w && w->FindModule<SimConsentPlatform>() == _platform)
             _platform->ShowForm(false, std::move(onClosed));
     }
 
@@ -151,8 +153,9 @@ void SimConsentPlatform::ReadStoredStatus() {
     const std::string gdprKey(IabTcfKeys::GdprApplies);
     if (!Engine::PlayerPrefs::HasKey(gdprKey)) return;
     if (Engine::PlayerPrefs::GetInt(gdprKey) > 0) {
-        _status = Engine::PlayerPrefs::GetString(std::string(IabTcfKeys::TcString)).empty() ? ConsentStatus::Required
-                                                                                      : ConsentStatus::Obtained;
+        _status = Engine::PlayerPrefs::GetString(std::string(IabTcfKeys::TcString)).empty()
+                      ? ConsentStatus::Required
+                      : ConsentStatus::Obtained;
         _privacy = PrivacyOptionsRequirementStatus::Required;
     } else {
         _status = ConsentStatus::NotRequired;
@@ -161,8 +164,8 @@ void SimConsentPlatform::ReadStoredStatus() {
 }
 
 void SimConsentPlatform::Later(std::function<void()> action, int frames, double realSeconds) {
-    _pending.push_back({Engine::Time::FrameCount() + frames, Engine::Time::RealtimeSinceStartup() + realSeconds,
-                        std::move(action)});
+    _pending.push_back({Engine::Time::FrameCount() + frames,
+                        Engine::Time::RealtimeSinceStartup() + realSeconds, std::move(action)});
 }
 
 void SimConsentPlatform::Tick(Engine::SystemPhase phase) {
@@ -204,8 +207,9 @@ void SimConsentPlatform::RequestConsentInfoUpdate(const ConsentRequestParameters
             const bool required = Required();
             const std::string gdprKey(IabTcfKeys::GdprApplies);
             if (required) {
-                const bool stored = !Engine::PlayerPrefs::GetString(std::string(IabTcfKeys::TcString)).empty() &&
-                                    Engine::PlayerPrefs::GetInt(gdprKey) > 0;
+                const bool stored =
+                    !Engine::PlayerPrefs::GetString(std::string(IabTcfKeys::TcString)).empty() &&
+                    Engine::PlayerPrefs::GetInt(gdprKey) > 0;
                 _status = stored ? ConsentStatus::Obtained : ConsentStatus::Required;
                 _privacy = PrivacyOptionsRequirementStatus::Required;
             } else {
@@ -252,7 +256,8 @@ void SimConsentPlatform::ShowPrivacyOptionsForm(std::function<void(ConsentResult
     _calls.emplace_back("ShowPrivacyOptionsForm");
     if (_privacy != PrivacyOptionsRequirementStatus::Required) {
         Later([onClosed = std::move(onClosed)] {
-            if (onClosed) onClosed(ConsentFormError{kInvalidOperation, "Privacy options form is not required."});
+            if (onClosed)
+                onClosed(ConsentFormError{kInvalidOperation, "Privacy options form is not required."});
         });
         return;
     }
@@ -263,7 +268,8 @@ void SimConsentPlatform::ShowForm(bool privacyOptions, std::function<void(Consen
     if (!privacyOptions) _calls.emplace_back("ShowConsentForm");
     if (IsFormShowing()) {
         Later([onClosed = std::move(onClosed)] {
-            if (onClosed) onClosed(ConsentFormError{kInvalidOperation, "A consent form is already on screen."});
+            if (onClosed)
+                onClosed(ConsentFormError{kInvalidOperation, "A consent form is already on screen."});
         });
         return;
     }
@@ -279,8 +285,11 @@ void SimConsentPlatform::ShowForm(bool privacyOptions, std::function<void(Consen
                                         : choice == "reject_all" ? SimConsentChoice::RejectAll
                                                                  : SimConsentChoice::Custom;
     if (choice != "ask")
-        Later([this, serial, autoChoice] { if (serial == _formSerial) AnswerForm(autoChoice); }, 1,
-              kAutoAnswerSeconds);
+        Later(
+            [this, serial, autoChoice] {
+                if (serial == _formSerial) AnswerForm(autoChoice);
+            },
+            1, kAutoAnswerSeconds);
 }
 
 bool SimConsentPlatform::Choose(SimConsentChoice choice) {
@@ -340,7 +349,8 @@ void SimConsentPlatform::Reset() {
     _calls.emplace_back("Reset");
     _status = ConsentStatus::Unknown;
     _privacy = PrivacyOptionsRequirementStatus::Unknown;
-    for (std::string_view key : {IabTcfKeys::TcString, IabTcfKeys::AdditionalConsent, IabTcfKeys::GdprApplies})
+    for (std::string_view key :
+         {IabTcfKeys::TcString, IabTcfKeys::AdditionalConsent, IabTcfKeys::GdprApplies})
         Engine::PlayerPrefs::DeleteKey(key);
     Engine::PlayerPrefs::Save();
     TraceConsent({{"event", "reset"}});

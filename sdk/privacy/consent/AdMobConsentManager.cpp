@@ -80,7 +80,8 @@ bool AdMobConsentManager::IsPrivacySettingsAvailable() const {
 }
 
 int AdMobConsentManager::CurrentFormNum() const {
-    if (auto saver = Orvix::ServiceLocator().Resolve<IDataSaver>()) return saver->GetInt(std::string(kFormNumKey), 1);
+    if (auto saver = Orvix::ServiceLocator().Resolve<IDataSaver>())
+        return saver->GetInt(std::string(kFormNumKey), 1);
     return Engine::PlayerPrefs::GetInt(kFormNumKey, 1);
 }
 
@@ -97,7 +98,8 @@ Engine::Routine AdMobConsentManager::Initialize() {
             modules->OnModuleInitialized().Subscribe([this](ModuleType type) { OnModuleInitialized(type); });
     Ump().UseMainThreadEvents();
     co_await UpdateConsentStatus();
-    if (observer) observer->SetModuleUnitInitTime(ModuleType::PrivacyPolicy, std::string(kInitTimeUnit), start);
+    if (observer)
+        observer->SetModuleUnitInitTime(ModuleType::PrivacyPolicy, std::string(kInitTimeUnit), start);
 }
 
 Engine::Routine AdMobConsentManager::UpdateConsentStatus() {
@@ -110,11 +112,13 @@ Engine::Routine AdMobConsentManager::UpdateConsentStatus() {
     }
     const float timeout = Settings().InfoUpdateTimeout();
     const double deadline = Engine::Time::RealtimeSinceStartup() + timeout;
-    co_await Engine::WaitWhile{
-        [this, deadline] { return _isConsentInfoLoading && Engine::Time::RealtimeSinceStartup() < deadline; }};
+    co_await Engine::WaitWhile{[this, deadline] {
+        return _isConsentInfoLoading && Engine::Time::RealtimeSinceStartup() < deadline;
+    }};
     if (_isConsentInfoLoading) {
-        SdkLog().LogWarning(fmt::format(
-            "AdMobConsentManager: consent info update timed out after {} s. ConsentStatus: {}", timeout, StatusName()));
+        SdkLog().LogWarning(
+            fmt::format("AdMobConsentManager: consent info update timed out after {} s. ConsentStatus: {}",
+                        timeout, StatusName()));
         // The flow goes on; a late answer is still handled.
         _isConsentInfoLoading = false;
     }
@@ -123,12 +127,13 @@ Engine::Routine AdMobConsentManager::UpdateConsentStatus() {
 void AdMobConsentManager::OnConsentInfoUpdated(const Platform::ConsentResult& error) {
     _isConsentInfoLoading = false;
     if (error)
-        SdkLog().LogInfo(fmt::format("AdMobConsentManager: OnInitializeConsentInfo: Failed with"
-                                     "ErrorCode: {} and Message: {}",
-                                     error->Code, error->Message));
-    else
         SdkLog().LogInfo(
-            fmt::format("AdMobConsentManager: OnInitializeConsentInfo: Success with Status: {}", StatusName()));
+            fmt::format("AdMobConsentManager: OnInitializeConsentInfo: Failed with"
+                        "ErrorCode: {} and Message: {}",
+                        error->Code, error->Message));
+    else
+        SdkLog().LogInfo(fmt::format("AdMobConsentManager: OnInitializeConsentInfo: Success with Status: {}",
+                                     StatusName()));
     _isInitialConsentFormPassed = Status() == ConsentStatus::Obtained;
 }
 
@@ -155,7 +160,8 @@ Engine::Routine AdMobConsentManager::LoadConsentForm() {
             }));
     }
     co_await Engine::WaitWhile{[this] { return _isConsentFormLoading; }};
-    if (timed) observer->SetModuleUnitInitTime(ModuleType::PrivacyPolicy, std::string(kFormLoadTimeUnit), start);
+    if (timed)
+        observer->SetModuleUnitInitTime(ModuleType::PrivacyPolicy, std::string(kFormLoadTimeUnit), start);
 }
 
 void AdMobConsentManager::OnConsentFormLoaded(std::shared_ptr<Platform::IConsentForm> form,
@@ -163,26 +169,29 @@ void AdMobConsentManager::OnConsentFormLoaded(std::shared_ptr<Platform::IConsent
     _consentForm = std::move(form);
     _isConsentFormLoading = false;
     if (error)
-        SdkLog().LogInfo(fmt::format("AdMobConsentManager: OnConsentFormLoaded: Form failed to load: Code: {} "
-                                     "Message: {} ConsentStatus: {}",
-                                     error->Code, error->Message, StatusName()));
-    else
         SdkLog().LogInfo(
-            fmt::format("AdMobConsentManager: OnConsentFormLoaded: Success with ConsentStatus: {}", StatusName()));
+            fmt::format("AdMobConsentManager: OnConsentFormLoaded: Form failed to load: Code: {} "
+                        "Message: {} ConsentStatus: {}",
+                        error->Code, error->Message, StatusName()));
+    else
+        SdkLog().LogInfo(fmt::format(
+            "AdMobConsentManager: OnConsentFormLoaded: Success with ConsentStatus: {}", StatusName()));
 }
 
 // ---------------------------------------------------------------- first-launch form
 
 Engine::Routine AdMobConsentManager::ShowInitialConsentForm() {
     if (Status() != ConsentStatus::Required) {
-        SdkLog().LogInfo(fmt::format("AdMobConsentManager: ShowInitialConsentForm is skipped: "
-                                     "user consent is not required. ConsentStatus: {}",
-                                     StatusName()));
+        SdkLog().LogInfo(
+            fmt::format("AdMobConsentManager: ShowInitialConsentForm is skipped: "
+                        "user consent is not required. ConsentStatus: {}",
+                        StatusName()));
         co_return;
     }
     if (_isInitialConsentFormPassed) {
         SdkLog().LogInfo(
-            "AdMobConsentManager: ShowInitialConsentForm is skipped: the initial consent form has already been "
+            "AdMobConsentManager: ShowInitialConsentForm is skipped: the initial consent form has already "
+            "been "
             "passed.");
         co_return;
     }
@@ -201,23 +210,26 @@ Engine::Routine AdMobConsentManager::ShowInitialConsentForm() {
             co_await Engine::WaitWhile{[this] { return _isInitialConsentFormShowing; }};
             if (!_initialConsentFormError) break;
         } else {
-            SdkLog().LogWarning(fmt::format("AdMobConsentManager: ShowInitialConsentForm: consent form is not "
-                                            "available. Attempt {} of {}",
-                                            attempt, attempts));
+            SdkLog().LogWarning(
+                fmt::format("AdMobConsentManager: ShowInitialConsentForm: consent form is not "
+                            "available. Attempt {} of {}",
+                            attempt, attempts));
         }
         if (attempt < attempts) {
             // A form that failed to load or to show is not shown again: the next attempt loads anew.
             _consentForm.reset();
             co_await Engine::RealSeconds{delay};
         } else {
-            SdkLog().LogWarning(fmt::format("AdMobConsentManager: ShowInitialConsentForm: the initial consent form "
-                                            "was not passed after {} attempts. ConsentStatus: {}",
-                                            attempts, StatusName()));
+            SdkLog().LogWarning(
+                fmt::format("AdMobConsentManager: ShowInitialConsentForm: the initial consent form "
+                            "was not passed after {} attempts. ConsentStatus: {}",
+                            attempts, StatusName()));
             _onConsentFormClosed.Invoke();
         }
     }
     if (observer)
-        observer->SetModuleUnitInitTime(ModuleType::PrivacyPolicy, std::string(kUserConsentTimeUnit), start, true);
+        observer->SetModuleUnitInitTime(ModuleType::PrivacyPolicy, std::string(kUserConsentTimeUnit), start,
+                                        true);
 }
 
 void AdMobConsentManager::OnCloseInitialConsentForm(const Platform::ConsentResult& error) {
@@ -227,12 +239,14 @@ void AdMobConsentManager::OnCloseInitialConsentForm(const Platform::ConsentResul
     // The form is spent either way.
     _consentForm.reset();
     if (error) {
-        SdkLog().LogWarning(fmt::format("AdMobConsentManager: OnCloseInitialConsentForm: Code: {} Message: {} "
-                                        "ConsentStatus: {}",
-                                        error->Code, error->Message, StatusName()));
+        SdkLog().LogWarning(
+            fmt::format("AdMobConsentManager: OnCloseInitialConsentForm: Code: {} Message: {} "
+                        "ConsentStatus: {}",
+                        error->Code, error->Message, StatusName()));
         return;
     }
-    SdkLog().LogInfo(fmt::format("AdMobConsentManager: OnCloseInitialConsentForm: ConsentStatus: {}", StatusName()));
+    SdkLog().LogInfo(
+        fmt::format("AdMobConsentManager: OnCloseInitialConsentForm: ConsentStatus: {}", StatusName()));
     _onConsentFormClosed.Invoke();
     _onConsentStatusUpdate.Invoke();
     ReportClosedForm();
@@ -241,7 +255,8 @@ void AdMobConsentManager::OnCloseInitialConsentForm(const Platform::ConsentResul
 // ---------------------------------------------------------------- privacy-options form
 
 void AdMobConsentManager::TryShowUpdateConsentForm() {
-    if (auto runner = Orvix::ServiceLocator().Resolve<ITimedRoutineRunner>()) runner->Run(ShowUpdateConsentForm());
+    if (auto runner = Orvix::ServiceLocator().Resolve<ITimedRoutineRunner>())
+        runner->Run(ShowUpdateConsentForm());
 }
 
 Engine::Routine AdMobConsentManager::ShowUpdateConsentForm() {
@@ -249,25 +264,28 @@ Engine::Routine AdMobConsentManager::ShowUpdateConsentForm() {
     _isUpdateConsentFormShowing = true;
     if (Status() == ConsentStatus::Unknown) co_await UpdateConsentStatus();
     if (!IsUserConsentMutable()) {
-        SdkLog().LogWarning(fmt::format("AdMobConsentManager: ShowUpdateConsentForm is skipped: "
-                                        "user consent is not mutable. ConsentStatus: {}",
-                                        StatusName()));
+        SdkLog().LogWarning(
+            fmt::format("AdMobConsentManager: ShowUpdateConsentForm is skipped: "
+                        "user consent is not mutable. ConsentStatus: {}",
+                        StatusName()));
         _isUpdateConsentFormShowing = false;
         co_return;
     }
     co_await LoadConsentForm();
     const PrivacyOptionsRequirementStatus privacy = Ump().GetPrivacyOptionsRequirementStatus();
     if (privacy == PrivacyOptionsRequirementStatus::NotRequired) {
-        SdkLog().LogWarning(fmt::format("AdMobConsentManager: ShowUpdateConsentForm is skipped: "
-                                        "privacy options form is not required. ConsentStatus: {}",
-                                        StatusName()));
+        SdkLog().LogWarning(
+            fmt::format("AdMobConsentManager: ShowUpdateConsentForm is skipped: "
+                        "privacy options form is not required. ConsentStatus: {}",
+                        StatusName()));
         _isUpdateConsentFormShowing = false;
         co_return;
     }
     if (!IsConsentFormAvailable()) {
-        SdkLog().LogWarning(fmt::format("AdMobConsentManager: ShowUpdateConsentForm is skipped: "
-                                        "consent form is not available. ConsentStatus: {}",
-                                        StatusName()));
+        SdkLog().LogWarning(
+            fmt::format("AdMobConsentManager: ShowUpdateConsentForm is skipped: "
+                        "consent form is not available. ConsentStatus: {}",
+                        StatusName()));
         _isUpdateConsentFormShowing = false;
         co_return;
     }
@@ -275,9 +293,11 @@ Engine::Routine AdMobConsentManager::ShowUpdateConsentForm() {
     const int num = CurrentFormNum();
     if (auto analytics = UserAnalytics()) analytics->SendConsentUpdateFormShowAttempt(num);
     _cmpInfo = std::make_unique<CmpInfo>(num);
-    SdkLog().LogInfo(fmt::format("AdMobConsentManager: ShowUpdateConsentForm: PrivacyOptionsRequirementStatus: {}",
-                                 Platform::PrivacyOptionsRequirementStatusName(privacy)));
-    Ump().ShowPrivacyOptionsForm(Guarded([this](Platform::ConsentResult error) { OnCloseUpdateConsentForm(error); }));
+    SdkLog().LogInfo(
+        fmt::format("AdMobConsentManager: ShowUpdateConsentForm: PrivacyOptionsRequirementStatus: {}",
+                    Platform::PrivacyOptionsRequirementStatusName(privacy)));
+    Ump().ShowPrivacyOptionsForm(
+        Guarded([this](Platform::ConsentResult error) { OnCloseUpdateConsentForm(error); }));
     co_await Engine::WaitWhile{[this] { return _isUpdateConsentFormShowing; }};
 }
 
@@ -286,12 +306,14 @@ void AdMobConsentManager::OnCloseUpdateConsentForm(const Platform::ConsentResult
     _onConsentFormClosed.Invoke();
     _onConsentStatusUpdate.Invoke();
     if (error) {
-        SdkLog().LogInfo(fmt::format("AdMobConsentManager: OnCloseUpdateConsentForm: Code: {} Message: {} "
-                                     "ConsentStatus: {}",
-                                     error->Code, ErrorMessage(error), StatusName()));
+        SdkLog().LogInfo(
+            fmt::format("AdMobConsentManager: OnCloseUpdateConsentForm: Code: {} Message: {} "
+                        "ConsentStatus: {}",
+                        error->Code, ErrorMessage(error), StatusName()));
         return;
     }
-    SdkLog().LogInfo(fmt::format("AdMobConsentManager: OnCloseUpdateConsentForm: ConsentStatus: {}", StatusName()));
+    SdkLog().LogInfo(
+        fmt::format("AdMobConsentManager: OnCloseUpdateConsentForm: ConsentStatus: {}", StatusName()));
     ReportClosedForm();
 }
 

@@ -73,7 +73,8 @@ private:
 
     Engine::Routine UpdateConsentStatus();
     void OnConsentInfoUpdated(const Platform::ConsentResult& error);
-    void OnConsentFormLoaded(std::shared_ptr<Platform::IConsentForm> form, const Platform::ConsentResult& error);
+    void OnConsentFormLoaded(std::shared_ptr<Platform::IConsentForm> form,
+                             const Platform::ConsentResult& error);
     void OnCloseInitialConsentForm(const Platform::ConsentResult& error);
     void OnCloseUpdateConsentForm(const Platform::ConsentResult& error);
     void ReportClosedForm();

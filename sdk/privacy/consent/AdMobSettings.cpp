@@ -12,8 +12,10 @@ void AdMobSettings::Read(SettingsReader& r) {
     if (!r.Ok()) return;
     // Out-of-range values are clamped where they are used; a value that is not a number at all
     // would make a wait never end.
-    if (!std::isfinite(_initialConsentFormRetryDelay)) return r.Fail("_initialConsentFormRetryDelay", "must be finite");
-    if (!std::isfinite(_consentInfoUpdateTimeout)) return r.Fail("_consentInfoUpdateTimeout", "must be finite");
+    if (!std::isfinite(_initialConsentFormRetryDelay))
+        return r.Fail("_initialConsentFormRetryDelay", "must be finite");
+    if (!std::isfinite(_consentInfoUpdateTimeout))
+        return r.Fail("_consentInfoUpdateTimeout", "must be finite");
 }
 
 }  // namespace OrvixSDK::Module::AdMob

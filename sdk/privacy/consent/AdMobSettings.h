@@ -21,7 +21,9 @@ struct AdMobSettings {
 
     // The values as the manager uses them: at least one attempt, no negative pause, and a
     // time-out of at least one second.
-    int ShowAttempts() const { return _initialConsentFormShowAttempts < 1 ? 1 : _initialConsentFormShowAttempts; }
+    int ShowAttempts() const {
+        return _initialConsentFormShowAttempts < 1 ? 1 : _initialConsentFormShowAttempts;
+    }
     float RetryDelay() const { return _initialConsentFormRetryDelay < 0 ? 0 : _initialConsentFormRetryDelay; }
     float InfoUpdateTimeout() const { return _consentInfoUpdateTimeout < 1 ? 1 : _consentInfoUpdateTimeout; }
 };

@@ -20,7 +20,8 @@ Analytics::AnalyticsProperties CmpInfo::ToProperties() const {
 void CmpInfo::Update() {
     AppUtility app;
     _tcfString = app.GetCachedStringValue(std::string(OrvixConstants::Privacy::TcfStringCacheKey));
-    _additionalConsents = app.GetCachedStringValue(std::string(OrvixConstants::Privacy::TcfAdditionalConsentsCacheKey));
+    _additionalConsents =
+        app.GetCachedStringValue(std::string(OrvixConstants::Privacy::TcfAdditionalConsentsCacheKey));
     _time = static_cast<float>(Engine::Time::RealtimeSinceStartup());
 }
 

@@ -132,7 +132,11 @@ TEST_F(SimConsentPlatformTest, TcStringOfEachChoiceDecodesToItsPurposesAndVendor
         std::string additional;
     };
     const std::vector<Case> cases{
-        {SimConsentChoice::AcceptAll, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 2}, {1, 28, 755}, "2~1.35.41.101~dv."},
+        {SimConsentChoice::AcceptAll,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         {1, 2},
+         {1, 28, 755},
+         "2~1.35.41.101~dv."},
         {SimConsentChoice::RejectAll, {}, {}, {}, "2~~dv."},
         {SimConsentChoice::Custom, {1, 7, 8, 9, 10}, {}, {755}, "2~~dv."},
     };
@@ -184,7 +188,8 @@ TEST_F(SimConsentPlatformTest, ScriptTapOnTheFormAnswersItAndNothingUnderneathIs
 
     std::vector<nlohmann::json> steps;
     std::string why;
-    ASSERT_TRUE(Platform::ScriptPlayer::Parse(R"([{"tap": "ConsentForm/Card/RejectAll"}])", steps, &why)) << why;
+    ASSERT_TRUE(Platform::ScriptPlayer::Parse(R"([{"tap": "ConsentForm/Card/RejectAll"}])", steps, &why))
+        << why;
     world.CreateGameObject("player")->AddComponent<Platform::ScriptPlayer>()->Play(std::move(steps));
     world.RunFrames(10);
 
@@ -218,7 +223,8 @@ TEST_F(SimConsentPlatformTest, InformationRequestFollowsItsKnobs) {
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("IABTCF_gdprApplies", -1), 0);
     EXPECT_FALSE(Sim().IsConsentFormAvailable());
     bool loadFailed = false;
-    Sim().LoadConsentForm([&](std::shared_ptr<Platform::IConsentForm> f, ConsentResult r) { loadFailed = !f && r; });
+    Sim().LoadConsentForm(
+        [&](std::shared_ptr<Platform::IConsentForm> f, ConsentResult r) { loadFailed = !f && r; });
     world.RunFrames(2);
     EXPECT_TRUE(loadFailed);
 
@@ -240,7 +246,9 @@ TEST_F(SimConsentPlatformTest, FormLoadsFailAsManyTimesAsTheKnobSays) {
     RequestInfo();
     std::vector<bool> loaded;
     for (int i = 0; i < 3; ++i) {
-        Sim().LoadConsentForm([&](std::shared_ptr<Platform::IConsentForm> f, ConsentResult) { loaded.push_back(f != nullptr); });
+        Sim().LoadConsentForm([&](std::shared_ptr<Platform::IConsentForm> f, ConsentResult) {
+            loaded.push_back(f != nullptr);
+        });
         world.RunFrames(2);
     }
     EXPECT_EQ(loaded, (std::vector<bool>{false, false, true}));
@@ -255,7 +263,8 @@ TEST_F(SimConsentPlatformTest, NextRunReadsTheStoredChoiceBack) {
     ASSERT_TRUE(*closed);
     SimConsentPlatform nextRun(world);
     EXPECT_EQ(nextRun.GetConsentStatus(), ConsentStatus::Obtained);
-    EXPECT_EQ(nextRun.GetPrivacyOptionsRequirementStatus(), Platform::PrivacyOptionsRequirementStatus::Required);
+    EXPECT_EQ(nextRun.GetPrivacyOptionsRequirementStatus(),
+              Platform::PrivacyOptionsRequirementStatus::Required);
 }
 
 }  // namespace

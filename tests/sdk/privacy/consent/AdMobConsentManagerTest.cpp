@@ -192,7 +192,8 @@ TEST_F(AdMobConsentManagerTest, ThreeFailedLoadsGiveUpAndReleaseListenersOnce) {
     ASSERT_GE(took, 1.0);
     EXPECT_TRUE(log.Contains("Attempt 1 of 3"));
     EXPECT_TRUE(log.Contains("Attempt 2 of 3"));
-    EXPECT_TRUE(log.Contains("the initial consent form was not passed after 3 attempts. ConsentStatus: Required"));
+    EXPECT_TRUE(
+        log.Contains("the initial consent form was not passed after 3 attempts. ConsentStatus: Required"));
     EXPECT_EQ(closedEvents, 1);
     EXPECT_EQ(Sim().FormsShown(), 0);
     EXPECT_TRUE(analytics->closed.empty());
