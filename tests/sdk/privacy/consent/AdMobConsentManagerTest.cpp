@@ -12,6 +12,7 @@
 #include "sdk/analytics/TopicInterfaces.h"
 #include "sdk/core/OrvixCore.h"
 #include "sdk/privacy/consent/AdMobConsentManager.h"
+#include "support/ContentPath.h"
 #include "support/TestWorld.h"
 
 using namespace OrvixSDK;
@@ -66,6 +67,7 @@ class AdMobConsentManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Application::SetScreenSize(1080, 1920);
+        Orvix::Logger().SetLogLevel(LogLevel::Info);
         host = world.CreateGameObject("Host")->AddComponent<Host>();
         Orvix::Instance();  // the routine runner and the init observer
         analytics = std::make_shared<RecordingUserAnalytics>();
@@ -252,6 +254,7 @@ TEST_F(AdMobConsentManagerTest, FormClosedBeforeAnalyticsHasStartedIsReportedWhe
 
 TEST(AdMobConfiguration, BindsTheManagerAndItsSettingsAsset) {
     TestSupport::TestWorld world;
+    SettingsAssets::SetRootDirectory(TestSupport::ContentAssetsDirectory() + "/sdk");
     ConfigureModules();
     auto consent = Orvix::ServiceLocator().Resolve<IConsentManager>();
     ASSERT_NE(consent, nullptr);
