@@ -4,6 +4,7 @@
 #include "sdk/core/PlatformDeepLinkService.h"
 #include "sdk/health/AnrChecker.h"
 #include "sdk/privacy/att/AttModule.h"
+#include "sdk/privacy/consent/AdMobConfiguration.h"
 
 namespace OrvixSDK {
 
@@ -13,6 +14,8 @@ void ConfigureModules() {
     Module::Analytics::AnalyticsModuleConfiguration::Configure();
     // The ANR checker starts itself here, at load, independently of Orvix::Initialize.
     Module::Anr::AnrCheckerConfiguration::Configure();
+    // The consent manager, for the privacy module that drives it.
+    Module::AdMob::AdMobConfiguration::Configure();
 }
 
 }  // namespace OrvixSDK

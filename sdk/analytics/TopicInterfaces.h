@@ -151,10 +151,20 @@ public:
 
 // ---------------------------------------------------------------- user
 
-// The consent platform's answer, as the consent module reports it.
+// One consent form as the consent module reports it: the form's number, and the consent
+// strings and the time read when it closed.
 class ICmpInfo {
 public:
     virtual ~ICmpInfo() = default;
+    // The IAB TCF consent string ("IABTCF_TCString"), empty when none is stored.
+    virtual const std::string& TcfString() const = 0;
+    // Google's additional-consent string ("IABTCF_AddtlConsent"), empty when none is stored.
+    virtual const std::string& AdditionalConsents() const = 0;
+    // The form's number: 1 for the first form the player ever saw.
+    virtual int Num() const = 0;
+    // Seconds of real time since start-up when the record was last refreshed.
+    virtual float Time() const = 0;
+    // "num", "tcf_string", "addtl_consents", "time" (text with two decimals).
     virtual AnalyticsProperties ToProperties() const = 0;
 };
 
