@@ -9,6 +9,7 @@
 #include "platform/health/DesktopAnrWatchdog.h"
 #include "platform/health/MainThreadStall.h"
 #include "platform/json/JsonLimits.h"
+#include "platform/sim/PrivacyKnobs.h"
 #include "platform/sim/SimLocalNotifications.h"
 #include "platform/sim/SimNetworkReachability.h"
 
@@ -37,6 +38,7 @@ void DeclareSimulationKnobs() {
         SimLocalNotifications::DeclareKnobs();
         DesktopAnrWatchdog::DeclareKnobs();
         MainThreadStall::DeclareKnobs();
+        PrivacyKnobs::DeclareKnobs();
         return true;
     }();
     (void)declared;
