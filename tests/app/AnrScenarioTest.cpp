@@ -36,6 +36,7 @@ std::vector<nlohmann::json> StallSession(double stallSeconds) {
     CopyContentWithCheckerSettings(content.Path(), kFastChecker);
     TraceLines trace;
     Content::SessionOptions options;
+    options.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     options.dataDir = data.Path();
     options.contentDir = content.Path();
     options.seed = 7;
