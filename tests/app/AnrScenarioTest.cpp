@@ -81,7 +81,7 @@ TEST(AnrScenario, ALongerStallIsAPossibleAnrThenAFalseAlarmNamingTheStalledPhase
 
 #ifdef TB_APP_PATH
 int RunApp(const std::string& arguments) {
-    const std::string command = std::string("'") + TB_APP_PATH + "' --headless " + arguments + " >/dev/null 2>&1";
+    const std::string command = std::string("'") + TB_APP_PATH + "' --headless --knob privacy.pre_accepted=true " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
