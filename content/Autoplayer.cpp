@@ -334,6 +334,13 @@ Engine::Routine Autoplayer::PlayTrade(Game::Level& levelAtStart) {
 Engine::Routine Autoplayer::Play() {
     while (_levelsToPlay == 0 || _counts.levelsWon + _counts.levelsFailed < _levelsToPlay) {
         co_await Engine::RealSeconds{kThinkSeconds};
+        // The SDK's privacy popup at the first launch: the player reads it and presses Continue.
+        if (Engine::GameObject* privacy = GetWorld().Find("PrivacyPolicy")) {
+            if (Engine::Transform* accept = privacy->GetTransform()->Find("SafeArea/Window/Popup/AcceptButton");
+                accept && accept->GetGameObject()->ActiveInHierarchy())
+                co_await TapObject(*accept->GetGameObject());
+            continue;
+        }
         if (Game::Level* level = CurrentLevel(); level && Trading(*level)) {
             co_await PlayTrade(*level);
             continue;

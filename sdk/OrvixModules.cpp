@@ -5,11 +5,15 @@
 #include "sdk/health/AnrChecker.h"
 #include "sdk/privacy/att/AttModule.h"
 #include "sdk/privacy/consent/AdMobConfiguration.h"
+#include "sdk/privacy/policy/PrivacyPolicyModule.h"
+#include "sdk/privacy/web/InAppWebPresenter.h"
 
 namespace OrvixSDK {
 
 void ConfigureModules() {
     DeepLinkConfiguration::Configure();
+    Module::WebPresenter::WebPresenterConfiguration::Configure();
+    Module::PrivacyPolicy::PrivacyPolicyConfiguration::Configure();
     Module::Att::AttModuleConfiguration::Configure();
     Module::Analytics::AnalyticsModuleConfiguration::Configure();
     // The ANR checker starts itself here, at load, independently of Orvix::Initialize.

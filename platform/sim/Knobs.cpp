@@ -10,6 +10,7 @@
 #include "platform/health/MainThreadStall.h"
 #include "platform/json/JsonLimits.h"
 #include "platform/sim/SimConsentPlatform.h"
+#include "platform/sim/PrivacyKnobs.h"
 #include "platform/sim/SimLocalNotifications.h"
 #include "platform/sim/SimNetworkReachability.h"
 
@@ -39,6 +40,7 @@ void DeclareSimulationKnobs() {
         DesktopAnrWatchdog::DeclareKnobs();
         MainThreadStall::DeclareKnobs();
         SimConsentPlatform::DeclareKnobs();
+        PrivacyKnobs::DeclareKnobs();
         return true;
     }();
     (void)declared;

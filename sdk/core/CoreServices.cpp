@@ -3,11 +3,13 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/services/IWebView.h"
 #include "sdk/core/AppEventsDispatcher.h"
 #include "sdk/core/DeviceServices.h"
 #include "sdk/core/Logger.h"
@@ -147,7 +149,7 @@ void NativeWebPresenter::Show(const std::string& url) {
     _last = url;
     if (s_opener.Get())
         s_opener.Get()(url);
-    else
+    else if (!Platform::SystemBrowser::Open(url))
         SdkLog().LogInfo("Web presenter: no browser on this platform, not opening " + url);
 }
 
@@ -249,6 +251,34 @@ int ScreenUtility::Height() const {
 }
 float ScreenUtility::AspectRatio() const {
     return static_cast<float>(Height()) / static_cast<float>(Width());
+}
+
+namespace {
+Engine::Static<float> s_deviceScale{0.0f};
+Engine::Static<ScreenInsets> s_insets{};
+}  // namespace
+
+void ScreenUtility::SetDeviceScaleFactor(float scale) {
+    s_deviceScale = scale;
+}
+void ScreenUtility::SetSystemBarInsets(ScreenInsets insets) {
+    s_insets = insets;
+}
+
+float ScreenUtility::ScaleFactor() const {
+    if (s_deviceScale.Get() > 0) return s_deviceScale.Get();
+    const float shortSide = static_cast<float>(std::min(Width(), Height()));
+    return std::max(0.25f, shortSide / 360.0f);
+}
+
+ScreenInsets ScreenUtility::SystemBarInsets() const {
+    return s_insets.Get();
+}
+
+Engine::Rect ScreenUtility::SafeArea() const {
+    const ScreenInsets i = s_insets.Get();
+    const float w = static_cast<float>(Width()), h = static_cast<float>(Height());
+    return {i.left, i.bottom, std::max(0.0f, w - i.left - i.right), std::max(0.0f, h - i.top - i.bottom)};
 }
 
 void LocalizationManager::AddTexts(const std::string& language, std::map<std::string, std::string> texts) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/services/INetworkReachability.h"
 #include "sdk/core/SdkEvent.h"
 
@@ -97,11 +98,27 @@ public:
         "com.google.android.gms.common.GoogleApiAvailabilityLight";
 };
 
+// Insets of the system bars and cut-outs, in screen pixels.
+struct ScreenInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
 class ScreenUtility {
 public:
     int Width() const;
     int Height() const;
     float AspectRatio() const;  // height / width
+    // Screen pixels per interface unit of the SDK's screens: the device's density, or, without
+    // one, the short side of the screen over 360 (a phone's short side in units).
+    float ScaleFactor() const;
+    // The part of the screen outside the system bars, in pixels from the bottom left.
+    Engine::Rect SafeArea() const;
+    ScreenInsets SystemBarInsets() const;
+
+    // What the device reports (the desktop has neither: tests and the simulation set them;
+    // reset with the world). A density of 0 or less means none.
+    static void SetDeviceScaleFactor(float scale);
+    static void SetSystemBarInsets(ScreenInsets insets);
 };
 
 // Texts of the SDK's own screens by key, per language (English as the fallback).

@@ -12,6 +12,7 @@
 #include "sdk/core/InitObserver.h"
 #include "sdk/core/Logger.h"
 #include "sdk/core/ModuleType.h"
+#include "sdk/core/OrvixConfiguration.h"
 #include "sdk/core/SdkEvent.h"
 #include "sdk/core/ServiceLocator.h"
 #include "sdk/core/Settings.h"
@@ -65,6 +66,8 @@ public:
     static std::shared_ptr<IUserIdStorage> UserIdStorage();
     static std::shared_ptr<IWebPresenter> WebPresenter();
     static std::shared_ptr<OrvixSDK::Settings> Settings();
+    // What the app sets before start-up (the privacy popup's texts, ...).
+    static OrvixConfiguration& Configuration();
     // The persistent "Orvix" scene object, created on first access.
     static Engine::GameObject* GameObject();
 

@@ -136,6 +136,7 @@ void CoreSettings::Read(SettingsReader& r) {
     r.Bool("IsAdvertisingEnabled", IsAdvertisingEnabled);
     r.Bool("UseInAppWebPresenter", UseInAppWebPresenter);
     r.Bool("IsDebugEnabled", IsDebugEnabled);
+    r.String("AppIcon", AppIcon);
 }
 
 bool CoreSettings::IsModuleEnabled(ModuleType type) const {

@@ -98,6 +98,8 @@ struct CoreSettings {
     bool IsAdvertisingEnabled = true;
     bool UseInAppWebPresenter = false;
     bool IsDebugEnabled = false;
+    // The sprite SDK screens show as the app's icon; empty: each screen's own default.
+    std::string AppIcon;
 
     void Read(SettingsReader& reader);
     // The switch of a module of the start-up sequence; a module without a switch is always on.

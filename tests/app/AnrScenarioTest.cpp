@@ -36,6 +36,7 @@ std::vector<nlohmann::json> StallSession(double stallSeconds) {
     CopyContentWithCheckerSettings(content.Path(), kFastChecker);
     TraceLines trace;
     Content::SessionOptions options;
+    options.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     options.dataDir = data.Path();
     options.contentDir = content.Path();
     options.seed = 7;
@@ -80,7 +81,7 @@ TEST(AnrScenario, ALongerStallIsAPossibleAnrThenAFalseAlarmNamingTheStalledPhase
 
 #ifdef TB_APP_PATH
 int RunApp(const std::string& arguments) {
-    const std::string command = std::string("'") + TB_APP_PATH + "' --headless " + arguments + " >/dev/null 2>&1";
+    const std::string command = std::string("'") + TB_APP_PATH + "' --headless --knob privacy.pre_accepted=true " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -315,6 +315,7 @@ TEST(ButtonCrawl, EveryVisibleButtonLeadsToAPanelWithAWayOnAndBackToTheMenu) {
         log.backHome = false;
         Engine::Ref<ButtonCrawler> crawler;
         Content::SessionOptions session;
+        session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
         session.dataDir = data.Path();
         session.seed = 11;
         session.maxFrames = 60 * 60 * 20;
@@ -422,6 +423,7 @@ TEST(ButtonCrawl, HomeFromTheFailedPanelShowsTheRoomAndTableAsAFreshStartAndPlay
     int32_t level = -1;
     bool levelCameraOff = false;
     Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     session.dataDir = data.Path();
     session.seed = 5;
     session.maxFrames = 60 * 60;

@@ -135,7 +135,7 @@ TEST(CommandLine, WhatTheAppCannotHonourIsRefusedWithOneLineAndStatus2) {
 TEST(CommandLine, AnUnwritableDataFolderIsSaidOnceAndTheStatusTellsTheProgressWasLost) {
     TempDir dir;
     TempDir::Write(dir.Path() / "a-file", "not a folder");
-    const Result r = RunApp({"--headless", "--seconds", "3", "--data-dir", (dir.Path() / "a-file" / "data").string()},
+    const Result r = RunApp({"--headless", "--knob", "privacy.pre_accepted=true", "--seconds", "3", "--data-dir", (dir.Path() / "a-file" / "data").string()},
                             dir.Path());
     EXPECT_EQ(r.status, 3) << r.err;
     int said = 0;
@@ -150,7 +150,7 @@ TEST(CommandLine, AnUnwritableDataFolderIsSaidOnceAndTheStatusTellsTheProgressWa
 TEST(CommandLine, AWritableDataFolderEndsWithStatus0AndNoProbeLeftBehind) {
     TempDir dir;
     const fs::path data = dir.Path() / "new" / "data";
-    const Result r = RunApp({"--headless", "--seconds", "2", "--data-dir", data.string()}, dir.Path());
+    const Result r = RunApp({"--headless", "--knob", "privacy.pre_accepted=true", "--seconds", "2", "--data-dir", data.string()}, dir.Path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("saves are off"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(data / "prefs.json"));
@@ -165,7 +165,7 @@ TEST(CommandLine, SignalsQuitCleanlyAndTheGameSaves) {
         TempDir dir;
         const fs::path data = dir.Path() / "data";
         const fs::path trace = dir.Path() / "trace.jsonl";
-        Child child = Start({"--headless", "--realtime", "--seconds", "600", "--data-dir", data.string(), "--trace",
+        Child child = Start({"--headless", "--knob", "privacy.pre_accepted=true", "--realtime", "--seconds", "600", "--data-dir", data.string(), "--trace",
                              trace.string()},
                             dir.Path());
         // Wait (in real time: the app paces itself to the wall clock) until the game's root exists.

@@ -30,6 +30,7 @@ TEST(EndToEnd, FirstLaunchToTheTableThenRelaunchKeepsTheLevelAndTheTutorial) {
     {
         TraceLines trace;
         Content::SessionOptions first;
+        first.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
         first.dataDir = data.Path();
         first.seed = 7;
         first.maxFrames = 60 * 60;
@@ -68,6 +69,7 @@ TEST(EndToEnd, FirstLaunchToTheTableThenRelaunchKeepsTheLevelAndTheTutorial) {
     {
         TraceLines trace;
         Content::SessionOptions again;
+        again.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
         again.dataDir = data.Path();
         again.maxFrames = 90;
         Content::RunSession(std::move(again));
@@ -115,6 +117,7 @@ TEST(EndToEnd, TheTutorialTradeIsWonThroughThePointer) {
         {{"quit", true}},
     });
     Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 60;
@@ -195,6 +198,7 @@ TEST(EndToEnd, WinContinueThenFailTwiceThroughTheResultPanels) {
         {{"wait", 1.0}}, {{"quit", true}},
     });
     Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 60;

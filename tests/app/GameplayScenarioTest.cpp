@@ -42,6 +42,7 @@ TEST(GameplayScenario, TheCountdownRunsOutIntoTheDilemmaAndTheBotsAnswerPopsUp) 
         {{"quit", true}},
     });
     Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 120;

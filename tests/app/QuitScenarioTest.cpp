@@ -90,6 +90,7 @@ protected:
              const std::filesystem::path* snapshot = nullptr) {
         script.push_back({{"quit", true}});
         Content::SessionOptions session;
+        session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
         session.dataDir = dir;
         session.seed = seed;
         session.maxFrames = 60 * 60;
@@ -191,6 +192,7 @@ TEST_P(TutorialQuitScenario, TheLevelCanBePlayedToItsEndAfterTheRelaunch) {
 
     TraceLines trace;
     Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     session.dataDir = c.end == End::Kill ? killed.Path() : data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 90;

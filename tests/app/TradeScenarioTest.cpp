@@ -63,6 +63,7 @@ protected:
         script.insert(script.end(), steps.begin(), steps.end());
         script.push_back({{"quit", true}});
         Content::SessionOptions session;
+        session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
         session.dataDir = data.Path();
         session.contentDir = contentDir;
         session.seed = seed;
@@ -204,6 +205,7 @@ TEST_F(TradeScenario, TimeRunsOutWithBothSidesFilledThenTheDilemmaIsAccepted) {
 // matches what the trace and the profile say.
 TEST_F(TradeScenario, AutoplayEndsALevelThroughThePointer) {
     Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     session.dataDir = data.Path();
     session.seed = 4;
     session.maxFrames = 60 * 120;

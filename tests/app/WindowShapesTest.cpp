@@ -153,6 +153,7 @@ TEST_P(WindowShapes, ButtonsArePressableAndTheTableStaysAboveTheStrip) {
 
     bool menuChecked = false, gameplayChecked = false;
     Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 10;
@@ -221,6 +222,7 @@ TEST_P(LandscapeAutoplay, TradesTwoLevelsThroughThePointer) {
     TestSupport::LogCapture quiet;
     TestSupport::TraceLines trace;
     Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 180;

@@ -66,6 +66,7 @@ struct WindowRun {
 
     WindowRun() {
         options.dataDir = dir.Path() / "data";
+        options.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
         options.seed = 3;
         options.backend = Content::SessionBackend::Window;
         options.window.width = kWidth;

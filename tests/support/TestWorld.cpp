@@ -5,6 +5,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/sim/Knobs.h"
 #include "sdk/OrvixModules.h"
 #include "sdk/core/Orvix.h"
 #include "sdk/core/Settings.h"
@@ -49,6 +50,8 @@ Engine::MemoryPrefsStore* TestWorld::UseMemoryPrefs() {
 bool TestWorld::StartSdk() {
     LogCapture quiet;  // the start-up's info lines are not what these tests look at
     OrvixSDK::SettingsAssets::SetRootDirectory(ContentAssetsDirectory() + "/sdk");
+    // These tests are about what follows the first launch's privacy popup.
+    Platform::Knobs::Set("privacy.pre_accepted", true);
     OrvixSDK::ConfigureModules();
     OrvixSDK::Orvix::Initialize();
     for (int i = 0; i < 3600 && !OrvixSDK::Orvix::IsInitialized(); ++i) Step(kFrame);

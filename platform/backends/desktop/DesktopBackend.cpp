@@ -19,6 +19,7 @@
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/AudioSource.h"
+#include "platform/services/IWebView.h"
 #include "platform/sim/SimHaptics.h"
 #include "platform/ui/UIModule.h"
 
@@ -335,6 +336,11 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     d.vsync = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!d.vsync) SDL_GL_SetSwapInterval(0);
     if (!settings.simulatedTime) glEnable(GL_MULTISAMPLE);
+    // Web pages open in the system browser; repeatable runs (tests, screenshots) open none.
+    if (!settings.simulatedTime)
+        SystemBrowser::SetOpener([](const std::string& url) {
+            return SystemBrowser::IsWebAddress(url) && SDL_OpenURL(url.c_str()) == 0;
+        });
 
     std::string why;
     bool fontOpen = false;

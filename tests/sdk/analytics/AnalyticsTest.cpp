@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/sim/Knobs.h"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -27,6 +29,7 @@ struct AnalyticsFixture : ::testing::Test {
         RecordingAnalyticsService::AutoSucceed = true;
         g_sequence.reset();
         Orvix::Logger().SetLogLevel(LogLevel::Info);
+        Platform::Knobs::Set("privacy.pre_accepted", true);  // past the privacy popup
         ConfigureModules();
     }
     void TearDown() override { g_sequence.reset(); }
@@ -281,6 +284,7 @@ TEST(AnalyticsHealth, VerbosityGatesAnrEventsButNeverLowMemory) {
         RecordingAnalyticsService::AutoSucceed = true;
         auto checker = std::make_shared<FakeAnrChecker>(c.verbosity);
         Orvix::ServiceLocator().Bind<IAnrChecker>(std::shared_ptr<IAnrChecker>(checker));
+        Platform::Knobs::Set("privacy.pre_accepted", true);  // past the privacy popup
         ConfigureModules();
         Orvix::ServiceLocator().AddInstaller(std::make_shared<RecordingInstaller<Wisp>>());
         world.CreateGameObject("Boot")->AddComponent<OrvixBootstrap>();

@@ -3,6 +3,8 @@
 // service, with which properties.
 #include <gtest/gtest.h>
 
+#include "platform/sim/Knobs.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -126,6 +128,7 @@ struct TopicsFixture : ::testing::Test {
         RecordingAnalyticsService::AutoSucceed = true;
         SoundUtility::SetDeviceVolume(0.5f);
         Orvix::Logger().SetLogLevel(LogLevel::Info);
+        Platform::Knobs::Set("privacy.pre_accepted", true);  // past the privacy popup
         ConfigureModules();
         Orvix::ServiceLocator().AddInstaller(
             std::make_shared<TopicInstaller<Wisp, Inter | Reward | Banner>>());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/sim/Knobs.h"
+
 #include <string>
 #include <vector>
 
@@ -240,6 +242,7 @@ TEST_F(PlatformDeepLinks, DisposeStopsListening) {
 
 TEST_F(PlatformDeepLinks, ConfiguredModulesBindAStartedService) {
     source.SetLaunchUrl("toybarter://shop");
+    Platform::Knobs::Set("privacy.pre_accepted", true);  // past the privacy popup
     ConfigureModules();
     auto service = Orvix::ServiceLocator().Resolve<IPlatformDeepLinkService>();
     ASSERT_NE(service, nullptr);

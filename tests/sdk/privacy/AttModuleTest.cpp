@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/sim/Knobs.h"
+
 #include "sdk/OrvixModules.h"
 #include "sdk/core/OrvixCore.h"
 #include "sdk/privacy/att/AttModule.h"
@@ -18,6 +20,7 @@ TEST(AttModule, DeclinesSoNoServiceIsBoundAndStartupSkipsIt) {
     TestSupport::TestWorld world;
     TestSupport::LogCapture log;
     Orvix::Logger().SetLogLevel(LogLevel::Info);
+    Platform::Knobs::Set("privacy.pre_accepted", true);  // past the privacy popup
     ConfigureModules();
     world.CreateGameObject("Boot")->AddComponent<OrvixBootstrap>();
     // The other modules of the build (analytics) take a few frames of their own.

@@ -1,0 +1,27 @@
+#include "platform/engine/Log.h"
+#include "platform/engine/Statics.h"
+#include "platform/services/IWebView.h"
+
+namespace Platform {
+
+namespace {
+Engine::Static<SystemBrowser::Opener> s_opener;
+}
+
+void SystemBrowser::SetOpener(Opener opener) {
+    s_opener = std::move(opener);
+}
+
+bool SystemBrowser::IsWebAddress(const std::string& url) {
+    // Only web addresses leave the app: other schemes (file:, intent:, javascript:) could open
+    // local files or run code.
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+bool SystemBrowser::Open(const std::string& url) {
+    if (!IsWebAddress(url)) return false;
+    if (!s_opener.Get()) return false;
+    return s_opener.Get()(url);
+}
+
+}  // namespace Platform
