@@ -67,7 +67,13 @@ public:
         if (_validator && !_validator(value)) throw ValidationException("Invalid value '" + ToString(FieldValue(value)) + "'");
         _value = std::move(value);
     }
-    void Decode(BitView bits) final { SetValue(DecodeValue(bits)); }
+    void Decode(BitView bits) final {
+        if (_validator) {
+            SetValue(DecodeValue(bits));
+        } else {
+            DecodeInto(bits, std::get<T>(_value));
+        }
+    }
 
 protected:
     AbstractEncodableBitStringDataTypeT(T initial, bool hardFailIfMissing, Validator validator)
@@ -75,6 +81,8 @@ protected:
         SetValue(std::move(initial));
     }
     virtual T DecodeValue(BitView bits) const = 0;
+    // Without a validator the value is decoded in place, so a list keeps its storage.
+    virtual void DecodeInto(BitView bits, T& value) const { value = DecodeValue(bits); }
 
 private:
     Validator _validator;
@@ -129,6 +137,7 @@ public:
 private:
     size_t Length(BitView bits, size_t from) const override { return FixedLength(bits, from, _numElements); }
     std::vector<bool> DecodeValue(BitView bits) const override { return FixedBitfieldEncoder::Decode(bits); }
+    void DecodeInto(BitView bits, std::vector<bool>& value) const override { FixedBitfieldEncoder::Decode(bits, value); }
     unsigned _numElements;
 };
 
@@ -144,6 +153,7 @@ private:
         return FixedLength(bits, from, length > 0 ? static_cast<size_t>(length) : 0);
     }
     std::vector<bool> DecodeValue(BitView bits) const override { return FixedBitfieldEncoder::Decode(bits); }
+    void DecodeInto(BitView bits, std::vector<bool>& value) const override { FixedBitfieldEncoder::Decode(bits, value); }
     std::function<int()> _getLength;
 };
 

@@ -38,6 +38,11 @@ public:
     }
     bool ContainsKey(std::string_view name) const override { return Get(name) != nullptr; }
     AbstractEncodableBitStringDataType* Get(std::string_view name) const override {
+        // Segments look their own names up with the same constants they put: the address
+        // matches first, and the text compare is the fallback for names from elsewhere.
+        for (size_t i = 0; i < _count; ++i)
+            if (_entries[i].first.data() == name.data() && _entries[i].first.size() == name.size())
+                return _entries[i].second;
         for (size_t i = 0; i < _count; ++i)
             if (_entries[i].first == name) return _entries[i].second;
         return nullptr;

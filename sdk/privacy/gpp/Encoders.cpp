@@ -48,13 +48,14 @@ bool ReadRange(BitView bits, size_t& pos, size_t& budget, std::vector<int>& ids)
         if (total > budget) return false;
         at += isRange ? 33 : 17;
     }
-    ids.reserve(ids.size() + total);
+    size_t out = ids.size();
+    ids.resize(out + total);
     at = first;
     for (size_t i = 0; i < count; ++i) {
         const bool isRange = bits.Bit(at);
         const auto start = bits.Read(at + 1, 16);
         const auto end = isRange ? bits.Read(at + 17, 16) : start;
-        for (auto id = start; id <= end; ++id) ids.push_back(static_cast<int>(id));
+        for (auto id = start; id <= end; ++id) ids[out++] = static_cast<int>(id);
         at += isRange ? 33 : 17;
     }
     budget -= total;
@@ -113,9 +114,13 @@ std::string FixedStringEncoder::Decode(std::string_view bits) {
 }
 
 std::vector<bool> FixedBitfieldEncoder::Decode(BitView bits) {
-    std::vector<bool> flags(bits.Size());
-    for (size_t i = 0; i < bits.Size(); ++i) flags[i] = bits.Bit(i);
+    std::vector<bool> flags;
+    Decode(bits, flags);
     return flags;
+}
+void FixedBitfieldEncoder::Decode(BitView bits, std::vector<bool>& flags) {
+    flags.resize(bits.Size());
+    for (size_t i = 0; i < bits.Size(); ++i) flags[i] = bits.Bit(i);
 }
 std::vector<bool> FixedBitfieldEncoder::Decode(std::string_view bits) {
     return Decode(FromText("FixedBitfield", bits).View());
@@ -166,14 +171,15 @@ std::vector<int> OptimizedFixedRangeEncoder::Decode(BitView bits) {
         const unsigned n = static_cast<unsigned>(std::min<size_t>(64, field.Size() - i));
         count += static_cast<size_t>(std::popcount(field.Read(i, n)));
     }
-    std::vector<int> ids;
-    ids.reserve(count);
+    std::vector<int> ids(count);
+    int* out = ids.data();
     for (size_t i = 0; i < field.Size(); i += 64) {
         const unsigned n = static_cast<unsigned>(std::min<size_t>(64, field.Size() - i));
         uint64_t word = field.Read(i, n) << (64 - n);
+        // Lowest id first: the highest set bit of the word.
         while (word) {
             const int lead = std::countl_zero(word);
-            ids.push_back(static_cast<int>(i) + lead + 1);
+            *out++ = static_cast<int>(i) + lead + 1;
             word &= ~(uint64_t{1} << (63 - lead));
         }
     }

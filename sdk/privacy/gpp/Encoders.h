@@ -51,6 +51,8 @@ struct FixedStringEncoder {
 struct FixedBitfieldEncoder {
     static std::vector<bool> Decode(BitView bits);
     static std::vector<bool> Decode(std::string_view bits);
+    // Into `flags`, reusing its storage.
+    static void Decode(BitView bits, std::vector<bool>& flags);
 };
 
 // 12 bits of count, then per entry a range flag, a 16-bit start and, for a range, a 16-bit end.
