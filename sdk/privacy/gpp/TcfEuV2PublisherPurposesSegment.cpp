@@ -1,0 +1,15 @@
+#include "sdk/privacy/gpp/TcfEuV2PublisherPurposesSegment.h"
+
+namespace Gpp::Encoder {
+
+TcfEuV2PublisherPurposesSegment::TcfEuV2PublisherPurposesSegment() { InitializeFields(); }
+
+void TcfEuV2PublisherPurposesSegment::InitializeFields() {
+    AbstractEncodableBitStringDataType* fields[] = {&_segmentType,       &_publisherConsents,
+                                                    &_publisherLegitimateInterests, &_numCustomPurposes,
+                                                    &_publisherCustomConsents,      &_publisherCustomLegitimateInterests};
+    static_assert(std::size(fields) == kFieldNames.size());
+    for (size_t i = 0; i < kFieldNames.size(); ++i) _fields.Put(kFieldNames[i], *fields[i]);
+}
+
+}  // namespace Gpp::Encoder
