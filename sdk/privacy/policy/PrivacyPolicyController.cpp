@@ -51,7 +51,7 @@ void PrivacyPolicyController::Start() {
 
     auto l = locator.Resolve<LocalizationManager>();
     const std::string header = Localized(l, "Orvix.Privacy.Header", _texts.Header);
-    const std::string description = ChooseDescription();
+    const std::string& description = ChooseDescription();
     const std::string privacy = Localized(l, "Orvix.Privacy.PrivacyPolicyLink", _texts.PrivacyPolicyLinkText);
     const std::string terms = Localized(l, "Orvix.Privacy.TermsOfUseLink", _texts.TermsOfUseLinkText);
     const std::string accept = Localized(l, "Orvix.Privacy.Accept", _texts.AcceptButton);
