@@ -4,6 +4,7 @@
 #include "sdk/core/PlatformDeepLinkService.h"
 #include "sdk/health/AnrChecker.h"
 #include "sdk/privacy/att/AttModule.h"
+#include "sdk/remoteconfig/RemoteConfigModule.h"
 
 namespace OrvixSDK {
 
@@ -11,6 +12,7 @@ void ConfigureModules() {
     DeepLinkConfiguration::Configure();
     Module::Att::AttModuleConfiguration::Configure();
     Module::Analytics::AnalyticsModuleConfiguration::Configure();
+    Module::RemoteConfig::RemoteConfigModuleConfiguration::Configure();
     // The ANR checker starts itself here, at load, independently of Orvix::Initialize.
     Module::Anr::AnrCheckerConfiguration::Configure();
 }

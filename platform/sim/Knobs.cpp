@@ -11,6 +11,7 @@
 #include "platform/json/JsonLimits.h"
 #include "platform/sim/SimLocalNotifications.h"
 #include "platform/sim/SimNetworkReachability.h"
+#include "platform/sim/SimRemoteConfigBackend.h"
 
 namespace Platform {
 namespace {
@@ -37,6 +38,7 @@ void DeclareSimulationKnobs() {
         SimLocalNotifications::DeclareKnobs();
         DesktopAnrWatchdog::DeclareKnobs();
         MainThreadStall::DeclareKnobs();
+        SimRemoteConfigBackend::DeclareKnobs();
         return true;
     }();
     (void)declared;
@@ -99,6 +101,10 @@ std::string Knobs::Describe(const KnobSpec& spec) {
                 text += (i == 0 ? " \"" : ", \"") + spec.choices[i] + "\"";
             return text;
         }
+        case KnobKind::Text:
+            return "a text";
+        case KnobKind::Object:
+            return "a JSON object";
     }
     return {};
 }
@@ -126,6 +132,12 @@ bool Knobs::Check(std::string_view name, const nlohmann::json& value, std::strin
         case KnobKind::Choice:
             ok = value.is_string() && std::find(spec->choices.begin(), spec->choices.end(),
                                                 value.get_ref<const std::string&>()) != spec->choices.end();
+            break;
+        case KnobKind::Text:
+            ok = value.is_string();
+            break;
+        case KnobKind::Object:
+            ok = value.is_object();
             break;
     }
     if (!ok) return fail("knob '" + spec->name + "' takes " + Describe(*spec) + ", not " + value.dump());
