@@ -17,7 +17,8 @@ public:
     using Interfaces = TypeList<IRemoteConfigService>;
 
     AbstractRemoteConfigService(IServiceLocator& locator, ILogger& logger) : _locator(locator), _logger(logger) {}
-    ~AbstractRemoteConfigService() override { Dispose(); }
+    // The backend may be gone at tear-down: the destructor only drops the subscription.
+    ~AbstractRemoteConfigService() override = default;
 
     RemoteConfigStatus Status() const override { return _status; }
     SdkEvent<RemoteConfigStatus>& StatusChanged() override { return _statusChanged; }
@@ -45,10 +46,13 @@ protected:
     IServiceLocator& Locator() { return _locator; }
     ILogger& Logger() { return _logger; }
     std::shared_ptr<IRemoteConfigUpdateListener> UpdateListener() const { return _listener; }
+    // Answers of the backend that arrive after this service is gone are dropped.
+    std::weak_ptr<bool> AliveToken() const { return _alive; }
 
 private:
     IServiceLocator& _locator;
     ILogger& _logger;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     RemoteConfigStatus _status = RemoteConfigStatus::NotInitialized;
     std::shared_ptr<IRemoteConfigUpdateListener> _listener;
     Engine::Subscription _listenerSubscription;

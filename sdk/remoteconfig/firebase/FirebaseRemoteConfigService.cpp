@@ -57,14 +57,13 @@ bool FirebaseBool(const std::string& text) {
 
 // ---------------------------------------------------------------- listener
 
-FirebaseRemoteConfigUpdateListener::~FirebaseRemoteConfigUpdateListener() {
-    if (_isTracking) _backend.SetConfigUpdateListener({});
-}
-
 void FirebaseRemoteConfigUpdateListener::StartTracking() {
     if (_isTracking || !_isRuntimeUpdateSupported) return;
     _isTracking = true;
-    _backend.SetConfigUpdateListener([this](const std::vector<std::string>& keys, const std::string& error) {
+    _backend.SetConfigUpdateListener([weak = weak_from_this()](const std::vector<std::string>& keys,
+                                                                const std::string& error) {
+        auto self = weak.lock();
+        if (!self) return;
         if (!error.empty()) {
             SdkLog().LogError("[RemoteConfig] [Firebase] Error occurred while listening: " + error);
             return;
@@ -73,7 +72,7 @@ void FirebaseRemoteConfigUpdateListener::StartTracking() {
         for (auto& k : keys) joined += (joined.empty() ? "" : ", ") + k;
         SdkLog().LogInfo("[RemoteConfig] [Firebase] Updated keys: " + joined);
         TraceRemote("update_received", {{"keys", keys}});
-        _updated.Invoke();
+        self->_updated.Invoke();
     });
 }
 
@@ -103,7 +102,9 @@ void FirebaseRemoteConfigService::Initialize(const KeyValues& defaults) {
         map[k] = v.StringValue();
     }
     const std::string label(RemoteConfigLabel());
-    Firebase::FirebaseDependencies::EnsureReady([this, map, label](RemoteTaskEnd end, RemoteDependencyStatus status) {
+    Firebase::FirebaseDependencies::EnsureReady([this, alive = AliveToken(), map, label](RemoteTaskEnd end,
+                                                                                          RemoteDependencyStatus status) {
+        if (alive.expired()) return;
         try {
             if (end != RemoteTaskEnd::Completed) {
                 ReportServiceResponse(INIT_REQUEST_NAME, -1, "Task was canceled");
@@ -118,8 +119,8 @@ void FirebaseRemoteConfigService::Initialize(const KeyValues& defaults) {
                                   "Cannot set RemoteConfig defaults.");
                 return;
             }
-            _backend.SetDefaults(map, [this, label](RemoteTaskEnd e, const std::string& error) {
-                if (e == RemoteTaskEnd::Completed) return;
+            _backend.SetDefaults(map, [this, alive, label](RemoteTaskEnd e, const std::string& error) {
+                if (e == RemoteTaskEnd::Completed || alive.expired()) return;
                 const std::string message = error.empty() ? "Task was canceled" : error;
                 ReportServiceResponse(SET_DEFAULTS_REQUEST_NAME, -3, message);
                 Logger().LogError(fmt::format("{0} SetDefaultsAsync failed. {1}", label, message));
@@ -137,8 +138,8 @@ void FirebaseRemoteConfigService::Fetch() {
     _fetchRunning = true;
     const int64_t expiration = _settings ? _settings->_expirationTimeInSeconds : 0;
     try {
-        _backend.Fetch(expiration, [this, fetch](RemoteTaskEnd end, const std::string& error) {
-            OnFetchDone(fetch, end, error);
+        _backend.Fetch(expiration, [this, alive = AliveToken(), fetch](RemoteTaskEnd end, const std::string& error) {
+            if (!alive.expired()) OnFetchDone(fetch, end, error);
         });
     } catch (const std::exception& e) {
         _fetchRunning = false;
@@ -173,7 +174,9 @@ void FirebaseRemoteConfigService::OnFetchDone(uint64_t fetch, RemoteTaskEnd end,
 void FirebaseRemoteConfigService::Activate(std::function<void()> activated) {
     const std::string label(RemoteConfigLabel());
     try {
-        _backend.Activate([this, label, activated = std::move(activated)](RemoteTaskEnd end, bool, const std::string& error) {
+        _backend.Activate([this, alive = AliveToken(), label, activated = std::move(activated)](
+                              RemoteTaskEnd end, bool, const std::string& error) {
+            if (alive.expired()) return;
             if (end != RemoteTaskEnd::Completed)
                 return OnFetchFailed(ErrorType::ActivationFailed,
                                      fmt::format("{0} activation failed: {1} {2}", label,

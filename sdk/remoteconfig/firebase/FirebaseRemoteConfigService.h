@@ -21,12 +21,13 @@ struct FirebaseRemoteConfigSettings {
 };
 
 // Firebase's real-time config updates, forwarded as Updated while tracking.
-class FirebaseRemoteConfigUpdateListener final : public IRemoteConfigUpdateListener {
+class FirebaseRemoteConfigUpdateListener final
+    : public IRemoteConfigUpdateListener,
+      public std::enable_shared_from_this<FirebaseRemoteConfigUpdateListener> {
 public:
     using Interfaces = TypeList<IRemoteConfigUpdateListener>;
     FirebaseRemoteConfigUpdateListener(Platform::IRemoteConfigBackend& backend, bool isRuntimeUpdateSupported)
         : _backend(backend), _isRuntimeUpdateSupported(isRuntimeUpdateSupported) {}
-    ~FirebaseRemoteConfigUpdateListener() override;
 
     void StartTracking() override;
     void StopTracking() override;

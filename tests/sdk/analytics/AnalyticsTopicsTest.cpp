@@ -122,6 +122,10 @@ struct TopicsFixture : ::testing::Test {
              std::filesystem::directory_iterator(TestSupport::ContentAssetsDirectory() + "/sdk"))
             std::filesystem::copy(entry.path(), assets.Path() / entry.path().filename());
         if (withAdvertising) std::ofstream(assets.Path() / "AdvertisingSettings.json") << "{}";
+        // These tests look at what the topics send, so no remote event filter holds any back
+        // (the shipped first-party filter blocks the ad requests and the remote-config events).
+        std::ofstream(assets.Path() / "RemoteConfigDefaults.json", std::ios::trunc)
+            << R"({"_pairs": [{"Key": "WispEventsFilter", "Value": "{\"BlockedEvents\":[]}"}]})";
         SettingsAssets::SetRootDirectory(assets.Path().string());
         RecordingAnalyticsService::AutoSucceed = true;
         SoundUtility::SetDeviceVolume(0.5f);
