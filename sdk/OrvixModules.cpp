@@ -7,6 +7,7 @@
 #include "sdk/privacy/consent/AdMobConfiguration.h"
 #include "sdk/privacy/policy/PrivacyPolicyModule.h"
 #include "sdk/privacy/web/InAppWebPresenter.h"
+#include "sdk/remoteconfig/RemoteConfigModule.h"
 
 namespace OrvixSDK {
 
@@ -16,6 +17,7 @@ void ConfigureModules() {
     Module::PrivacyPolicy::PrivacyPolicyConfiguration::Configure();
     Module::Att::AttModuleConfiguration::Configure();
     Module::Analytics::AnalyticsModuleConfiguration::Configure();
+    Module::RemoteConfig::RemoteConfigModuleConfiguration::Configure();
     // The ANR checker starts itself here, at load, independently of Orvix::Initialize.
     Module::Anr::AnrCheckerConfiguration::Configure();
     // The consent manager, for the privacy module that drives it.

@@ -13,6 +13,7 @@
 #include "platform/sim/PrivacyKnobs.h"
 #include "platform/sim/SimLocalNotifications.h"
 #include "platform/sim/SimNetworkReachability.h"
+#include "platform/sim/SimRemoteConfigBackend.h"
 
 namespace Platform {
 namespace {
@@ -41,6 +42,7 @@ void DeclareSimulationKnobs() {
         MainThreadStall::DeclareKnobs();
         SimConsentPlatform::DeclareKnobs();
         PrivacyKnobs::DeclareKnobs();
+        SimRemoteConfigBackend::DeclareKnobs();
         return true;
     }();
     (void)declared;
@@ -103,6 +105,10 @@ std::string Knobs::Describe(const KnobSpec& spec) {
                 text += (i == 0 ? " \"" : ", \"") + spec.choices[i] + "\"";
             return text;
         }
+        case KnobKind::Text:
+            return "a text";
+        case KnobKind::Object:
+            return "a JSON object";
     }
     return {};
 }
@@ -130,6 +136,12 @@ bool Knobs::Check(std::string_view name, const nlohmann::json& value, std::strin
         case KnobKind::Choice:
             ok = value.is_string() && std::find(spec->choices.begin(), spec->choices.end(),
                                                 value.get_ref<const std::string&>()) != spec->choices.end();
+            break;
+        case KnobKind::Text:
+            ok = value.is_string();
+            break;
+        case KnobKind::Object:
+            ok = value.is_object();
             break;
     }
     if (!ok) return fail("knob '" + spec->name + "' takes " + Describe(*spec) + ", not " + value.dump());

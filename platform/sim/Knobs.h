@@ -17,6 +17,8 @@ enum class KnobKind {
     Boolean,  // true or false
     Number,   // a finite number within [min, max]
     Choice,   // one of a list of strings
+    Text,     // any string (a file path)
+    Object,   // a JSON object
 };
 
 // One knob as the simulation that reads it declares it: the command line, scripted sessions

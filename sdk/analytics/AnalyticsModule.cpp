@@ -5,7 +5,9 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "sdk/analytics/AnalyticsConstants.h"
+#include "sdk/analytics/PerformanceAnalyticsRemotes.h"
 #include "sdk/analytics/PerformanceAnalyticsService.h"
+#include "platform/engine/Trace.h"
 #include "sdk/core/AppEventsDispatcher.h"
 #include "sdk/core/IAttService.h"
 #include "sdk/core/InitObserver.h"
@@ -188,6 +190,19 @@ void AnalyticsModuleInstaller::InstallModule() {
     l.Bind<IRemoteConfigAnalyticsService>().AsSingleton<RemoteConfigAnalyticsService>();
     l.Bind<IPerformanceAnalyticsService>(std::shared_ptr<IPerformanceAnalyticsService>(
         std::make_shared<PerformanceAnalyticsService>(*SettingsAssets::Get<PerformanceAnalyticsSettings>())));
+    // The remote switches reach the performance service whenever their record is refilled.
+    l.SubscribeToBind<PerformanceAnalyticsRemotes>([&l](BindInfo<PerformanceAnalyticsRemotes>& binding) {
+        if (auto remotes = binding.Resolve())
+            remotes->Updated().SubscribeForever([&l](PerformanceAnalyticsRemotes& r) {
+                auto performance = l.Resolve<IPerformanceAnalyticsService>();
+                if (!performance) return;
+                performance->SetFpsAnalyticsEnabled(r.FPSAnalyticsOn);
+                performance->SetRamAnalyticsEnabled(r.RAMAnalyticsOn);
+                if (Engine::Trace::Enabled())
+                    for (auto [key, value] : {std::pair{"FPSAnalyticsOn", r.FPSAnalyticsOn}, {"RAMAnalyticsOn", r.RAMAnalyticsOn}})
+                        Engine::Trace::Write("remote", {{"event", "applier"}, {"key", key}, {"value", value}});
+            });
+    });
 }
 
 Engine::Routine AnalyticsModuleInstaller::Initialize() {
@@ -235,6 +250,7 @@ void AnalyticsModuleConfiguration::Configure() {
     locator.AddInstaller(std::make_shared<AnalyticsModuleInstaller>());
     locator.AddInstaller(std::make_shared<AnalyticsGlobalParametersInstaller>());
     locator.AddInstaller(std::make_shared<AnalyticsFilterInstaller>());
+    RemoteConfig::RemoteDataTypes::Register<PerformanceAnalyticsRemotes>("PerformanceAnalyticsRemotes");
 }
 
 }  // namespace OrvixSDK::Module::Analytics

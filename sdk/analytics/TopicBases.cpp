@@ -274,23 +274,34 @@ void AbstractRemoteConfigAnalytics::RemotesRequested(std::string_view source) {
     p->Set(RemoteConfigAnalyticsConstants::Source, source);
     Send(RemoteConfigAnalyticsConstants::Request, *p);
 }
-void AbstractRemoteConfigAnalytics::RemotesResponse(std::string_view source, std::string_view configParams) {
+namespace {
+// The values as a nested map of texts under "config_params".
+std::shared_ptr<const AnalyticsProperties> ConfigParams(const std::map<std::string, std::string>& values) {
+    auto map = std::make_shared<AnalyticsProperties>();
+    for (const auto& [key, value] : values) map->Set(key, value);
+    return map;
+}
+}  // namespace
+
+void AbstractRemoteConfigAnalytics::RemotesResponse(std::string_view source,
+                                                    const std::map<std::string, std::string>& configParams) {
     ScratchProperties p;
     p->Set(RemoteConfigAnalyticsConstants::Source, source);
-    p->Set(RemoteConfigAnalyticsConstants::ConfigParams, configParams);
+    p->Set(RemoteConfigAnalyticsConstants::ConfigParams, AnalyticsValue(ConfigParams(configParams)));
     Send(RemoteConfigAnalyticsConstants::Response, *p);
 }
 void AbstractRemoteConfigAnalytics::RemotesResponseError(std::string_view source,
-                                                         std::string_view errorType) {
+                                                         std::string_view errorText) {
     ScratchProperties p;
     p->Set(RemoteConfigAnalyticsConstants::Source, source);
-    p->Set(RemoteConfigAnalyticsConstants::ErrorType, errorType);
+    p->Set(RemoteConfigAnalyticsConstants::ErrorType, errorText);
     Send(RemoteConfigAnalyticsConstants::ResponseError, *p);
 }
-void AbstractRemoteConfigAnalytics::RemotesUpdate(std::string_view source, std::string_view configParams) {
+void AbstractRemoteConfigAnalytics::RemotesUpdate(std::string_view source,
+                                                  const std::map<std::string, std::string>& configParams) {
     ScratchProperties p;
     p->Set(RemoteConfigAnalyticsConstants::Source, source);
-    p->Set(RemoteConfigAnalyticsConstants::ConfigParams, configParams);
+    p->Set(RemoteConfigAnalyticsConstants::ConfigParams, AnalyticsValue(ConfigParams(configParams)));
     Send(RemoteConfigAnalyticsConstants::Update, *p);
 }
 

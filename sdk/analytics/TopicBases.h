@@ -173,9 +173,9 @@ class AbstractRemoteConfigAnalytics : public AnalyticsTopicBase, public IRemoteC
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
     void RemotesRequested(std::string_view source) override;
-    void RemotesResponse(std::string_view source, std::string_view configParams) override;
-    void RemotesResponseError(std::string_view source, std::string_view errorType) override;
-    void RemotesUpdate(std::string_view source, std::string_view configParams) override;
+    void RemotesResponse(std::string_view source, const std::map<std::string, std::string>& configParams) override;
+    void RemotesResponseError(std::string_view source, std::string_view errorText) override;
+    void RemotesUpdate(std::string_view source, const std::map<std::string, std::string>& configParams) override;
 };
 
 class AbstractServicesResponseAnalytics : public AnalyticsTopicBase, public IServiceResponseAnalytics {

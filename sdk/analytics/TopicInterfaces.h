@@ -299,9 +299,9 @@ class IRemoteConfigAnalytics {
 public:
     virtual ~IRemoteConfigAnalytics() = default;
     virtual void RemotesRequested(std::string_view source) = 0;
-    virtual void RemotesResponse(std::string_view source, std::string_view configParams) = 0;
-    virtual void RemotesResponseError(std::string_view source, std::string_view errorType) = 0;
-    virtual void RemotesUpdate(std::string_view source, std::string_view configParams) = 0;
+    virtual void RemotesResponse(std::string_view source, const std::map<std::string, std::string>& configParams) = 0;
+    virtual void RemotesResponseError(std::string_view source, std::string_view errorText) = 0;
+    virtual void RemotesUpdate(std::string_view source, const std::map<std::string, std::string>& configParams) = 0;
 };
 class IRemoteConfigAnalyticsService : public IRemoteConfigAnalytics {};
 

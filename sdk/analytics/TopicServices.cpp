@@ -564,13 +564,15 @@ void DeepLinkAnalyticsService::DeepLinkReceived(std::string_view source, const A
 void RemoteConfigAnalyticsService::RemotesRequested(std::string_view source) {
     _handlers.ForEach([&](IRemoteConfigAnalytics& a) { a.RemotesRequested(source); });
 }
-void RemoteConfigAnalyticsService::RemotesResponse(std::string_view source, std::string_view configParams) {
+void RemoteConfigAnalyticsService::RemotesResponse(std::string_view source,
+                                                   const std::map<std::string, std::string>& configParams) {
     _handlers.ForEach([&](IRemoteConfigAnalytics& a) { a.RemotesResponse(source, configParams); });
 }
 void RemoteConfigAnalyticsService::RemotesResponseError(std::string_view source, std::string_view errorType) {
     _handlers.ForEach([&](IRemoteConfigAnalytics& a) { a.RemotesResponseError(source, errorType); });
 }
-void RemoteConfigAnalyticsService::RemotesUpdate(std::string_view source, std::string_view configParams) {
+void RemoteConfigAnalyticsService::RemotesUpdate(std::string_view source,
+                                                 const std::map<std::string, std::string>& configParams) {
     _handlers.ForEach([&](IRemoteConfigAnalytics& a) { a.RemotesUpdate(source, configParams); });
 }
 

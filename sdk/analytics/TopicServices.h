@@ -337,9 +337,9 @@ class RemoteConfigAnalyticsService final : public IRemoteConfigAnalyticsService 
 public:
     using Interfaces = TypeList<IRemoteConfigAnalyticsService>;
     void RemotesRequested(std::string_view source) override;
-    void RemotesResponse(std::string_view source, std::string_view configParams) override;
-    void RemotesResponseError(std::string_view source, std::string_view errorType) override;
-    void RemotesUpdate(std::string_view source, std::string_view configParams) override;
+    void RemotesResponse(std::string_view source, const std::map<std::string, std::string>& configParams) override;
+    void RemotesResponseError(std::string_view source, std::string_view errorText) override;
+    void RemotesUpdate(std::string_view source, const std::map<std::string, std::string>& configParams) override;
 
 private:
     TopicHandlers<IRemoteConfigAnalytics> _handlers{"RemoteConfig"};

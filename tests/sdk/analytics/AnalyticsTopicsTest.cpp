@@ -124,6 +124,10 @@ struct TopicsFixture : ::testing::Test {
              std::filesystem::directory_iterator(TestSupport::ContentAssetsDirectory() + "/sdk"))
             std::filesystem::copy(entry.path(), assets.Path() / entry.path().filename());
         if (withAdvertising) std::ofstream(assets.Path() / "AdvertisingSettings.json") << "{}";
+        // These tests look at what the topics send, so no remote event filter holds any back
+        // (the shipped first-party filter blocks the ad requests and the remote-config events).
+        std::ofstream(assets.Path() / "RemoteConfigDefaults.json", std::ios::trunc)
+            << R"({"_pairs": [{"Key": "WispEventsFilter", "Value": "{\"BlockedEvents\":[]}"}]})";
         SettingsAssets::SetRootDirectory(assets.Path().string());
         RecordingAnalyticsService::AutoSucceed = true;
         SoundUtility::SetDeviceVolume(0.5f);
@@ -401,13 +405,13 @@ TEST_F(TopicsFixture, EconomicsRemoteConfigServiceResponseAndConversionEvents) {
          },
          "virtual_currency_spend", withBalance},
         {[&] { remotes->RemotesRequested("Firebase"); }, "remote_config_request", {{"source", "Firebase"}}},
-        {[&] { remotes->RemotesResponse("Firebase", R"({"k":"v"})"); },
+        {[&] { remotes->RemotesResponse("Firebase", {{"k", "v"}}); },
          "remote_config_response",
          {{"source", "Firebase"}, {"config_params", R"({"k":"v"})"}}},
         {[&] { remotes->RemotesResponseError("Firebase", "Timeout"); },
          "remote_config_response_error",
          {{"source", "Firebase"}, {"error_type", "Timeout"}}},
-        {[&] { remotes->RemotesUpdate("Firebase", R"({"k":"w"})"); },
+        {[&] { remotes->RemotesUpdate("Firebase", {{"k", "w"}}); },
          "remote_config_update",
          {{"source", "Firebase"}, {"config_params", R"({"k":"w"})"}}},
         {[&] { responses->ResponseFromService("AppsFlyer", "conversion", 200, "ok"); },
