@@ -275,19 +275,12 @@ void ShopController::AddItemToPlayer(const ShopItemConfig* shopItem, int32_t amo
         return;
     }
     const std::string& name = shopItem->Name;
-    if (int32_t* count = _playerItems.Find(name)) {
-        const int64_t sum = static_cast<int64_t>(*count) + amount;
-        if (sum <= 0)
-            _playerItems.Remove(name);
-        else
-            *count = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
-    } else if (amount > 0) {
-        _playerItems.Set(name, amount);
-    } else {
+    if (amount <= 0 && !_playerItems.Contains(name)) {
         // Nothing to take: a negative count would read as owned and break the next additions.
         Engine::Debug::LogWarning("ShopController: '" + name + "' is not owned; nothing taken");
         return;
     }
+    AddOwned(name, amount);
     if (amount > 0) AddBotItem(name);
 
     RebuildInventory(record->PlayerInventory, name);
