@@ -107,7 +107,9 @@ TEST(AnrScenario, AStallPastAutoKillEndsTheProcessAndTheNextStartReportsItOnce) 
                 stack = j["parameters"]["stack_trace"].get<std::string>();
             }
         }
-        if (n) EXPECT_NE(stack.find("Platform::MainThreadStall Update:0; "), std::string::npos) << stack;
+        if (n) {
+            EXPECT_NE(stack.find("Platform::MainThreadStall Update:0; "), std::string::npos) << stack;
+        }
         return n;
     };
     EXPECT_EQ(previousRunReports("second.jsonl"), 1);

@@ -160,9 +160,10 @@ TEST_P(QuitScenario, TheNextLaunchHasTheToysAndCoinsOfBeforeTheTradeOrAfterTheDe
         }
     }
     const std::filesystem::path& relaunchDir = c.end == End::Kill ? killed.Path() : data.Path();
-    if (c.stage == Stage::Flicked || c.stage == Stage::Counted)
+    if (c.stage == Stage::Flicked || c.stage == Stage::Counted) {
         EXPECT_FALSE(Stored(relaunchDir)->PlayerInventory.ItemsOnTable.empty())
             << "the toy on the table is saved as the player's";
+    }
 
     // The next launch: the toys of before the trade, or after the deal once it was saved.
     TraceLines trace;

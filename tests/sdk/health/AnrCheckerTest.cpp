@@ -180,7 +180,9 @@ TEST(AnrChecker, ThePreviousRunIsAskedOnceAndKept) {
             std::shared_ptr<const IAnrCheckerData> data;
             EXPECT_EQ(s.checker->WasAnrInPreviousSession(data), c.was);
             EXPECT_EQ(static_cast<bool>(data), c.was);
-            if (data) EXPECT_EQ(data->GetTitle(), "main");
+            if (data) {
+                EXPECT_EQ(data->GetTitle(), "main");
+            }
         }
         EXPECT_EQ(s.native->cacheReads, 1);
     }
