@@ -165,17 +165,33 @@ struct ClickOn {
 
 // Where the menu's start button sits once the game is up, and the colour the game clears to.
 struct GameLayout {
-    std::optional<Vector2> startButton;
+    std::optional<ScreenRect> startButton;
     Engine::Color background;
 };
+
+bool Inside(Vector2 p, const ScreenRect& r, float margin) {
+    return p.x >= r.min.x - margin && p.x <= r.max.x + margin && p.y >= r.min.y - margin && p.y <= r.max.y + margin;
+}
+
+// A point of the start button's rectangle clear of the popup's Continue button: in a landscape
+// window the two overlap, and a tap there rightly presses Continue, which says nothing of whether
+// the game behind can be reached.
+std::optional<Vector2> OutsideOf(const ScreenRect& start, const ScreenRect& continueRect) {
+    const float w = start.max.x - start.min.x, h = start.max.y - start.min.y;
+    for (Vector2 share : {Vector2{0.5f, 0.5f}, Vector2{0.08f, 0.5f}, Vector2{0.92f, 0.5f}, Vector2{0.5f, 0.1f},
+                          Vector2{0.5f, 0.9f}}) {
+        const Vector2 p{start.min.x + w * share.x, start.min.y + h * share.y};
+        if (!Inside(p, continueRect, 4)) return p;
+    }
+    return std::nullopt;
+}
 
 GameLayout MeasureGame(int width, int height) {
     WindowRun run(width, height, {"privacy.pre_accepted=true"});
     GameLayout layout;
     run.options.window.afterFrame = [&](int64_t) {
         if (Engine::Time::TimeSinceStart() < 1.0) return;
-        if (Engine::GameObject* b = Platform::ScriptPlayer::FindByPath(kStartButton); b && b->ActiveInHierarchy())
-            layout.startButton = Platform::ScriptPlayer::ScreenPointOf(*b);
+        layout.startButton = RectOf(kStartButton);
         if (Engine::Camera* camera = Engine::Camera::Main()) layout.background = camera->BackgroundColor();
         Engine::Application::Quit();
     };
@@ -199,7 +215,8 @@ TEST(PrivacyWindow, AFirstLaunchDrawsThePopupAndKeepsTheGameOutOfReach) {
         std::optional<ScreenRect> accept, header;
         Engine::Color acceptColor, inkColor;
         run.options.window.afterFrame = [&](int64_t) {
-            if (!tapStart.target && Engine::Time::TimeSinceStart() >= 1.0) tapStart.target = game.startButton;
+            if (!tapStart.target && Engine::Time::TimeSinceStart() >= 1.0)
+                if (const auto continueRect = RectOf(kContinue)) tapStart.target = OutsideOf(*game.startButton, *continueRect);
             tapStart.Frame();
             // The last call is the screenshot's frame: the run ends after it.
             accept = RectOf(kContinue);
@@ -211,10 +228,10 @@ TEST(PrivacyWindow, AFirstLaunchDrawsThePopupAndKeepsTheGameOutOfReach) {
         };
         run.Run();
         ASSERT_TRUE(run.result.windowed) << run.result.windowError;
-        ASSERT_TRUE(run.result.screenshotWritten) << run.result.screenshotError;
+        ASSERT_TRUE(run.result.screenshotWritten);
         ASSERT_EQ(run.shot.width, width);
         ASSERT_EQ(run.shot.height, height);
-        EXPECT_TRUE(tapStart.Done()) << "the tap was pushed";
+        ASSERT_TRUE(tapStart.Done()) << "the tap was pushed (at a start button point clear of Continue)";
 
         EXPECT_GE(trace.Find({{"kind", "privacy"}, {"event", "shown"}}), 0);
         EXPECT_EQ(trace.Find({{"kind", "privacy"}, {"event", "accepted"}}), -1);
@@ -259,7 +276,7 @@ TEST(PrivacyWindow, ContinueShowsTheConsentFormAndAcceptAllLeadsIntoTheGame) {
         };
         run.Run();
         ASSERT_TRUE(run.result.windowed) << run.result.windowError;
-        ASSERT_TRUE(run.result.screenshotWritten) << run.result.screenshotError;
+        ASSERT_TRUE(run.result.screenshotWritten);
         EXPECT_TRUE(onContinue.click.Done()) << "Continue was clicked";
         EXPECT_GE(trace.Find({{"kind", "privacy"}, {"event", "accepted"}}), 0) << "the click reached Continue";
         ASSERT_TRUE(acceptAll) << "the consent form's Accept All is up";
