@@ -14,8 +14,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTB_SANITIZE=OFF -DTB_
 cmake --build "$build" -j "$jobs" --target tb_tests_sdk tb_tests_platform app
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-"$build/tests/tb_tests_sdk"
-"$build/tests/tb_tests_platform" --gtest_filter='ThreadSafe*:DesktopAnrWatchdog*:Log*:Trace*'
+# From the tests' own folder, as ctest runs them: no test picks up the shipped assets by a
+# relative path.
+(cd "$build/tests" && ./tb_tests_sdk && ./tb_tests_platform --gtest_filter='ThreadSafe*:DesktopAnrWatchdog*:Log*:Trace*')
 
 # A session with the watchdog on: a 0.6 s stall under a 30 ms probe and a 200 ms time-out is a
 # possible ANR and then a false alarm, both handed to the main thread and traced.

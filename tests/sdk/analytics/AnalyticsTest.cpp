@@ -281,6 +281,9 @@ TEST(AnalyticsHealth, VerbosityGatesAnrEventsButNeverLowMemory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.verbosity));
         TestWorld world;
+        // No settings assets: the shipped first-party filter would block the ANR events it counts.
+        TempDir noAssets;
+        SettingsAssets::SetRootDirectory(noAssets.Path().string());
         RecordingAnalyticsService::AutoSucceed = true;
         auto checker = std::make_shared<FakeAnrChecker>(c.verbosity);
         Orvix::ServiceLocator().Bind<IAnrChecker>(std::shared_ptr<IAnrChecker>(checker));
@@ -301,6 +304,7 @@ TEST(AnalyticsHealth, VerbosityGatesAnrEventsButNeverLowMemory) {
         EXPECT_EQ(s.Count("anr_false_positive_detected"), c.falseAnr ? 1 : 0);
         EXPECT_EQ(s.Count("anr_previous_session_error"), c.previous ? 1 : 0);  // reported after start-up
         if (c.anr) {
+            ASSERT_NE(s.Find("anr_detected"), nullptr);
             EXPECT_EQ(s.Find("anr_detected")->Properties.Text("device"), "phone");
         }
     }
