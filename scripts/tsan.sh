@@ -25,5 +25,6 @@ trap 'rm -rf "$data_dir"' EXIT
 printf '[{"wait": 0.5}, {"stall": 0.6}, {"wait": 1.5}]' > "$data_dir/stall.json"
 "$build/app" --headless --realtime --data-dir "$data_dir" --seed 1 --script "$data_dir/stall.json" \
   --knob anr.check_interval_ms=30 --knob anr.check_timeout_ms=200 --knob anr.auto_killing=false \
+  --knob privacy.pre_accepted=true \
   --trace "$data_dir/trace.jsonl" > /dev/null
 echo "tsan: no race reported"
