@@ -29,15 +29,13 @@ BitString FromText(std::string_view what, std::string_view text) {
 
 constexpr std::string_view kRange = "FixedIntegerRange";
 
-// Decodes the range at bits[pos...], moving pos past it and appending to ids; false when the
-// bits end first or the ids would pass the budget (which is lowered by what was appended).
-bool ReadRange(BitView bits, size_t& pos, size_t& budget, std::vector<int>& ids) {
+// The number of ids of the range at bits[pos...] into `total`; false when the bits end first
+// or the ids would pass the budget.
+bool CountRange(BitView bits, size_t pos, size_t budget, size_t& total) {
     if (!bits.Has(pos, 12)) return false;
     const size_t count = bits.Read(pos, 12);
-    const size_t first = pos + 12;
-    // First pass: the entries fit and their ids stay within the budget; then one allocation.
-    size_t total = 0;
-    size_t at = first;
+    total = 0;
+    size_t at = pos + 12;
     for (size_t i = 0; i < count; ++i) {
         if (!bits.Has(at, 17)) return false;
         const bool isRange = bits.Bit(at);
@@ -48,9 +46,20 @@ bool ReadRange(BitView bits, size_t& pos, size_t& budget, std::vector<int>& ids)
         if (total > budget) return false;
         at += isRange ? 33 : 17;
     }
+    return true;
+}
+
+// Decodes the range at bits[pos...], moving pos past it and appending to ids; false when the
+// bits end first or the ids would pass the budget (which is lowered by what was appended).
+bool ReadRange(BitView bits, size_t& pos, size_t& budget, std::vector<int>& ids) {
+    // First the entries fit and their ids stay within the budget; then one allocation.
+    size_t total = 0;
+    if (!CountRange(bits, pos, budget, total)) return false;
+    const size_t count = bits.Read(pos, 12);
+    const size_t first = pos + 12;
+    size_t at = first;
     size_t out = ids.size();
     ids.resize(out + total);
-    at = first;
     for (size_t i = 0; i < count; ++i) {
         const bool isRange = bits.Bit(at);
         const auto start = bits.Read(at + 1, 16);
@@ -153,6 +162,13 @@ size_t OptimizedFixedRangeEncoder::Length(BitView bits, size_t from) {
     const size_t maxId = bits.Read(from, 16);
     if (!bits.Has(from + 17, maxId)) TooShort(from + 17, maxId, bits.Size());
     return 17 + maxId;
+}
+
+void OptimizedFixedRangeEncoder::Check(BitView bits) {
+    if (bits.Size() < 17) Undecodable(kRange, bits);
+    size_t total = 0;
+    // A bitfield always decodes; ranges must fit and stay within the id budget.
+    if (bits.Bit(16) && !CountRange(bits, 17, kMaxRangeIds, total)) Undecodable(kRange, bits);
 }
 
 std::vector<int> OptimizedFixedRangeEncoder::Decode(BitView bits) {

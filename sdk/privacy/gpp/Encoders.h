@@ -68,6 +68,8 @@ struct FixedIntegerRangeEncoder {
 // (bit i is id i + 1) or, for type 1, a fixed integer range.
 struct OptimizedFixedRangeEncoder {
     static size_t Length(BitView bits, size_t from);
+    // Throws what Decode would, without building the list.
+    static void Check(BitView bits);
     static std::vector<int> Decode(BitView bits);
     static std::vector<int> Decode(std::string_view bits);
 };
