@@ -83,6 +83,12 @@ public:
         _size += count;
     }
 
+    // Appends whole words; only while Size() is a multiple of 64.
+    void AppendWords(const uint64_t* words, size_t count) {
+        for (size_t i = 0; i < count; ++i) PushWord(words[i]);
+        _size += 64 * count;
+    }
+
     size_t Size() const { return _size; }
     BitView View() const { return {Words(), 0, _size}; }
     std::string ToString() const { return View().ToString(); }

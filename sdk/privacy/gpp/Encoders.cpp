@@ -128,8 +128,17 @@ std::vector<bool> FixedBitfieldEncoder::Decode(BitView bits) {
     return flags;
 }
 void FixedBitfieldEncoder::Decode(BitView bits, std::vector<bool>& flags) {
-    flags.resize(bits.Size());
-    for (size_t i = 0; i < bits.Size(); ++i) flags[i] = bits.Bit(i);
+    // All false, then only the set bits, a word at a time.
+    flags.assign(bits.Size(), false);
+    for (size_t i = 0; i < bits.Size(); i += 64) {
+        const unsigned n = static_cast<unsigned>(std::min<size_t>(64, bits.Size() - i));
+        uint64_t word = bits.Read(i, n) << (64 - n);
+        while (word) {
+            const int lead = std::countl_zero(word);
+            flags[i + static_cast<size_t>(lead)] = true;
+            word &= ~(uint64_t{1} << (63 - lead));
+        }
+    }
 }
 std::vector<bool> FixedBitfieldEncoder::Decode(std::string_view bits) {
     return Decode(FromText("FixedBitfield", bits).View());
