@@ -111,7 +111,7 @@ private:
     }
     void MoveToHeap(size_t words);
 
-    std::array<uint64_t, kInlineWords> _inline{};
+    std::array<uint64_t, kInlineWords> _inline;  // only the first _wordCount are ever read
     std::vector<uint64_t> _heap;  // all the words once _onHeap
     size_t _wordCount = 0;
     size_t _size = 0;

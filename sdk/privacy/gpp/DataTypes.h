@@ -181,13 +181,14 @@ private:
     size_t Length(BitView bits, size_t from) const override;
     std::vector<int> DecodeValue(BitView bits) const override { return OptimizedFixedRangeEncoder::Decode(bits); }
     void DecodeInto(BitView bits, std::vector<int>&) override {
-        OptimizedFixedRangeEncoder::Check(bits);
+        OptimizedFixedRangeEncoder::Check(bits, _rangeIds);
         _bits = bits;
         _pending = true;
     }
     void DropPending() override { _pending = false; }
 
     BitView _bits;
+    mutable size_t _rangeIds = 0;  // what Length counted, for Check
     mutable bool _pending = false;
 };
 

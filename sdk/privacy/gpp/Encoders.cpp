@@ -145,12 +145,22 @@ std::vector<bool> FixedBitfieldEncoder::Decode(std::string_view bits) {
 }
 
 size_t FixedIntegerRangeEncoder::Length(BitView bits, size_t from) {
+    size_t ids = 0;
+    return Length(bits, from, ids);
+}
+
+size_t FixedIntegerRangeEncoder::Length(BitView bits, size_t from, size_t& ids) {
     if (!bits.Has(from, 12)) TooShort(from, 12, bits.Size());
     const size_t count = bits.Read(from, 12);
+    ids = 0;
     size_t at = from + 12;
     for (size_t i = 0; i < count; ++i) {
-        const size_t entry = bits.Has(at, 1) && bits.Bit(at) ? 33 : 17;
+        const bool isRange = bits.Has(at, 1) && bits.Bit(at);
+        const size_t entry = isRange ? 33 : 17;
         if (!bits.Has(at, entry)) TooShort(at, entry, bits.Size());
+        const auto start = bits.Read(at + 1, 16);
+        const auto end = isRange ? bits.Read(at + 17, 16) : start;
+        if (end >= start) ids += end - start + 1;
         at += entry;
     }
     return at - from;
@@ -166,18 +176,21 @@ std::vector<int> FixedIntegerRangeEncoder::Decode(BitView bits) {
 std::vector<int> FixedIntegerRangeEncoder::Decode(std::string_view bits) { return Decode(FromText(kRange, bits).View()); }
 
 size_t OptimizedFixedRangeEncoder::Length(BitView bits, size_t from) {
+    size_t ids = 0;
+    return Length(bits, from, ids);
+}
+
+size_t OptimizedFixedRangeEncoder::Length(BitView bits, size_t from, size_t& rangeIds) {
+    rangeIds = 0;
     if (!bits.Has(from, 17)) TooShort(from, 17, bits.Size());
-    if (bits.Bit(from + 16)) return 17 + FixedIntegerRangeEncoder::Length(bits, from + 17);
+    if (bits.Bit(from + 16)) return 17 + FixedIntegerRangeEncoder::Length(bits, from + 17, rangeIds);
     const size_t maxId = bits.Read(from, 16);
     if (!bits.Has(from + 17, maxId)) TooShort(from + 17, maxId, bits.Size());
     return 17 + maxId;
 }
 
-void OptimizedFixedRangeEncoder::Check(BitView bits) {
-    if (bits.Size() < 17) Undecodable(kRange, bits);
-    size_t total = 0;
-    // A bitfield always decodes; ranges must fit and stay within the id budget.
-    if (bits.Bit(16) && !CountRange(bits, 17, kMaxRangeIds, total)) Undecodable(kRange, bits);
+void OptimizedFixedRangeEncoder::Check(BitView bits, size_t rangeIds) {
+    if (bits.Size() < 17 || rangeIds > kMaxRangeIds) Undecodable(kRange, bits);
 }
 
 std::vector<int> OptimizedFixedRangeEncoder::Decode(BitView bits) {
