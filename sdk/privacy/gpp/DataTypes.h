@@ -79,9 +79,8 @@ public:
 
 protected:
     AbstractEncodableBitStringDataTypeT(T initial, bool hardFailIfMissing, Validator validator)
-        : AbstractEncodableBitStringDataType(T{}, hardFailIfMissing), _validator(validator) {
-        SetValue(std::move(initial));
-    }
+        : AbstractEncodableBitStringDataType(Checked(std::move(initial), validator), hardFailIfMissing),
+          _validator(validator) {}
     virtual T DecodeValue(BitView bits) const = 0;
     // Without a validator the value is decoded in place, so a list keeps its storage.
     virtual void DecodeInto(BitView bits, T& value) { value = DecodeValue(bits); }
@@ -89,6 +88,11 @@ protected:
     virtual void DropPending() {}
 
 private:
+    static T Checked(T value, Validator validator) {
+        if (validator && !validator(value)) throw ValidationException("Invalid value '" + ToString(FieldValue(value)) + "'");
+        return value;
+    }
+
     Validator _validator;
 };
 
