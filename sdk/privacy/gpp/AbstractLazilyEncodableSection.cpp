@@ -14,9 +14,14 @@ const FieldValue& AbstractLazilyEncodableSection::GetFieldValue(std::string_view
         DecodeSection(_encodedString);
         _decoded = true;
     }
-    for (IEncodableSegment* segment : GetSegments())
-        if (segment->HasField(fieldName)) return segment->GetFieldValue(fieldName);
+    if (IEncodableSegment* segment = FindSegment(fieldName)) return segment->GetFieldValue(fieldName);
     throw InvalidFieldException("Invalid field: '" + std::string(fieldName) + "'");
+}
+
+IEncodableSegment* AbstractLazilyEncodableSection::FindSegment(std::string_view fieldName) {
+    for (IEncodableSegment* segment : GetSegments())
+        if (segment->HasField(fieldName)) return segment;
+    return nullptr;
 }
 
 }  // namespace Gpp::Encoder

@@ -31,9 +31,13 @@ public:
 
 protected:
     AbstractLazilyEncodableSection() = default;
-    // Builds the segments afresh and hands each its part of the text.
+    // Splits the text into its parts, dropping the segments of the last text. `encodedString`
+    // is this section's own copy, so segments may keep views into it until the next Decode.
     virtual void DecodeSection(std::string_view encodedString) = 0;
+    // Every segment, in the order they answer for a field.
     virtual std::span<IEncodableSegment* const> GetSegments() = 0;
+    // The first segment that has the field, or null. A section may build only that one.
+    virtual IEncodableSegment* FindSegment(std::string_view fieldName);
 
 private:
     std::string _encodedString;

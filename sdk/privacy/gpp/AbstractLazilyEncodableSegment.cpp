@@ -8,12 +8,13 @@ namespace Gpp::Encoder {
 
 void AbstractLazilyEncodableSegment::Decode(std::string_view encodedString) {
     _encodedString.assign(encodedString);
+    _text = _encodedString;
     _decoded = false;
 }
 
 const FieldValue& AbstractLazilyEncodableSegment::GetFieldValue(std::string_view fieldName) {
     if (!_decoded) {
-        DecodeSegment(_encodedString, _fields);
+        DecodeSegment(_text, _fields);
         _decoded = true;
     }
     const AbstractEncodableBitStringDataType* field = _fields.Get(fieldName);

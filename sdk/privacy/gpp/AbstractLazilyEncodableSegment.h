@@ -27,6 +27,13 @@ public:
     AbstractLazilyEncodableSegment& operator=(const AbstractLazilyEncodableSegment&) = delete;
 
     void Decode(std::string_view encodedString) override;
+    // As Decode, without a copy: the caller keeps `encodedString` alive and unchanged until
+    // this segment's next Decode (a section hands its segments views of its own text).
+    void DecodeBorrowed(std::string_view encodedString) {
+        _encodedString.clear();
+        _text = encodedString;
+        _decoded = false;
+    }
     // InvalidFieldException "Invalid field: '<name>'" for a name this segment does not have;
     // DecodingException when the kept text does not decode (and again on every later read).
     const FieldValue& GetFieldValue(std::string_view fieldName) override;
@@ -45,6 +52,7 @@ protected:
 
 private:
     std::string _encodedString;
+    std::string_view _text;  // _encodedString, or the borrowed text
     bool _decoded = true;
     BitString _bits;  // kept so that decoding again reuses its storage
 };

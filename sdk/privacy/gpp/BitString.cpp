@@ -1,5 +1,7 @@
 #include "sdk/privacy/gpp/BitString.h"
 
+#include <algorithm>
+
 namespace Gpp::Encoder {
 
 std::string BitView::ToString() const {
@@ -19,22 +21,14 @@ std::optional<BitString> BitString::FromBinaryText(std::string_view text) {
     return bits;
 }
 
-void BitString::Append(uint64_t value, unsigned count) {
-    if (count == 0) return;
-    if (count < 64) value &= (uint64_t{1} << count) - 1;
-    const unsigned used = static_cast<unsigned>(_size & 63);
-    if (used == 0) {
-        _words.push_back(value << (64 - count));
+void BitString::MoveToHeap(size_t words) {
+    if (!_onHeap) {
+        _heap.reserve(std::max(words, _wordCount));
+        _heap.assign(_inline.begin(), _inline.begin() + static_cast<std::ptrdiff_t>(_wordCount));
+        _onHeap = true;
     } else {
-        const unsigned room = 64 - used;
-        if (count <= room) {
-            _words.back() |= value << (room - count);
-        } else {
-            _words.back() |= value >> (count - room);
-            _words.push_back(value << (64 - (count - room)));
-        }
+        _heap.reserve(words);
     }
-    _size += count;
 }
 
 }  // namespace Gpp::Encoder

@@ -3,6 +3,7 @@
 // Bits of a decoded segment, packed most significant first into 64-bit words. BitString owns
 // them; BitView is a window on a BitString (a field's part of it) and reads within it only.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -55,20 +56,66 @@ public:
     static std::optional<BitString> FromBinaryText(std::string_view text);
 
     void Clear() {
-        _words.clear();
+        _heap.clear();
+        _wordCount = 0;
         _size = 0;
     }
-    void Reserve(size_t bits) { _words.reserve((bits + 63) / 64); }
+    void Reserve(size_t bits) {
+        const size_t words = (bits + 63) / 64;
+        if (words > kInlineWords || _onHeap) MoveToHeap(words);
+    }
     // Appends the low `count` (0..64) bits of value, most significant first.
-    void Append(uint64_t value, unsigned count);
+    void Append(uint64_t value, unsigned count) {
+        if (count == 0) return;
+        if (count < 64) value &= (uint64_t{1} << count) - 1;
+        const unsigned used = static_cast<unsigned>(_size & 63);
+        if (used == 0) {
+            PushWord(value << (64 - count));
+        } else {
+            const unsigned room = 64 - used;
+            if (count <= room) {
+                Words()[_wordCount - 1] |= value << (room - count);
+            } else {
+                Words()[_wordCount - 1] |= value >> (count - room);
+                PushWord(value << (64 - (count - room)));
+            }
+        }
+        _size += count;
+    }
+
+    // Appends whole words; only while Size() is a multiple of 64.
+    void AppendWords(const uint64_t* words, size_t count) {
+        for (size_t i = 0; i < count; ++i) PushWord(words[i]);
+        _size += 64 * count;
+    }
 
     size_t Size() const { return _size; }
-    BitView View() const { return {_words.data(), 0, _size}; }
+    BitView View() const { return {Words(), 0, _size}; }
     std::string ToString() const { return View().ToString(); }
 
 private:
-    std::vector<uint64_t> _words;
+    // A consent string's part is a few hundred characters: its bits fit in the object itself,
+    // so decoding one allocates nothing. Longer ones move to the heap.
+    static constexpr size_t kInlineWords = 48;
+
+    const uint64_t* Words() const { return _onHeap ? _heap.data() : _inline.data(); }
+    uint64_t* Words() { return _onHeap ? _heap.data() : _inline.data(); }
+    void PushWord(uint64_t word) {
+        if (!_onHeap && _wordCount == kInlineWords) MoveToHeap(2 * kInlineWords);
+        if (_onHeap) {
+            _heap.push_back(word);
+        } else {
+            _inline[_wordCount] = word;
+        }
+        ++_wordCount;
+    }
+    void MoveToHeap(size_t words);
+
+    std::array<uint64_t, kInlineWords> _inline;  // only the first _wordCount are ever read
+    std::vector<uint64_t> _heap;  // all the words once _onHeap
+    size_t _wordCount = 0;
     size_t _size = 0;
+    bool _onHeap = false;
 };
 
 }  // namespace Gpp::Encoder

@@ -14,8 +14,9 @@ const BitStringEncoder& BitStringEncoder::GetInstance() {
 void BitStringEncoder::Decode(BitView bits, std::span<const std::string_view> fieldNames,
                               const EncodableBitStringFields& fields) const {
     size_t index = 0;
-    for (std::string_view name : fieldNames) {
-        AbstractEncodableBitStringDataType* field = fields.Get(name);
+    for (size_t i = 0; i < fieldNames.size(); ++i) {
+        const std::string_view name = fieldNames[i];
+        AbstractEncodableBitStringDataType* field = fields.Get(name, i);
         if (!field) throw DecodingException("Field not found: '" + std::string(name) + "'");
         try {
             const BitView part = field->Substring(bits, index);

@@ -10,7 +10,7 @@ size_t AbstractEncodableBitStringDataType::FixedLength(BitView bits, size_t from
 }
 
 size_t EncodableOptimizedFixedRange::Length(BitView bits, size_t from) const {
-    return OptimizedFixedRangeEncoder::Length(bits, from);
+    return OptimizedFixedRangeEncoder::Length(bits, from, _rangeIds);
 }
 
 size_t EncodableArrayOfFixedIntegerRanges::Length(BitView bits, size_t from) const {

@@ -45,7 +45,8 @@ protected:
     // For fields of a fixed width.
     static size_t FixedLength(BitView bits, size_t fromIndex, size_t width);
 
-    FieldValue _value;
+    // Mutable: a field may build its value on its first read (see EncodableOptimizedFixedRange).
+    mutable FieldValue _value;
 
 private:
     bool _hardFailIfMissing;
@@ -57,7 +58,7 @@ class AbstractEncodableBitStringDataTypeT : public AbstractEncodableBitStringDat
 public:
     using Validator = bool (*)(const T&);
 
-    const T& Value() const { return std::get<T>(_value); }
+    const T& Value() const { return std::get<T>(GetValue()); }
     void SetValue(const FieldValue& value) override {
         const T* typed = std::get_if<T>(&value);
         if (!typed) throw ValidationException("Invalid value '" + ToString(value) + "'");
@@ -65,6 +66,7 @@ public:
     }
     void SetValue(T value) {
         if (_validator && !_validator(value)) throw ValidationException("Invalid value '" + ToString(FieldValue(value)) + "'");
+        DropPending();
         _value = std::move(value);
     }
     void Decode(BitView bits) final {
@@ -77,14 +79,20 @@ public:
 
 protected:
     AbstractEncodableBitStringDataTypeT(T initial, bool hardFailIfMissing, Validator validator)
-        : AbstractEncodableBitStringDataType(T{}, hardFailIfMissing), _validator(validator) {
-        SetValue(std::move(initial));
-    }
+        : AbstractEncodableBitStringDataType(Checked(std::move(initial), validator), hardFailIfMissing),
+          _validator(validator) {}
     virtual T DecodeValue(BitView bits) const = 0;
     // Without a validator the value is decoded in place, so a list keeps its storage.
-    virtual void DecodeInto(BitView bits, T& value) const { value = DecodeValue(bits); }
+    virtual void DecodeInto(BitView bits, T& value) { value = DecodeValue(bits); }
+    // For a field that builds its value on first read: a value set forgets the bits.
+    virtual void DropPending() {}
 
 private:
+    static T Checked(T value, Validator validator) {
+        if (validator && !validator(value)) throw ValidationException("Invalid value '" + ToString(FieldValue(value)) + "'");
+        return value;
+    }
+
     Validator _validator;
 };
 
@@ -137,7 +145,7 @@ public:
 private:
     size_t Length(BitView bits, size_t from) const override { return FixedLength(bits, from, _numElements); }
     std::vector<bool> DecodeValue(BitView bits) const override { return FixedBitfieldEncoder::Decode(bits); }
-    void DecodeInto(BitView bits, std::vector<bool>& value) const override { FixedBitfieldEncoder::Decode(bits, value); }
+    void DecodeInto(BitView bits, std::vector<bool>& value) override { FixedBitfieldEncoder::Decode(bits, value); }
     unsigned _numElements;
 };
 
@@ -153,17 +161,39 @@ private:
         return FixedLength(bits, from, length > 0 ? static_cast<size_t>(length) : 0);
     }
     std::vector<bool> DecodeValue(BitView bits) const override { return FixedBitfieldEncoder::Decode(bits); }
-    void DecodeInto(BitView bits, std::vector<bool>& value) const override { FixedBitfieldEncoder::Decode(bits, value); }
+    void DecodeInto(BitView bits, std::vector<bool>& value) override { FixedBitfieldEncoder::Decode(bits, value); }
     std::function<int()> _getLength;
 };
 
+// A vendor list: decoding checks its bits (the same errors as building it) and keeps a view of
+// them; the list of ids is built on its first read, so a purpose read never builds one. The view
+// points into the segment's bits, which stay until the segment decodes again, and then this
+// field (hard-fail, before any optional field) is decoded again or the segment is unreadable.
 class EncodableOptimizedFixedRange final : public AbstractEncodableBitStringDataTypeT<std::vector<int>> {
 public:
     EncodableOptimizedFixedRange() : AbstractEncodableBitStringDataTypeT({}, true, nullptr) {}
 
+    const FieldValue& GetValue() const override {
+        if (_pending) {
+            _value = OptimizedFixedRangeEncoder::Decode(_bits);
+            _pending = false;
+        }
+        return _value;
+    }
+
 private:
     size_t Length(BitView bits, size_t from) const override;
     std::vector<int> DecodeValue(BitView bits) const override { return OptimizedFixedRangeEncoder::Decode(bits); }
+    void DecodeInto(BitView bits, std::vector<int>&) override {
+        OptimizedFixedRangeEncoder::Check(bits, _rangeIds);
+        _bits = bits;
+        _pending = true;
+    }
+    void DropPending() override { _pending = false; }
+
+    BitView _bits;
+    mutable size_t _rangeIds = 0;  // what Length counted, for Check
+    mutable bool _pending = false;
 };
 
 class EncodableArrayOfFixedIntegerRanges final : public AbstractEncodableBitStringDataTypeT<std::vector<RangeEntry>> {

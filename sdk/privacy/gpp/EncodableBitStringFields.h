@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,11 @@ public:
         if (_count == kCapacity) throw std::length_error("EncodableBitStringFields: too many fields");
         _entries[_count++] = {name, &field};
     }
+    // Puts a segment's own fields: distinct names (its field-name constants), so no search.
+    void PutAll(std::span<const std::string_view> names, AbstractEncodableBitStringDataType* const* fields) {
+        if (_count + names.size() > kCapacity) throw std::length_error("EncodableBitStringFields: too many fields");
+        for (size_t i = 0; i < names.size(); ++i) _entries[_count++] = {names[i], fields[i]};
+    }
     bool ContainsKey(std::string_view name) const override { return Get(name) != nullptr; }
     AbstractEncodableBitStringDataType* Get(std::string_view name) const override {
         // Segments look their own names up with the same constants they put: the address
@@ -46,6 +52,12 @@ public:
         for (size_t i = 0; i < _count; ++i)
             if (_entries[i].first == name) return _entries[i].second;
         return nullptr;
+    }
+    // Get, trying the `index`th entry first: a segment walks its names in the order it put them.
+    AbstractEncodableBitStringDataType* Get(std::string_view name, size_t index) const {
+        if (index < _count && _entries[index].first.data() == name.data() && _entries[index].first.size() == name.size())
+            return _entries[index].second;
+        return Get(name);
     }
     std::vector<Entry> GetAll() const { return {_entries.begin(), _entries.begin() + static_cast<std::ptrdiff_t>(_count)}; }
     void Reset(const EncodableBitStringFields& other) {

@@ -29,15 +29,13 @@ BitString FromText(std::string_view what, std::string_view text) {
 
 constexpr std::string_view kRange = "FixedIntegerRange";
 
-// Decodes the range at bits[pos...], moving pos past it and appending to ids; false when the
-// bits end first or the ids would pass the budget (which is lowered by what was appended).
-bool ReadRange(BitView bits, size_t& pos, size_t& budget, std::vector<int>& ids) {
+// The number of ids of the range at bits[pos...] into `total`; false when the bits end first
+// or the ids would pass the budget.
+bool CountRange(BitView bits, size_t pos, size_t budget, size_t& total) {
     if (!bits.Has(pos, 12)) return false;
     const size_t count = bits.Read(pos, 12);
-    const size_t first = pos + 12;
-    // First pass: the entries fit and their ids stay within the budget; then one allocation.
-    size_t total = 0;
-    size_t at = first;
+    total = 0;
+    size_t at = pos + 12;
     for (size_t i = 0; i < count; ++i) {
         if (!bits.Has(at, 17)) return false;
         const bool isRange = bits.Bit(at);
@@ -48,9 +46,20 @@ bool ReadRange(BitView bits, size_t& pos, size_t& budget, std::vector<int>& ids)
         if (total > budget) return false;
         at += isRange ? 33 : 17;
     }
+    return true;
+}
+
+// Decodes the range at bits[pos...], moving pos past it and appending to ids; false when the
+// bits end first or the ids would pass the budget (which is lowered by what was appended).
+bool ReadRange(BitView bits, size_t& pos, size_t& budget, std::vector<int>& ids) {
+    // First the entries fit and their ids stay within the budget; then one allocation.
+    size_t total = 0;
+    if (!CountRange(bits, pos, budget, total)) return false;
+    const size_t count = bits.Read(pos, 12);
+    const size_t first = pos + 12;
+    size_t at = first;
     size_t out = ids.size();
     ids.resize(out + total);
-    at = first;
     for (size_t i = 0; i < count; ++i) {
         const bool isRange = bits.Bit(at);
         const auto start = bits.Read(at + 1, 16);
@@ -119,20 +128,39 @@ std::vector<bool> FixedBitfieldEncoder::Decode(BitView bits) {
     return flags;
 }
 void FixedBitfieldEncoder::Decode(BitView bits, std::vector<bool>& flags) {
-    flags.resize(bits.Size());
-    for (size_t i = 0; i < bits.Size(); ++i) flags[i] = bits.Bit(i);
+    // All false, then only the set bits, a word at a time.
+    flags.assign(bits.Size(), false);
+    for (size_t i = 0; i < bits.Size(); i += 64) {
+        const unsigned n = static_cast<unsigned>(std::min<size_t>(64, bits.Size() - i));
+        uint64_t word = bits.Read(i, n) << (64 - n);
+        while (word) {
+            const int lead = std::countl_zero(word);
+            flags[i + static_cast<size_t>(lead)] = true;
+            word &= ~(uint64_t{1} << (63 - lead));
+        }
+    }
 }
 std::vector<bool> FixedBitfieldEncoder::Decode(std::string_view bits) {
     return Decode(FromText("FixedBitfield", bits).View());
 }
 
 size_t FixedIntegerRangeEncoder::Length(BitView bits, size_t from) {
+    size_t ids = 0;
+    return Length(bits, from, ids);
+}
+
+size_t FixedIntegerRangeEncoder::Length(BitView bits, size_t from, size_t& ids) {
     if (!bits.Has(from, 12)) TooShort(from, 12, bits.Size());
     const size_t count = bits.Read(from, 12);
+    ids = 0;
     size_t at = from + 12;
     for (size_t i = 0; i < count; ++i) {
-        const size_t entry = bits.Has(at, 1) && bits.Bit(at) ? 33 : 17;
+        const bool isRange = bits.Has(at, 1) && bits.Bit(at);
+        const size_t entry = isRange ? 33 : 17;
         if (!bits.Has(at, entry)) TooShort(at, entry, bits.Size());
+        const auto start = bits.Read(at + 1, 16);
+        const auto end = isRange ? bits.Read(at + 17, 16) : start;
+        if (end >= start) ids += end - start + 1;
         at += entry;
     }
     return at - from;
@@ -148,11 +176,21 @@ std::vector<int> FixedIntegerRangeEncoder::Decode(BitView bits) {
 std::vector<int> FixedIntegerRangeEncoder::Decode(std::string_view bits) { return Decode(FromText(kRange, bits).View()); }
 
 size_t OptimizedFixedRangeEncoder::Length(BitView bits, size_t from) {
+    size_t ids = 0;
+    return Length(bits, from, ids);
+}
+
+size_t OptimizedFixedRangeEncoder::Length(BitView bits, size_t from, size_t& rangeIds) {
+    rangeIds = 0;
     if (!bits.Has(from, 17)) TooShort(from, 17, bits.Size());
-    if (bits.Bit(from + 16)) return 17 + FixedIntegerRangeEncoder::Length(bits, from + 17);
+    if (bits.Bit(from + 16)) return 17 + FixedIntegerRangeEncoder::Length(bits, from + 17, rangeIds);
     const size_t maxId = bits.Read(from, 16);
     if (!bits.Has(from + 17, maxId)) TooShort(from + 17, maxId, bits.Size());
     return 17 + maxId;
+}
+
+void OptimizedFixedRangeEncoder::Check(BitView bits, size_t rangeIds) {
+    if (bits.Size() < 17 || rangeIds > kMaxRangeIds) Undecodable(kRange, bits);
 }
 
 std::vector<int> OptimizedFixedRangeEncoder::Decode(BitView bits) {

@@ -60,6 +60,8 @@ struct FixedIntegerRangeEncoder {
     // The number of bits the range starting at `from` takes; SubstringException when the
     // string ends first.
     static size_t Length(BitView bits, size_t from);
+    // Also the number of ids the entries name, repeats counted.
+    static size_t Length(BitView bits, size_t from, size_t& ids);
     static std::vector<int> Decode(BitView bits);
     static std::vector<int> Decode(std::string_view bits);
 };
@@ -68,6 +70,10 @@ struct FixedIntegerRangeEncoder {
 // (bit i is id i + 1) or, for type 1, a fixed integer range.
 struct OptimizedFixedRangeEncoder {
     static size_t Length(BitView bits, size_t from);
+    // Also the number of ids of a range encoding (0 for a bitfield).
+    static size_t Length(BitView bits, size_t from, size_t& rangeIds);
+    // Throws what Decode would for the bits Length measured, without building the list.
+    static void Check(BitView bits, size_t rangeIds);
     static std::vector<int> Decode(BitView bits);
     static std::vector<int> Decode(std::string_view bits);
 };

@@ -41,16 +41,24 @@ public:
                                       std::string* why = nullptr) noexcept;
 
 private:
+    // In the order they answer for a field.
+    enum Kind : size_t { kCore, kPublisherPurposes, kVendorsAllowed, kVendorsDisclosed, kKinds };
+
     void DecodeSection(std::string_view encodedString) override;
     std::span<IEncodableSegment* const> GetSegments() override;
+    // Builds only the segment that has the field: a purpose read never builds the others.
+    IEncodableSegment* FindSegment(std::string_view fieldName) override;
+    // The segment of that kind, built and handed its part on first use.
+    IEncodableSegment* Segment(Kind kind);
 
-    // In list order: the first segment that has a field answers for it.
     std::optional<TcfEuV2CoreSegment> _core;
     std::optional<TcfEuV2PublisherPurposesSegment> _publisherPurposes;
     std::optional<TcfEuV2VendorsAllowedSegment> _vendorsAllowed;
     std::optional<TcfEuV2VendorsDisclosedSegment> _vendorsDisclosed;
-    std::array<IEncodableSegment*, 4> _segments{};
-    size_t _segmentCount = 0;
+    // Each kind's part of the text (views into the section's own copy); empty when missing.
+    std::array<std::string_view, kKinds> _parts{};
+    std::array<IEncodableSegment*, kKinds> _segments{};
+    bool _split = false;  // false after a text that does not split: no segment answers
 };
 
 }  // namespace Gpp::Encoder

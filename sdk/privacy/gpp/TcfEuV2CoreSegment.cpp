@@ -15,7 +15,7 @@ void TcfEuV2CoreSegment::InitializeFields() {
         &_purposeConsents, &_purposeLegitimateInterests, &_purposeOneTreatment, &_publisherCountryCode,
         &_vendorConsents, &_vendorLegitimateInterests, &_publisherRestrictions};
     static_assert(std::size(fields) == kFieldNames.size());
-    for (size_t i = 0; i < kFieldNames.size(); ++i) _fields.Put(kFieldNames[i], *fields[i]);
+    _fields.PutAll(kFieldNames, fields);
 }
 
 }  // namespace Gpp::Encoder

@@ -9,7 +9,7 @@ void TcfEuV2PublisherPurposesSegment::InitializeFields() {
                                                     &_publisherLegitimateInterests, &_numCustomPurposes,
                                                     &_publisherCustomConsents,      &_publisherCustomLegitimateInterests};
     static_assert(std::size(fields) == kFieldNames.size());
-    for (size_t i = 0; i < kFieldNames.size(); ++i) _fields.Put(kFieldNames[i], *fields[i]);
+    _fields.PutAll(kFieldNames, fields);
 }
 
 }  // namespace Gpp::Encoder
