@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "content/GameSession.h"
+#include "desktop/WindowClicker.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/backends/desktop/DesktopBackend.h"
 #include "platform/backends/desktop/PngFile.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using Engine::Vector2;
+using Clicker = TestSupport::WindowClicker;
 using Platform::RgbaImage;
 using TestSupport::TraceLines;
 
@@ -77,7 +79,8 @@ float ButtonColourShare(const RgbaImage& shot, const ScreenRect& rect, Engine::C
     const Engine::Color shaded{color.r * 0.93f, color.g * 0.93f, color.b * 0.93f, 1};
     int near = 0, all = 0;
     for (float y = c.y - hh; y <= c.y + hh; y += 1)
-        for (float x = c.x - hw; x <= c.x + hw; x += 1, ++all) near += Near(PixelAt(shot, {x, y}), shaded, 0.08f);
+        for (float x = c.x - hw; x <= c.x + hw; x += 1, ++all)
+            near += Near(PixelAt(shot, {x, y}), shaded, 0.08f);
     return all ? static_cast<float>(near) / static_cast<float>(all) : 0.0f;
 }
 
@@ -116,39 +119,6 @@ struct WindowRun {
     }
 };
 
-// A left click pushed as SDL mouse events at a window point, one frame down, the next up.
-struct Clicker {
-    std::optional<Vector2> target;  // engine screen point
-    int stage = 0;
-
-    bool Done() const { return stage > 1; }
-    void Frame() {
-        if (!target || stage > 1) return;
-        SDL_Window* window = SDL_GL_GetCurrentWindow();
-        int ww, wh, pw, ph;
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GL_GetDrawableSize(window, &pw, &ph);
-        int x = 0, y = 0;
-        Platform::DesktopBackend::ToWindowPoint(*target, ww, wh, pw, ph, x, y);
-        SDL_Event e{};
-        if (stage == 0) {
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = SDL_GetWindowID(window);
-            e.motion.x = x, e.motion.y = y;
-            SDL_PushEvent(&e);
-            e = {};
-        }
-        e.type = stage == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = stage == 0 ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x, e.button.y = y;
-        SDL_PushEvent(&e);
-        ++stage;
-    }
-};
-
 // Clicks the centre of the element at `path` once it is active, no earlier than `after` seconds.
 struct ClickOn {
     const char* path;
@@ -157,7 +127,8 @@ struct ClickOn {
 
     void Frame() {
         if (!click.target && Engine::Time::TimeSinceStart() >= after)
-            if (Engine::GameObject* go = Platform::ScriptPlayer::FindByPath(path); go && go->ActiveInHierarchy())
+            if (Engine::GameObject* go = Platform::ScriptPlayer::FindByPath(path);
+                go && go->ActiveInHierarchy())
                 click.target = Platform::ScriptPlayer::ScreenPointOf(*go);
         click.Frame();
     }
@@ -170,7 +141,8 @@ struct GameLayout {
 };
 
 bool Inside(Vector2 p, const ScreenRect& r, float margin) {
-    return p.x >= r.min.x - margin && p.x <= r.max.x + margin && p.y >= r.min.y - margin && p.y <= r.max.y + margin;
+    return p.x >= r.min.x - margin && p.x <= r.max.x + margin && p.y >= r.min.y - margin &&
+           p.y <= r.max.y + margin;
 }
 
 // A point of the start button's rectangle clear of the popup's Continue button: in a landscape
@@ -178,8 +150,8 @@ bool Inside(Vector2 p, const ScreenRect& r, float margin) {
 // the game behind can be reached.
 std::optional<Vector2> OutsideOf(const ScreenRect& start, const ScreenRect& continueRect) {
     const float w = start.max.x - start.min.x, h = start.max.y - start.min.y;
-    for (Vector2 share : {Vector2{0.5f, 0.5f}, Vector2{0.08f, 0.5f}, Vector2{0.92f, 0.5f}, Vector2{0.5f, 0.1f},
-                          Vector2{0.5f, 0.9f}}) {
+    for (Vector2 share : {Vector2{0.5f, 0.5f}, Vector2{0.08f, 0.5f}, Vector2{0.92f, 0.5f},
+                          Vector2{0.5f, 0.1f}, Vector2{0.5f, 0.9f}}) {
         const Vector2 p{start.min.x + w * share.x, start.min.y + h * share.y};
         if (!Inside(p, continueRect, 4)) return p;
     }
@@ -216,7 +188,8 @@ TEST(PrivacyWindow, AFirstLaunchDrawsThePopupAndKeepsTheGameOutOfReach) {
         Engine::Color acceptColor, inkColor;
         run.options.window.afterFrame = [&](int64_t) {
             if (!tapStart.target && Engine::Time::TimeSinceStart() >= 1.0)
-                if (const auto continueRect = RectOf(kContinue)) tapStart.target = OutsideOf(*game.startButton, *continueRect);
+                if (const auto continueRect = RectOf(kContinue))
+                    tapStart.target = OutsideOf(*game.startButton, *continueRect);
             tapStart.Frame();
             // The last call is the screenshot's frame: the run ends after it.
             accept = RectOf(kContinue);
@@ -278,10 +251,13 @@ TEST(PrivacyWindow, ContinueShowsTheConsentFormAndAcceptAllLeadsIntoTheGame) {
         ASSERT_TRUE(run.result.windowed) << run.result.windowError;
         ASSERT_TRUE(run.result.screenshotWritten);
         EXPECT_TRUE(onContinue.click.Done()) << "Continue was clicked";
-        EXPECT_GE(trace.Find({{"kind", "privacy"}, {"event", "accepted"}}), 0) << "the click reached Continue";
+        EXPECT_GE(trace.Find({{"kind", "privacy"}, {"event", "accepted"}}), 0)
+            << "the click reached Continue";
         ASSERT_TRUE(acceptAll) << "the consent form's Accept All is up";
-        EXPECT_GT(ButtonColourShare(run.shot, *acceptAll, green), 0.6f) << "Accept All drawn green at its centre";
-        EXPECT_EQ(trace.Find({{"kind", "panel"}, {"type", "MAIN_MENU_PANEL"}}), -1) << "the game waits for the form";
+        EXPECT_GT(ButtonColourShare(run.shot, *acceptAll, green), 0.6f)
+            << "Accept All drawn green at its centre";
+        EXPECT_EQ(trace.Find({{"kind", "panel"}, {"type", "MAIN_MENU_PANEL"}}), -1)
+            << "the game waits for the form";
     }
     {
         SCOPED_TRACE("Accept All leads into the game");

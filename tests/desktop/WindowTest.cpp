@@ -12,6 +12,7 @@
 
 #include "content/GameSession.h"
 #include "desktop/AllocationCounter.h"
+#include "desktop/WindowClicker.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/backends/desktop/DesktopBackend.h"
 #include "platform/backends/desktop/PngFile.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using Engine::Vector2;
+using Clicker = TestSupport::WindowClicker;
 using Platform::RgbaImage;
 
 constexpr const char* kStartButton =
@@ -243,38 +245,6 @@ TEST(DesktopWindow, LandscapeScreenshotsShowTheMenuTheTradeAndTheLevelCompletePa
         CheckScreenshots(width, height);
     }
 }
-
-// A left click pushed as SDL mouse events at a window point, one frame down, the next up.
-struct Clicker {
-    std::optional<Vector2> target;  // engine screen point
-    int stage = 0;
-
-    void Frame() {
-        if (!target || stage > 1) return;
-        SDL_Window* window = SDL_GL_GetCurrentWindow();
-        int ww, wh, pw, ph;
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GL_GetDrawableSize(window, &pw, &ph);
-        int x = 0, y = 0;
-        Platform::DesktopBackend::ToWindowPoint(*target, ww, wh, pw, ph, x, y);
-        SDL_Event e{};
-        if (stage == 0) {
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = SDL_GetWindowID(window);
-            e.motion.x = x, e.motion.y = y;
-            SDL_PushEvent(&e);
-            e = {};
-        }
-        e.type = stage == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = stage == 0 ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x, e.button.y = y;
-        SDL_PushEvent(&e);
-        ++stage;
-    }
-};
 
 TEST(DesktopWindow, AClickThroughSdlEventsOnTheStartButtonStartsTheLevel) {
     SKIP_WITHOUT_DISPLAY();
