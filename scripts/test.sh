@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
+# No file includes a header from a layer above its own.
+bash scripts/check-layers.sh
+
 # Parallel compile and test jobs: JOBS when set, else one per core.
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build/debug
