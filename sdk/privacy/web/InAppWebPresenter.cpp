@@ -19,17 +19,20 @@ void TraceWeb(const char* event, const std::string& url) {
 }
 }  // namespace
 
+// The presenter may be installed before the SDK has made its screen services: it looks again when
+// a page opens, and warns only if a page opens without them.
 void InAppWebPresenter::Start() {
+    ConnectScreenServices();
+}
+
+bool InAppWebPresenter::ConnectScreenServices() {
+    if (_orientation) return true;
     IServiceLocator& locator = Orvix::ServiceLocator();
     _screen = locator.Resolve<ScreenUtility>();
     _orientation = locator.Resolve<IScreenOrientationService>();
-    if (!_orientation) {
-        Orvix::Logger().LogWarning(
-            "ScreenOrientationService is null! Screen size change will be ignored! Probably called before Orvix "
-            "initialization");
-        return;
-    }
+    if (!_orientation) return false;
     _sizeChanged = _orientation->OnSizeChanged().Subscribe([this](int, int) { ApplyFrame(); });
+    return true;
 }
 
 void InAppWebPresenter::OnDestroy() {
@@ -52,6 +55,11 @@ void InAppWebPresenter::Open(const std::string& url) {
         TraceWeb("refused", url);
         _url.clear();
         return;
+    }
+    if (!ConnectScreenServices()) {
+        Orvix::Logger().LogWarning(
+            "ScreenOrientationService is null! Screen size change will be ignored! Probably called before Orvix "
+            "initialization");
     }
     auto* view = GetGameObject()->AddComponent<Platform::SimWebView>();
     _webView = view;

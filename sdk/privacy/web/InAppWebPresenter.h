@@ -44,6 +44,8 @@ protected:
 
 private:
     void Open(const std::string& url);
+    // Finds the screen services once the SDK has made them; true when the size events are followed.
+    bool ConnectScreenServices();
     void ApplyFrame();
     bool OnShouldClose();
     void OnPageLoadError(int status, const std::string& message);
