@@ -13,6 +13,7 @@
 
 #include "content/GameSession.h"
 #include "desktop/WindowClicker.h"
+#include "desktop/WindowRun.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/backends/desktop/DesktopBackend.h"
 #include "platform/backends/desktop/PngFile.h"
@@ -32,6 +33,14 @@ using Engine::Vector2;
 using Clicker = TestSupport::WindowClicker;
 using Platform::RgbaImage;
 using TestSupport::TraceLines;
+using TestSupport::Near;
+using TestSupport::PixelAt;
+using TestSupport::Rgb;
+
+struct WindowRun : TestSupport::WindowRun {
+    WindowRun(int width, int height, std::vector<std::string> knobs)
+        : TestSupport::WindowRun(width, height, std::move(knobs), 60 * 10) {}
+};
 
 constexpr const char* kStartButton =
     "Boot/GameRoot/UI Canvas/UIController/UIRoot/MAIN_MENU_PANEL/Root/StartButton";
@@ -39,23 +48,6 @@ constexpr const char* kPopup = "PrivacyPolicy/SafeArea/Window/Popup";
 constexpr const char* kContinue = "PrivacyPolicy/SafeArea/Window/Popup/AcceptButton";
 constexpr const char* kHeader = "PrivacyPolicy/SafeArea/Window/Popup/Header";
 constexpr const char* kAcceptAll = "ConsentForm/Card/AcceptAll";
-
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb PixelAt(const RgbaImage& image, Vector2 screen) {
-    // Screen points count from the bottom left; image rows from the top.
-    const int x = std::clamp(static_cast<int>(screen.x), 0, image.width - 1);
-    const int y = std::clamp(image.height - 1 - static_cast<int>(screen.y), 0, image.height - 1);
-    const uint8_t* p = image.At(x, y);
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-}
-
-bool Near(Rgb a, Engine::Color b, float tolerance) {
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
-           std::fabs(a.b - b.b) <= tolerance;
-}
 
 // An element's rectangle in screen points, as the interface tree lays it out this frame.
 struct ScreenRect {
@@ -83,41 +75,6 @@ float ButtonColourShare(const RgbaImage& shot, const ScreenRect& rect, Engine::C
             near += Near(PixelAt(shot, {x, y}), shaded, 0.08f);
     return all ? static_cast<float>(near) / static_cast<float>(all) : 0.0f;
 }
-
-#define SKIP_WITHOUT_DISPLAY() \
-    if (!Content::WindowAvailable()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)"
-
-// One windowed run on a fresh data folder, seed 3, simulated frame steps; a first launch unless
-// the popup is pre-accepted.
-struct WindowRun {
-    TestSupport::TempDir dir;
-    Content::SessionOptions options;
-    Content::SessionResult result;
-    RgbaImage shot;
-
-    WindowRun(int width, int height, std::vector<std::string> knobs) {
-        options.dataDir = dir.Path() / "data";
-        options.knobs = std::move(knobs);
-        options.seed = 3;
-        options.backend = Content::SessionBackend::Window;
-        options.window.width = width;
-        options.window.height = height;
-        options.window.simulatedTime = true;
-        options.window.sound = false;
-        options.maxFrames = 60 * 10;
-    }
-    void Screenshot(double at) {
-        options.window.screenshot = dir.Path() / "shot.png";
-        options.window.screenshotAt = at;
-    }
-    void Run() {
-        result = Content::RunSession(std::move(options));
-        if (result.screenshotWritten) {
-            std::string why;
-            EXPECT_TRUE(Platform::PngFile::Read(dir.Path() / "shot.png", shot, &why)) << why;
-        }
-    }
-};
 
 // Clicks the centre of the element at `path` once it is active, no earlier than `after` seconds.
 struct ClickOn {

@@ -13,6 +13,7 @@
 #include "content/GameSession.h"
 #include "desktop/AllocationCounter.h"
 #include "desktop/WindowClicker.h"
+#include "desktop/WindowRun.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/backends/desktop/DesktopBackend.h"
 #include "platform/backends/desktop/PngFile.h"
@@ -40,58 +41,15 @@ constexpr const char* kStrip =
 // A phone-shaped window that fits the virtual display of scripts/test.sh (1280x720).
 constexpr int kWidth = 405, kHeight = 720;
 
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb PixelAt(const RgbaImage& image, Vector2 screen) {
-    // Screen points count from the bottom left; image rows from the top.
-    const int x = std::clamp(static_cast<int>(screen.x), 0, image.width - 1);
-    const int y = std::clamp(image.height - 1 - static_cast<int>(screen.y), 0, image.height - 1);
-    const uint8_t* p = image.At(x, y);
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-}
-
-bool Near(Rgb a, Engine::Color b, float tolerance) {
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
-           std::fabs(a.b - b.b) <= tolerance;
-}
-
 using TestSupport::TraceLines;
+using TestSupport::Near;
+using TestSupport::PixelAt;
+using TestSupport::Rgb;
 
-// One windowed run of the game on a fresh save, seed 3, simulated frame steps.
-struct WindowRun {
-    TestSupport::TempDir dir;
-    Content::SessionOptions options;
-    Content::SessionResult result;
-    RgbaImage shot;
-
-    WindowRun() {
-        options.dataDir = dir.Path() / "data";
-        options.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
-        options.seed = 3;
-        options.backend = Content::SessionBackend::Window;
-        options.window.width = kWidth;
-        options.window.height = kHeight;
-        options.window.simulatedTime = true;
-        options.window.sound = false;
-        options.maxFrames = 60 * 30;
-    }
-    void Screenshot(double at) {
-        options.window.screenshot = dir.Path() / "shot.png";
-        options.window.screenshotAt = at;
-    }
-    void Run() {
-        result = Content::RunSession(std::move(options));
-        if (result.screenshotWritten) {
-            std::string why;
-            EXPECT_TRUE(Platform::PngFile::Read(dir.Path() / "shot.png", shot, &why)) << why;
-        }
-    }
+// A phone-shaped run past the first launch's privacy popup.
+struct WindowRun : TestSupport::WindowRun {
+    WindowRun() : TestSupport::WindowRun(kWidth, kHeight, {"privacy.pre_accepted=true"}, 60 * 30) {}
 };
-
-#define SKIP_WITHOUT_DISPLAY() \
-    if (!Content::WindowAvailable()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)"
 
 // What a screenshot case measures in the frame it is taken, through the engine's own geometry.
 struct Probe {
