@@ -103,7 +103,13 @@ struct PhysicsWorld::RayQuery final : btBroadphaseRayCallback {
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : _owner(world) {
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools sized for a table of toys: Bullet's defaults (4,096 of each, 880-byte manifolds and
+    // 192-byte algorithm slots) take 4.4 MB at start-up and touch every page of it; these take
+    // 0.6 MB. When a pool runs out, Bullet takes the rest from the heap.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _filter = std::make_unique<Filter>();
     _dispatcher = std::make_unique<Dispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
