@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -70,16 +72,27 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
         session.maxFrames = 60 * 60 * 30;
         session.autoplay = true;
         session.autoplayLevels = 20;
+        // TB_BENCH_TAIL_DUMP=FILE writes each trade frame: its CPU and wall microseconds, the
+        // fixed steps it ran and its frame number.
+        std::FILE* dump = std::getenv("TB_BENCH_TAIL_DUMP") ? std::fopen(std::getenv("TB_BENCH_TAIL_DUMP"), "w") : nullptr;
+        int64_t lastSteps = Engine::Time::FixedStepCount();
         session.onFrame = [&] {
             const double c = Micros(CLOCK_THREAD_CPUTIME_ID), w = Micros(CLOCK_MONOTONIC);
+            const int64_t steps = Engine::Time::FixedStepCount();
             if (TradeOnScreen()) {
                 cpu.push_back(c - lastCpu);
                 wall.push_back(w - lastWall);
+                if (dump)
+                    std::fprintf(dump, "%.1f %.1f %lld %lld\n", c - lastCpu, w - lastWall,
+                                 static_cast<long long>(steps - lastSteps),
+                                 static_cast<long long>(Engine::Time::FrameCount()));
             }
+            lastSteps = steps;
             lastCpu = Micros(CLOCK_THREAD_CPUTIME_ID);
             lastWall = Micros(CLOCK_MONOTONIC);
         };
         Content::RunSession(std::move(session));
+        if (dump) std::fclose(dump);
         std::filesystem::remove_all(data);
     }
     Engine::Debug::SetQuiet(false);
