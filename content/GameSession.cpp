@@ -54,7 +54,8 @@ SessionResult RunSession(SessionOptions options) {
         Engine::Debug::LogWarning("saves are off: " + probe.why +
                                   "; the game plays, but this run's progress will not be kept");
     }
-    Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(options.dataDir));
+    Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(
+        options.dataDir, Engine::FilePrefsStore::SaveMode::Background));
     const std::filesystem::path content =
         options.contentDir.empty() ? ContentDirectory() : options.contentDir;
     Game::ContentAssets::SetRootDirectory((content / "assets").string());
@@ -115,7 +116,7 @@ SessionResult RunSession(SessionOptions options) {
         result.frames = backend.Run(world, options.maxFrames, done);
     }
     if (Autoplayer* a = autoplayer.Get()) result.autoplaySummary = Autoplayer::FormatSummary(a->GetSummary());
-    result.saved = Engine::PlayerPrefs::Save();
+    result.saved = Engine::PlayerPrefs::Flush();
     result.gameSeconds = Engine::Time::TimeSinceStart();
     result.objects = world.Objects().size();
     return result;

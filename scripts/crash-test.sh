@@ -2,8 +2,12 @@
 # Kills the game with SIGKILL at random moments of an autoplay session, TRIALS times, relaunching
 # each time on the same data folder, and checks that nothing the player owned was lost:
 #   - every launch starts from the state of a completed save: its coins, level and toys (owned
-#     plus those on the table of an unfinished trade) are those of the last or the one-before-last
-#     "profile" line the killed run traced (each save is traced just before it is written);
+#     plus those on the table of an unfinished trade) are those of a "profile" line the killed run
+#     traced no earlier than its last save known to be on disk. Saves are written by a background
+#     writer: each profile line is followed by a "prefs" line with op "save" and a sequence number,
+#     and the writer traces op "written" with that number once the file is renamed into place, so
+#     what a kill may lose is the saves handed over after the last "written" line (or, with none
+#     traced, since the launch);
 #   - within a run the player's toy count changes only with a closed deal or a purchase (coins
 #     spent): a toy taken to the table is still counted, so a kill mid-trade cannot lose it;
 #   - nothing was moved aside as unreadable (no prefs.json.corrupt-* file, no
@@ -28,6 +32,28 @@ fail() {
 # The state part of each "profile" trace line: "coins":..,"level":..,"toys":{...}
 states() {
   [[ -f "$1" ]] && sed -n 's/^.*"kind":"profile","event":"[a-z]*",\("coins".*\)}$/\1/p' "$1" || true
+}
+
+# The states a launch after this killed run may load, one a line: the state of the last save
+# traced as written and of every save handed over after it (a write may land after its line
+# was cut off); with no write traced, also the state the run loaded ($2).
+accepted_states() {
+  awk -v first="$2" '
+    function seq(line) { sub(/.*"seq":/, "", line); sub(/[,}].*/, "", line); return line + 0 }
+    BEGIN { cur = first }
+    /"kind":"profile","event":"[a-z]*","coins"/ { i = index($0, "\"coins\""); cur = substr($0, i, length($0) - i) }
+    /"kind":"prefs","op":"save"/ { n = seq($0); state[n] = cur; if (n > last) last = n }
+    /"kind":"prefs","op":"written"/ { w = seq($0) }
+    END {
+      if (!w) print first
+      for (n = (w ? w : 1); n <= last; n++) if (n in state) print state[n]
+    }' "$1"
+}
+
+accepts() {
+  local want=$1 s
+  for s in "${accepted[@]}"; do [[ "$s" == "$want" ]] && return 0; done
+  return 1
 }
 
 # Fails when a profile line changes the toy count with neither a deal closed nor coins spent
@@ -60,8 +86,7 @@ check_folder() {
   fail "the first launch did not end cleanly"
 mapfile -t lines < <(states "$data/run.jsonl")
 ((${#lines[@]} > 0)) || fail "the first launch traced no profile"
-last=${lines[-1]}
-before_last=$last
+accepted=("${lines[-1]}")
 check_folder "first launch"
 
 checked=0
@@ -82,8 +107,8 @@ for ((i = 1; i <= trials; i++)); do
   mapfile -t lines < <(states "$trace")
   if ((${#lines[@]} == 0)); then continue; fi  # killed before the profile loaded: nothing changed
   first=${lines[0]}
-  if [[ "$first" != "$last" && "$first" != "$before_last" ]]; then
-    fail "trial $i loaded {$first}; the last saves were {$last} and {$before_last}"
+  if ! accepts "$first"; then
+    fail "trial $i loaded {$first}; the saves that may have been on disk were: $(printf '{%s} ' "${accepted[@]}")"
   fi
   checked=$((checked + 1))
   # Killed between a toy counted on the player's side and the end of that level.
@@ -91,9 +116,7 @@ for ((i = 1; i <= trials; i++)); do
            END { exit !m }' "$trace"; then
     mid_trade=$((mid_trade + 1))
   fi
-  last=${lines[-1]}
-  before_last=$last
-  ((${#lines[@]} >= 2)) && before_last=${lines[-2]}
+  mapfile -t accepted < <(accepted_states "$trace" "$first")
 done
 
 # A last launch that ends cleanly must load what the last kill left.
@@ -101,8 +124,8 @@ done
   fail "the last launch did not end cleanly"
 mapfile -t lines < <(states "$data/run.jsonl")
 ((${#lines[@]} > 0)) || fail "the last launch traced no profile"
-[[ "${lines[0]}" == "$last" || "${lines[0]}" == "$before_last" ]] ||
-  fail "the last launch loaded {${lines[0]}}; the last saves were {$last} and {$before_last}"
+accepts "${lines[0]}" ||
+  fail "the last launch loaded {${lines[0]}}; the saves that may have been on disk were: $(printf '{%s} ' "${accepted[@]}")"
 check_folder "last launch"
 ((checked > 0)) || fail "no trial got as far as loading the profile"
 echo "crash-test: passed: $checked of $trials killed runs had loaded the profile ($mid_trade killed mid-trade); last state {${lines[0]}}"

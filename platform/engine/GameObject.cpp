@@ -13,6 +13,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
+    ComponentsChanged();
     if (!_transform) {
         _transform = static_cast<Transform*>(&c);
         return;  // the transform has no lifecycle of its own worth deferring

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,11 +48,23 @@ public:
         return raw;
     }
 
+    // The first live component of type T. The last few answers are remembered per type (an
+    // object's components change rarely, and hot paths ask the same questions every frame);
+    // adding or destroying a component forgets them.
     template <class T>
     T* GetComponent() const {
+        const void* key = &kLookupKey<T>;
+        for (const Lookup& e : _lookups)
+            if (e.type == key) return static_cast<T*>(e.found);
+        T* found = nullptr;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) {
+                found = t;
+                break;
+            }
+        _lookups[_nextLookup] = {key, found};
+        _nextLookup = static_cast<uint8_t>((_nextLookup + 1) % kLookups);
+        return found;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
@@ -106,6 +120,19 @@ private:
     GameObject(World& world, std::string name);
     void Attach(std::unique_ptr<Component> component);
     void RefreshHierarchy();
+    // Forgets the remembered GetComponent answers (a component was added or is going).
+    void ComponentsChanged() const {
+        _lookups = {};
+        _nextLookup = 0;
+    }
+
+    template <class T>
+    static constexpr char kLookupKey = 0;  // one address per type
+    struct Lookup {
+        const void* type = nullptr;
+        void* found = nullptr;  // a T* for the type, or null
+    };
+    static constexpr int kLookups = 4;
 
     World* _world;
     std::string _name;
@@ -117,6 +144,8 @@ private:
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
     int32_t _worldIndex = -1;
+    mutable std::array<Lookup, kLookups> _lookups{};
+    mutable uint8_t _nextLookup = 0;
 };
 
 template <class T>

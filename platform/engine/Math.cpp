@@ -16,17 +16,6 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-Quaternion Quaternion::Normalized() const {
-    float m = std::sqrt(Dot(*this, *this));
-    if (m < 1e-9f) return Identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    Vector3 u{x, y, z};
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * w + Vector3::Cross(u, t);
-}
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.Normalized();
@@ -99,30 +88,6 @@ Vector3 Quaternion::EulerAngles() const {
     return {wrap(ex), wrap(ey), wrap(ez)};
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
-    Matrix4x4 r;
-    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    r.m[0][0] = (1 - 2 * (yy + zz)) * s.x;
-    r.m[0][1] = (2 * (xy + wz)) * s.x;
-    r.m[0][2] = (2 * (xz - wy)) * s.x;
-    r.m[0][3] = 0;
-    r.m[1][0] = (2 * (xy - wz)) * s.y;
-    r.m[1][1] = (1 - 2 * (xx + zz)) * s.y;
-    r.m[1][2] = (2 * (yz + wx)) * s.y;
-    r.m[1][3] = 0;
-    r.m[2][0] = (2 * (xz + wy)) * s.z;
-    r.m[2][1] = (2 * (yz - wx)) * s.z;
-    r.m[2][2] = (1 - 2 * (xx + yy)) * s.z;
-    r.m[2][3] = 0;
-    r.m[3][0] = t.x;
-    r.m[3][1] = t.y;
-    r.m[3][2] = t.z;
-    r.m[3][3] = 1;
-    return r;
-}
-
 Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float n, float f) {
     Matrix4x4 r;
     float cot = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
@@ -146,40 +111,8 @@ Matrix4x4 Matrix4x4::Ortho(float l, float rt, float b, float t, float n, float f
     return r;
 }
 
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
-    Matrix4x4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k][row] * o.m[c][k];
-            r.m[c][row] = s;
-        }
-    return r;
-}
 
-Vector4 Matrix4x4::operator*(Vector4 v) const {
-    return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z + m[3][0] * v.w,
-            m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z + m[3][1] * v.w,
-            m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z + m[3][2] * v.w,
-            m[0][3] * v.x + m[1][3] * v.y + m[2][3] * v.z + m[3][3] * v.w};
-}
 
-Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
-    Vector4 r = *this * Vector4{p.x, p.y, p.z, 1};
-    float w = std::fabs(r.w) > 1e-12f ? r.w : 1e-12f;
-    return {r.x / w, r.y / w, r.z / w};
-}
-
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    return {m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
-            m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
-            m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
-}
-
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
-            m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
-}
 
 Matrix4x4 Matrix4x4::Inverse() const {
     // Gauss-Jordan elimination with partial pivoting on a row-major copy.

@@ -6,34 +6,48 @@
 
 namespace Engine {
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 m = LocalMatrix();
-    for (const Transform* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
-    return m;
+namespace {
+// Stamps of recomputed world poses; only the main thread moves transforms.
+uint64_t g_worldStamps = 0;
+// Versions of local writes, shared by all transforms so a sum over a chain of parents changes
+// whenever any member of the chain was written.
+uint64_t g_localVersions = 0;
+}  // namespace
+
+void Transform::Changed() {
+    _localVersion = ++g_localVersions;
+    MarkWorldStale();
 }
 
-Vector3 Transform::Position() const {
-    return _parent ? _parent->LocalToWorldMatrix().MultiplyPoint3x4(_localPosition) : _localPosition;
+void Transform::MarkWorldStale() {
+    // A stale transform has only stale descendants (a clean one was computed from a clean
+    // parent, and every later write reached it), so the walk stops there.
+    if (_worldStale) return;
+    _worldStale = true;
+    for (Transform* c : _children) c->MarkWorldStale();
+}
+
+void Transform::Recompute() const {
+    if (_parent) {
+        const WorldCache& p = _parent->World();
+        _world.matrix = p.matrix * LocalMatrix();
+        _world.rotation = p.rotation * _localRotation;
+        _world.scale = Vector3::Scale(_localScale, p.scale);
+    } else {
+        _world.matrix = LocalMatrix();
+        _world.rotation = _localRotation;
+        _world.scale = _localScale;
+    }
+    _world.stamp = ++g_worldStamps;
+    _worldStale = false;
 }
 
 void Transform::SetPosition(Vector3 p) {
-    _localPosition = _parent ? _parent->WorldToLocalMatrix().MultiplyPoint3x4(p) : p;
-}
-
-Quaternion Transform::Rotation() const {
-    Quaternion q = _localRotation;
-    for (const Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
-    return q;
+    SetLocalPosition(_parent ? _parent->WorldToLocalMatrix().MultiplyPoint3x4(p) : p);
 }
 
 void Transform::SetRotation(Quaternion q) {
-    _localRotation = (_parent ? _parent->Rotation().Inverse() * q : q).Normalized();
-}
-
-Vector3 Transform::LossyScale() const {
-    Vector3 s = _localScale;
-    for (const Transform* p = _parent; p; p = p->_parent) s = Vector3::Scale(s, p->_localScale);
-    return s;
+    AssignLocalRotation((_parent ? _parent->Rotation().Inverse() * q : q).Normalized());
 }
 
 void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
@@ -48,12 +62,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     _parent = parent;
     if (parent) parent->_children.push_back(this);
+    Changed();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        _localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+        SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     }
     GetGameObject()->RefreshHierarchy();
 }
@@ -83,6 +98,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    _parent->_localVersion = ++g_localVersions;
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {

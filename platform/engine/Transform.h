@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,28 +10,42 @@
 namespace Engine {
 
 // Position, rotation and scale relative to the parent, and the ordered list of children.
-// World values are computed on demand from the chain of parents.
+//
+// World values are cached: a write marks the transform and its descendants stale, and a read
+// recomputes a stale transform from its parent's cached values (so a clean chain costs no walk).
+// Two counters tell readers what changed without comparing poses:
+//   - LocalVersion() grows with every write of this transform's own values or parent;
+//   - WorldStamp() changes whenever the world pose was recomputed after this transform or an
+//     ancestor changed (reading it brings the cache up to date).
 class Transform : public Component {
 public:
     Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 p) { _localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        if (p == _localPosition) return;
+        _localPosition = p;
+        Changed();
+    }
     Quaternion LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quaternion q) { _localRotation = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) { AssignLocalRotation(q.Normalized()); }
     Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vector3 s) { _localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        if (s == _localScale) return;
+        _localScale = s;
+        Changed();
+    }
     Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { _localRotation = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { AssignLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 Position() const;
+    Vector3 Position() const { return World().matrix.GetPosition(); }
     void SetPosition(Vector3 p);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const { return World().rotation; }
     void SetRotation(Quaternion q);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const { return World().scale; }
 
     Matrix4x4 LocalMatrix() const { return Matrix4x4::TRS(_localPosition, _localRotation, _localScale); }
-    Matrix4x4 LocalToWorldMatrix() const;
+    const Matrix4x4& LocalToWorldMatrix() const { return World().matrix; }
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint3x4(p); }
@@ -62,11 +77,40 @@ public:
     // without a dynamic cast on its hot paths (layout, hit tests).
     bool IsRectTransform() const { return _isRectTransform; }
 
+    // Grows with every write of this transform's local values, its parent or its children's
+    // order (never with an ancestor's move).
+    uint64_t LocalVersion() const { return _localVersion; }
+    // A value that changes whenever this transform's world pose may have changed (its own or
+    // an ancestor's write); equal stamps mean the same world pose.
+    uint64_t WorldStamp() const { return World().stamp; }
+
 protected:
     void MarkAsRectTransform() { _isRectTransform = true; }
+    // Called after any write of the local values: bumps the version, marks the world cache of
+    // this transform and its descendants stale.
+    void Changed();
 
 private:
+    struct WorldCache {
+        Matrix4x4 matrix;
+        Quaternion rotation;
+        Vector3 scale{1, 1, 1};
+        uint64_t stamp = 0;
+    };
+    const WorldCache& World() const {
+        if (_worldStale) Recompute();
+        return _world;
+    }
+    void Recompute() const;
+    void MarkWorldStale();
+    void AssignLocalRotation(Quaternion q) {
+        if (q == _localRotation) return;
+        _localRotation = q;
+        Changed();
+    }
+
     bool _isRectTransform = false;
+    mutable bool _worldStale = true;
     friend class World;
     friend class GameObject;
     void DetachFromParent();
@@ -76,6 +120,8 @@ private:
     Vector3 _localScale{1, 1, 1};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    uint64_t _localVersion = 0;
+    mutable WorldCache _world;
 };
 
 }  // namespace Engine

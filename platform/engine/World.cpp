@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 namespace Engine {
 
@@ -84,6 +85,7 @@ void World::Destroy(Object* object) {
         return;
     } else {
         object->_destroying = true;
+        if (auto* c = dynamic_cast<Component*>(object); c && c->_gameObject) c->_gameObject->ComponentsChanged();
     }
     _destroyQueue.emplace_back(object);
 }
@@ -110,12 +112,14 @@ void World::DestroyImmediate(Object* object) {
 
 void World::DestroyComponentNow(Component& c) {
     c._destroying = true;
+    if (c._gameObject) c._gameObject->ComponentsChanged();
     c.RefreshActivation();  // OnDisable when it was live
     if (c._awoken) c.OnDestroy();
     GameObject* go = c._gameObject;
     auto& comps = go->_components;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);
+    go->ComponentsChanged();
 }
 
 void World::DestroyNow(GameObject& root) {
@@ -126,6 +130,7 @@ void World::DestroyNow(GameObject& root) {
     for (GameObject* g : subtree) {
         g->_destroying = true;
         for (auto& c : g->_components) c->_destroying = true;
+        g->ComponentsChanged();
     }
     for (GameObject* g : subtree)
         for (size_t i = 0; i < g->_components.size(); ++i) g->_components[i]->RefreshActivation();
@@ -408,18 +413,23 @@ void World::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
         if (Component* c = ref.Get(); c && c->_live) fn(*c);
 }
 
+// Losing the focus, pausing and quitting may be the last the app hears before it is killed:
+// after the components had their say (and saved), the preferences are written out and waited for.
 void World::SendApplicationFocus(bool hasFocus) {
     ForEachLiveComponent([&](Component& c) { c.OnApplicationFocus(hasFocus); });
+    if (!hasFocus) PlayerPrefs::Flush();
 }
 
 void World::SendApplicationPause(bool paused) {
     ForEachLiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
+    if (paused) PlayerPrefs::Flush();
 }
 
 void World::SendApplicationQuit() {
     if (_quitSent) return;
     _quitSent = true;
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+    PlayerPrefs::Flush();
 }
 
 // ---------------------------------------------------------------- routines

@@ -28,8 +28,8 @@ inline Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-// World placement of a point given in t's local space, plus t's world rotation and lossy
-// scale, in one walk up the parents (the same arithmetic as Transform's matrices).
+// World placement of a point given in t's local space, plus t's world origin, rotation and
+// lossy scale, from the transform's cached world pose.
 struct WorldPlacement {
     Vector3 point;
     Vector3 origin;
@@ -37,17 +37,8 @@ struct WorldPlacement {
     Vector3 scale{1, 1, 1};
 };
 inline WorldPlacement Place(const Transform& t, Vector3 localPoint) {
-    WorldPlacement w{localPoint, Vector3::Zero(), Quaternion::Identity(), Vector3::One()};
-    for (const Transform* n = &t; n; n = n->Parent()) {
-        Quaternion r = n->LocalRotation();
-        Vector3 s = n->LocalScale();
-        Vector3 p = n->LocalPosition();
-        w.point = r * Vector3::Scale(s, w.point) + p;
-        w.origin = r * Vector3::Scale(s, w.origin) + p;
-        w.rotation = r * w.rotation;
-        w.scale = Vector3::Scale(s, w.scale);
-    }
-    return w;
+    const Matrix4x4& m = t.LocalToWorldMatrix();
+    return {m.MultiplyPoint3x4(localPoint), m.GetPosition(), t.Rotation(), t.LossyScale()};
 }
 
 // Object kinds stored in btCollisionObject::getUserIndex().

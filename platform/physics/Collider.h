@@ -35,7 +35,10 @@ public:
     void SetIsTrigger(bool value);
     // The shape's centre in the object's local space.
     Vector3 Center() const { return _center; }
-    void SetCenter(Vector3 c) { _center = c; }
+    void SetCenter(Vector3 c) {
+        _center = c;
+        _syncedStamp = 0;  // the next sync places the shape again
+    }
 
     // The world-space box around the collider, from its current transform (also while the
     // collider is disabled).
@@ -86,6 +89,7 @@ private:
     int _registryIndex = -1;
     int _lastLayer = -1;
     ColliderPose _pose;  // world pose at the last sync
+    uint64_t _syncedStamp = 0;  // the transform's world stamp _pose was computed from
     Vector3 _appliedScale{0, 0, 0};
     Vector3 _childOrigin{};  // pose relative to the attached body at the last sync
     Quaternion _childRotation{};

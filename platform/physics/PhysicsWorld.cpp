@@ -103,7 +103,13 @@ struct PhysicsWorld::RayQuery final : btBroadphaseRayCallback {
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : _owner(world) {
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools sized for a table of toys: Bullet's defaults (4,096 of each, 880-byte manifolds and
+    // 192-byte algorithm slots) take 4.4 MB at start-up and touch every page of it; these take
+    // 0.6 MB. When a pool runs out, Bullet takes the rest from the heap.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _filter = std::make_unique<Filter>();
     _dispatcher = std::make_unique<Dispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
@@ -181,6 +187,7 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     }
     WorldPlacement w = Place(*c.GetTransform(), c.ShapeOffset());
     c._pose = {w.point, w.rotation, w.scale};
+    c._syncedStamp = 0;  // placed again by the next sync, relative to its body
     Vector3 absScale = Abs(w.scale);
     if (absScale != c._appliedScale) {
         c.ApplyScale(*c._shape, absScale);
@@ -298,6 +305,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     for (Collider* c : rb._children) c->_childIndex = -1;
     rb._children.clear();
 
+    rb._syncedStamp = rb.GetTransform()->WorldStamp();
     WorldPlacement bodyPose = Place(*rb.GetTransform(), Vector3::Zero());
     rb._syncedPosition = bodyPose.origin;
     rb._syncedRotation = bodyPose.rotation;
@@ -310,6 +318,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
                 "' is left out of its non-kinematic Rigidbody: make it convex or the body kinematic");
             continue;
         }
+        c->_syncedStamp = c->GetTransform()->WorldStamp();
         WorldPlacement w = Place(*c->GetTransform(), c->ShapeOffset());
         c->_pose = {w.point, w.rotation, w.scale};
         Vector3 absScale = Abs(w.scale);
@@ -348,6 +357,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb._inWorld = true;
     rb._compoundDirty = false;
     rb._aabbDirty = false;
+    rb._childAabbDirty = false;
     rb._lastLayer = rb.GetGameObject()->Layer();
     rb._dampingDt = -1;
 }
@@ -459,6 +469,16 @@ void PhysicsWorld::CleanPairs(btCollisionObject* obj) {
 void PhysicsWorld::SyncBody(Rigidbody& rb) {
     if (rb._compoundDirty) RebuildBody(rb);
     btRigidBody* body = rb._body.get();
+    // Only a transform written since the last sync or write-back can have moved.
+    const uint64_t stamp = rb.GetTransform()->WorldStamp();
+    if (stamp == rb._syncedStamp) {
+        if (int layer = rb.GetGameObject()->Layer(); layer != rb._lastLayer) {
+            rb._lastLayer = layer;
+            CleanPairs(body);
+        }
+        return;
+    }
+    rb._syncedStamp = stamp;
     WorldPlacement w = Place(*rb.GetTransform(), Vector3::Zero());
     if (w.origin != rb._syncedPosition || w.rotation != rb._syncedRotation) {
         btTransform t = ToBt(w.origin, w.rotation);
@@ -491,6 +511,19 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             Attach(c, want);
         }
     }
+    Rigidbody* body = c._attached.Get();
+    const uint64_t stamp = c.GetTransform()->WorldStamp();
+    if (stamp == c._syncedStamp && !(body && body->_compoundDirty)) {
+        // Not moved since its last placement: only its layer may have changed.
+        if (c._object) {
+            if (int layer = c.GetGameObject()->Layer(); layer != c._lastLayer) {
+                c._lastLayer = layer;
+                CleanPairs(c._object.get());
+            }
+        }
+        return;
+    }
+    c._syncedStamp = stamp;
     WorldPlacement w = Place(*c.GetTransform(), c.ShapeOffset());
     ColliderPose pose{w.point, w.rotation, w.scale};
     Vector3 absScale = Abs(w.scale);
@@ -516,8 +549,9 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         if (scaleChanged || origin != c._childOrigin || rotation != c._childRotation) {
             c._childOrigin = origin;
             c._childRotation = rotation;
-            rb->_compound->updateChildTransform(c._childIndex, ToBt(origin, rotation), true);
-            if (scaleChanged) rb->_compound->recalculateLocalAabb();
+            // The compound's box is recalculated once per body after all its children moved.
+            rb->_compound->updateChildTransform(c._childIndex, ToBt(origin, rotation), false);
+            rb->_childAabbDirty = true;
             rb->_aabbDirty = true;
         }
     }
@@ -530,6 +564,10 @@ void PhysicsWorld::SyncTransforms() {
     for (Collider* c : _colliders) SyncCollider(*c);
     for (Rigidbody* rb : _bodies) {
         if (rb->_compoundDirty) RebuildBody(*rb);  // colliders that changed body this pass
+        if (rb->_childAabbDirty) {
+            rb->_compound->recalculateLocalAabb();
+            rb->_childAabbDirty = false;
+        }
         if (rb->_aabbDirty) {
             _world->updateSingleAabb(rb->_body.get());
             rb->_aabbDirty = false;
@@ -557,6 +595,7 @@ void PhysicsWorld::WriteBack() {
             rb->_syncedPosition = tr->LocalPosition();
             rb->_syncedRotation = tr->LocalRotation();
         }
+        rb->_syncedStamp = tr->WorldStamp();
     }
 }
 

@@ -138,6 +138,7 @@ private:
     std::vector<FixedJoint*> _joints;
 
     static constexpr size_t kReservedPairs = 1024;
+    static constexpr int kManifoldPool = 512, kAlgorithmPool = 1024;
     std::vector<Pair> _triggerPairs, _contactPairs;  // sorted, as of the last step
     std::vector<Pair> _newTriggerPairs, _newContactPairs;
     std::vector<Event> _events;

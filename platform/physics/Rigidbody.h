@@ -126,6 +126,8 @@ private:
     bool _inWorld = false;
     bool _compoundDirty = false;
     bool _aabbDirty = false;
+    bool _childAabbDirty = false;  // a compound child moved: one local box recalculation due
+    uint64_t _syncedStamp = 0;     // the transform's world stamp at the last sync or write-back
     Vector3 _syncedPosition{};  // transform pose last read or written by the physics world
     Quaternion _syncedRotation{};
     Vector3 _preStepVelocity{};

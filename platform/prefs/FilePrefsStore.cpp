@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Trace.h"
 #include "platform/json/JsonUtility.h"
 
 namespace Engine {
@@ -166,13 +167,22 @@ void WarnSkipped(const FileContents& r, const fs::path& file) {
 
 }  // namespace
 
-FilePrefsStore::FilePrefsStore(fs::path directory)
-    : _directory(std::move(directory)), _file(_directory / kFileName) {
+FilePrefsStore::FilePrefsStore(fs::path directory, SaveMode mode)
+    : _directory(std::move(directory)), _file(_directory / kFileName), _mode(mode) {
     Load();
+    if (_mode == SaveMode::Background && !_saveBlocked) _writer = std::thread([this] { WriterLoop(); });
 }
 
 FilePrefsStore::~FilePrefsStore() {
-    Save();
+    Flush();
+    if (_writer.joinable()) {
+        {
+            std::lock_guard lock(_writerMutex);
+            _stopWriter = true;
+        }
+        _writerWake.notify_all();
+        _writer.join();
+    }
 }
 
 void FilePrefsStore::Load() {
@@ -248,23 +258,106 @@ void FilePrefsStore::KeepAside(const std::string& reason, const char* suffix) {
                     target.string() + " and " + startedWith);
 }
 
-bool FilePrefsStore::Save() {
-    if (!_table.IsDirty()) return true;
-    if (_saveBlocked) return SaveFailed(_file.string() + " is unreadable and still in place");
+std::string FilePrefsStore::Serialize(const PrefsTable::Map& table) {
     OrderedJson entries = OrderedJson::object();
-    for (const auto& [key, value] : _table.Entries()) entries[key] = EncodeEntry(value);
+    for (const auto& [key, value] : table) entries[key] = EncodeEntry(value);
     OrderedJson doc = OrderedJson::object();
     doc["version"] = kFormatVersion;
     doc["entries"] = std::move(entries);
+    return json_detail::Dump(doc, false);
+}
+
+bool FilePrefsStore::Save() {
+    if (_saveBlocked) {
+        if (!_table.IsDirty()) return true;
+        return SaveFailed(_file.string() + " is unreadable and still in place");
+    }
+    if (_writer.joinable()) {
+        uint64_t seq = 0;
+        bool failed = false, wake = false;
+        {
+            std::lock_guard lock(_writerMutex);
+            failed = _lastWriteFailed;
+            if (_table.IsDirty()) {
+                // A newer copy replaces one the writer has not picked up yet.
+                _pending = _table.Entries();
+                _pendingSeq = seq = ++_nextSeq;
+                _failedCopy.reset();
+            } else if (failed && _failedCopy && !_pending && !_writing) {
+                _pending = std::move(_failedCopy);
+                _pendingSeq = _failedSeq;
+                _failedCopy.reset();
+                wake = true;
+            }
+        }
+        if (seq != 0) {
+            _table.SetDirty(false);
+            _writerWake.notify_one();
+            if (Trace::Enabled()) Trace::Write("prefs", {{"op", "save"}, {"seq", seq}});
+        } else if (wake) {
+            _writerWake.notify_one();
+        }
+        return !failed;
+    }
+    if (!_table.IsDirty()) return true;
     std::string error;
-    if (!WriteFile(json_detail::Dump(doc, false), error)) return SaveFailed(error);
+    if (!WriteFile(Serialize(_table.Entries()), error)) return SaveFailed(error);
     _table.SetDirty(false);
+    SaveSucceeded();
+    return true;
+}
+
+bool FilePrefsStore::Flush() {
+    const bool saved = Save();
+    if (!_writer.joinable()) return saved;
+    std::unique_lock lock(_writerMutex);
+    _writerIdle.wait(lock, [this] { return !_pending && !_writing; });
+    return !_lastWriteFailed;
+}
+
+void FilePrefsStore::WaitForWrites() {
+    if (!_writer.joinable()) return;
+    std::unique_lock lock(_writerMutex);
+    _writerIdle.wait(lock, [this] { return !_pending && !_writing; });
+}
+
+void FilePrefsStore::WriterLoop() {
+    std::unique_lock lock(_writerMutex);
+    for (;;) {
+        _writerWake.wait(lock, [this] { return _pending || _stopWriter; });
+        if (!_pending) return;  // stopping, and nothing left to write
+        PrefsTable::Map copy = std::move(*_pending);
+        const uint64_t seq = _pendingSeq;
+        _pending.reset();
+        _writing = true;
+        lock.unlock();
+
+        std::string error;
+        const bool ok = WriteFile(Serialize(copy), error);
+        if (ok) {
+            SaveSucceeded();
+            if (Trace::Enabled()) Trace::Write("prefs", {{"op", "written"}, {"seq", seq}});
+        } else {
+            SaveFailed(error);
+        }
+
+        lock.lock();
+        _writing = false;
+        _lastWriteFailed = !ok;
+        if (!ok && !_pending) {
+            _failedCopy = std::move(copy);
+            _failedSeq = seq;
+        }
+        _writerIdle.notify_all();
+    }
+}
+
+void FilePrefsStore::SaveSucceeded() {
     if (_failedSaves > 0) {
         Debug::LogFormat(LogType::Log, "PlayerPrefs: saving {} works again, after {} failed attempts",
                          _file.string(), _failedSaves);
         _failedSaves = 0;
     }
-    return true;
 }
 
 bool FilePrefsStore::SaveFailed(const std::string& why) {

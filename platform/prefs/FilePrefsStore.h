@@ -1,7 +1,12 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/prefs/IPrefsStore.h"
 
@@ -22,8 +27,19 @@ namespace Engine {
 // the store starts from the backup when that loads, else empty.
 //
 // A failing save is logged once per streak of failures, and once more when saving works again.
+//
+// With SaveMode::Background a save costs the caller a copy of the table: a writer thread turns
+// the copy into JSON and does the temp file, fsync and rename. Saves that come while the writer
+// is busy are coalesced: it writes only the newest copy next. Flush() (on quit, pause and focus
+// loss) and the destructor wait for the writer. A process killed meanwhile loses at most the
+// copies handed over since the write in progress began, that is the last write's duration
+// (under a millisecond on tmpfs, a few milliseconds of fsync on ext4); what is on disk is
+// always a whole, earlier save. A failed background write is logged by the writer, reported by
+// the next Save() or Flush() (false, SavesFailing()), and retried by the next Save().
 class FilePrefsStore final : public IPrefsStore {
 public:
+    enum class SaveMode { Immediate, Background };
+
     static constexpr const char* kFileName = "prefs.json";
     static constexpr const char* kTempFileName = "prefs.json.tmp";
     static constexpr const char* kBackupFileName = "prefs.json.bak";
@@ -33,8 +49,8 @@ public:
 
     // Loads the file at once (a missing file or directory is an empty store). The directory
     // is created on the first save.
-    explicit FilePrefsStore(std::filesystem::path directory);
-    // Saves what is still unsaved.
+    explicit FilePrefsStore(std::filesystem::path directory, SaveMode mode = SaveMode::Immediate);
+    // Saves what is still unsaved and waits for the writer.
     ~FilePrefsStore() override;
     FilePrefsStore(const FilePrefsStore&) = delete;
     FilePrefsStore& operator=(const FilePrefsStore&) = delete;
@@ -45,6 +61,12 @@ public:
     void DeleteAll() override { _table.DeleteAll(); }
     // Writes the file when something changed since the last successful save.
     bool Save() override;
+    // Saves and, in the background mode, waits until the writer has written the newest copy;
+    // returns whether it was written.
+    bool Flush() override;
+    // Background mode: waits until the copies already handed to the writer are written (saves
+    // nothing new); returns at once in the immediate mode.
+    void WaitForWrites();
 
     const std::filesystem::path& FilePath() const { return _file; }
     bool IsDirty() const { return _table.IsDirty(); }
@@ -70,6 +92,10 @@ private:
     bool WriteAtomically(const std::filesystem::path& temp, const std::filesystem::path& target,
                          const std::string& text, std::string& error);
     bool SaveFailed(const std::string& why);
+    void SaveSucceeded();
+    static std::string Serialize(const PrefsTable::Map& entries);
+    // Background mode: the writer thread's loop.
+    void WriterLoop();
 
     std::filesystem::path _directory;
     std::filesystem::path _file;
@@ -80,6 +106,23 @@ private:
     bool _restoredFromBackup = false;
     // Saves that failed in a row; only the first of a streak is logged.
     int _failedSaves = 0;
+
+    // Background mode. The mutex guards everything below it; _failedSaves belongs to the
+    // writer thread while it runs.
+    SaveMode _mode = SaveMode::Immediate;
+    std::mutex _writerMutex;
+    std::condition_variable _writerWake;  // a copy to write, or stop
+    std::condition_variable _writerIdle;  // a write ended
+    std::optional<PrefsTable::Map> _pending;
+    uint64_t _pendingSeq = 0;
+    // The copy whose write failed, kept for the retry when nothing newer was handed over.
+    std::optional<PrefsTable::Map> _failedCopy;
+    uint64_t _failedSeq = 0;
+    uint64_t _nextSeq = 0;
+    bool _writing = false;
+    bool _lastWriteFailed = false;
+    bool _stopWriter = false;
+    std::thread _writer;
 };
 
 }  // namespace Engine

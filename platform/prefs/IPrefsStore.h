@@ -26,6 +26,9 @@ public:
     // Returns false when the values could not be made durable (the cause is logged); the
     // values stay in memory so a later Save retries.
     virtual bool Save() = 0;
+    // Like Save(), and returns only when the values are durable: a store that writes in the
+    // background waits for its writer. Called when the app quits, pauses or loses the focus.
+    virtual bool Flush() { return Save(); }
 };
 
 // The key-value table shared by the stores, with a flag telling whether it changed since the

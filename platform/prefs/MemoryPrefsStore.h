@@ -17,6 +17,8 @@ public:
         _table.SetDirty(false);
         return true;
     }
+    // Nothing to wait for: the values are as durable as this store makes them.
+    bool Flush() override { return true; }
 
     // Calls of Save() so far.
     int SaveCount() const { return _saveCount; }

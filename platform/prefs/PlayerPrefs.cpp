@@ -84,6 +84,11 @@ bool PlayerPrefs::Save() {
     slot.lastSaveFailed = !slot.store->Save();
     return !slot.lastSaveFailed;
 }
+bool PlayerPrefs::Flush() {
+    BackendSlot& slot = Slot();
+    slot.lastSaveFailed = !slot.store->Flush();
+    return !slot.lastSaveFailed;
+}
 bool PlayerPrefs::SavesFailing() {
     return Slot().lastSaveFailed;
 }

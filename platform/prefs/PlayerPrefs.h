@@ -26,6 +26,9 @@ public:
     static void DeleteAll();
     // Returns false when the backend could not save (it logs why and keeps the values).
     static bool Save();
+    // Saves and waits until the values are on disk (a background writer has finished); the
+    // app calls it when it quits, pauses or loses the focus.
+    static bool Flush();
     // True while the latest Save() failed: the player's progress is only in memory.
     static bool SavesFailing();
 

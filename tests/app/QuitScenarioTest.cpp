@@ -13,6 +13,7 @@
 #include "content/GameSession.h"
 #include "game/foundation/PlayerData.h"
 #include "platform/prefs/FilePrefsStore.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 #include "support/TraceLines.h"
@@ -27,7 +28,7 @@ const std::string kStrip = "Boot/GameRoot/UI Canvas/UIController/UIRoot/GAMEPLAY
 const std::string kTable = "Boot/GameRoot/Levels/Level_1";
 
 // How a run ends: the player quits (the quit handlers save), or the process dies (the folder
-// keeps only what was saved before that frame).
+// keeps only what was saved up to that frame).
 enum class End { Quit, Kill };
 
 // Where in a trade the run ends.
@@ -99,6 +100,11 @@ protected:
             session.onFrame = [file = dir / Engine::FilePrefsStore::kFileName,
                                to = *snapshot / Engine::FilePrefsStore::kFileName,
                                last = std::filesystem::file_time_type{}]() mutable {
+                // A kill a moment after this frame: what the frame handed to the background
+                // writer has landed (how much a kill within that moment loses is the crash
+                // test's subject).
+                if (auto* store = dynamic_cast<Engine::FilePrefsStore*>(&Engine::PlayerPrefs::Backend()))
+                    store->WaitForWrites();
                 std::error_code ec;
                 const auto written = std::filesystem::last_write_time(file, ec);
                 if (ec || written == last) return;

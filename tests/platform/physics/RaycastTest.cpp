@@ -110,6 +110,36 @@ TEST_F(RaycastScene, SeesCollidersCreatedMovedAndRelayeredThisFrame) {
     EXPECT_EQ(hit.rigidbody, body->GetComponent<Rigidbody>());
 }
 
+TEST(Raycast, CompoundChildrenMovedWithinTheirBodyAreFoundWhereTheyWent) {
+    // A board with a row of bubbles, each a child collider of the board's body (one compound).
+    // Moving bubbles inside the body must move the compound's box with them, or the broadphase
+    // would cut the rays that reach them.
+    for (bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic board" : "dynamic board");
+        TestSupport::TestWorld w;
+        const Vector3 gravity = Physics::Gravity();
+        Physics::SetGravity({0, 0, 0});
+        GameObject* board = MakeBox(w, "board", {0, 0, 5}, {1, 1, 0.2f});
+        board->AddComponent<Rigidbody>()->SetIsKinematic(kinematic);
+        std::vector<GameObject*> bubbles;
+        for (int i = 0; i < 4; ++i)
+            bubbles.push_back(MakeBox(w, "bubble" + std::to_string(i), {static_cast<float>(i), 0, 0},
+                                      {0.5f, 0.5f, 0.5f}, 0, board->GetTransform()));
+        w.RunFrames(1, kStep);
+        // In one frame, every bubble moves out along x by 10.
+        for (int i = 0; i < 4; ++i) bubbles[static_cast<size_t>(i)]->GetTransform()->SetLocalPosition({10.0f + static_cast<float>(i), 0, 0});
+        w.RunFrames(1, kStep);
+        RaycastHit hit;
+        for (int i = 0; i < 4; ++i) {
+            const float x = board->GetTransform()->Position().x + 10.0f + static_cast<float>(i);
+            ASSERT_TRUE(Physics::Raycast({{x, 0, 0}, {0, 0, 1}}, 100, ~0, hit)) << "bubble " << i;
+            EXPECT_EQ(hit.collider->GetGameObject(), bubbles[static_cast<size_t>(i)]);
+        }
+        EXPECT_FALSE(Physics::Raycast({{1, 0, 0}, {0, 0, 1}}, 100, ~0, hit)) << "nothing left where they were";
+        Physics::SetGravity(gravity);
+    }
+}
+
 TEST(Raycast, ChildColliderFollowsItsMovedParent) {
     // A plain static child, and a child collider of a kinematic body (part of its compound).
     for (bool kinematicParent : {false, true}) {

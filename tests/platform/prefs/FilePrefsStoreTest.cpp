@@ -351,6 +351,94 @@ TEST_F(FilePrefsStoreTest, AFailingStreakIsLoggedOnceAndItsEnd) {
     fs::remove(dataDir);
 }
 
+// ---------------------------------------------------------------- the background writer
+
+fs::path OpenInBackground(const fs::path& dir) {
+    PlayerPrefs::SetBackend(std::make_unique<FilePrefsStore>(dir, FilePrefsStore::SaveMode::Background));
+    return dir / FilePrefsStore::kFileName;
+}
+
+int32_t StoredInt(const fs::path& dir, const char* key) {
+    FilePrefsStore store(dir);
+    const PrefsValue* v = store.Find(key);
+    return v ? std::get<int32_t>(*v) : -1;
+}
+
+TEST_F(FilePrefsStoreTest, BackgroundSavesLandWithTheNewestValues) {
+    OpenInBackground(dir.Path());
+    // A burst: each save hands over a copy; the writer may skip to the newest one.
+    for (int32_t i = 0; i <= 200; ++i) {
+        PlayerPrefs::SetInt("coins", i);
+        PlayerPrefs::SetString("name", "player " + std::to_string(i));
+        ASSERT_TRUE(PlayerPrefs::Save());
+    }
+    ASSERT_TRUE(PlayerPrefs::Flush());
+    EXPECT_FALSE(Store().IsDirty());
+    EXPECT_EQ(StoredInt(dir.Path(), "coins"), 200);
+    FilePrefsStore stored(dir.Path());
+    ASSERT_NE(stored.Find("name"), nullptr);
+    EXPECT_EQ(std::get<std::string>(*stored.Find("name")), "player 200");
+    EXPECT_FALSE(fs::exists(dir.Path() / FilePrefsStore::kTempFileName));
+}
+
+TEST_F(FilePrefsStoreTest, BackgroundStoreWritesWhatIsLeftWhenItCloses) {
+    {
+        FilePrefsStore store(dir.Path(), FilePrefsStore::SaveMode::Background);
+        store.Set("coins", int32_t{7});
+        ASSERT_TRUE(store.Save());
+        store.Set("coins", int32_t{9});  // never saved: the destructor does it and waits
+    }
+    EXPECT_EQ(StoredInt(dir.Path(), "coins"), 9);
+}
+
+TEST_F(FilePrefsStoreTest, BackgroundWriteErrorIsReportedLoggedOnceAndRetried) {
+    const fs::path dataDir = dir.Path() / "data";
+    TempDir::Write(dataDir, "not a directory");
+    OpenInBackground(dataDir);
+    TestSupport::LogCapture log;
+    PlayerPrefs::SetInt("coins", 3);
+    PlayerPrefs::Save();  // handed over; the writer finds out
+    EXPECT_FALSE(PlayerPrefs::Flush());
+    EXPECT_TRUE(PlayerPrefs::SavesFailing());
+    EXPECT_FALSE(PlayerPrefs::Save()) << "the next save reports the failed write";
+    EXPECT_FALSE(PlayerPrefs::Flush());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].type, LogType::Error);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 3);
+
+    // Nothing changed since, yet the failed copy is written once the folder can be written.
+    fs::remove(dataDir);
+    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::Flush());
+    EXPECT_FALSE(PlayerPrefs::SavesFailing());
+    EXPECT_EQ(StoredInt(dataDir, "coins"), 3);
+    EXPECT_TRUE(log.Contains("works again"));
+}
+
+TEST_F(FilePrefsStoreTest, QuitPauseAndFocusLossWriteOutAndWait) {
+    struct Row {
+        const char* name;
+        void (*send)(World&);
+        bool writes;
+    };
+    const Row rows[] = {
+        {"focus lost", [](World& w) { w.SendApplicationFocus(false); }, true},
+        {"paused", [](World& w) { w.SendApplicationPause(true); }, true},
+        {"quit", [](World& w) { w.SendApplicationQuit(); }, true},
+        {"focus back", [](World& w) { w.SendApplicationFocus(true); }, false},
+        {"resumed", [](World& w) { w.SendApplicationPause(false); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir folder;
+        OpenInBackground(folder.Path());
+        PlayerPrefs::SetInt("coins", 11);  // set, but nobody called Save
+        row.send(world);
+        EXPECT_EQ(StoredInt(folder.Path(), "coins"), row.writes ? 11 : -1);
+        PlayerPrefs::SetBackend(nullptr);
+    }
+}
+
 TEST(FilePrefsStoreDataDirectory, FollowsTheEnvironment) {
     struct Row {
         const char* xdg;
