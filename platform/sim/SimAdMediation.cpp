@@ -41,12 +41,13 @@ struct FormatDefaults {
     double revenue;
     const char* network;
     const char* label;
+    const char* revenueText;
 };
 constexpr FormatDefaults kFormats[] = {
-    {"interstitial", 0.012, "AppLovin", "Interstitial"},
-    {"rewarded", 0.025, "Unity Ads", "Rewarded video"},
-    {"banner", 0.0008, "AdMob", "Banner"},
-    {"app_open", 0.006, "AppLovin", "App open"},
+    {"interstitial", 0.012, "AppLovin", "Interstitial", "0.012"},
+    {"rewarded", 0.025, "Unity Ads", "Rewarded video", "0.025"},
+    {"banner", 0.0008, "AdMob", "Banner", "0.0008"},
+    {"app_open", 0.006, "AppLovin", "App open", "0.006"},
 };
 const FormatDefaults& Defaults(AdFormat f) { return kFormats[static_cast<size_t>(f)]; }
 
@@ -112,7 +113,7 @@ void SimAdMediation::DeclareKnobs() {
                         .max = 100,
                         .choices = {},
                         .help = std::string("revenue in US dollars of one ") + Defaults(f).label + " ad (" +
-                                std::to_string(Defaults(f).revenue).substr(0, 6) + " by default)"});
+                                Defaults(f).revenueText + " by default)"});
     }
     Knobs::Declare({.name = kLatency,
                     .kind = KnobKind::Number,

@@ -127,16 +127,10 @@ Engine::Routine AdvertisingModuleInitializer::Initialize() {
     s_state = state;
     FollowModuleEvents(manager->Events(), state->subscriptions);
 
-    Platform::IAdMediation& mediation = Platform::CurrentAdMediation();
-    bool done = false;
-    mediation.Initialize([&done, state](bool success) {
-        done = true;
+    // The start-up does not wait for the mediation: the sources load once it is up.
+    Platform::CurrentAdMediation().Initialize([](bool success) {
         SdkLog().LogInfo(success ? "[Advertising] AppLovin MAX initialized" : "[Advertising] AppLovin MAX failed to initialize");
-        (void)state;
     });
-    const double start = Engine::Time::RealtimeSinceStartup();
-    while (!done && Engine::Time::RealtimeSinceStartup() - start < kMediationInitWaitSeconds) co_await Engine::NextFrame{};
-
     manager->Initialize();
     OrvixAdvertising::Bind(manager);
 

@@ -21,8 +21,4 @@ struct AdvertisingModuleConfiguration {
     static void Configure();
 };
 
-// Seconds of real time the start-up waits for the mediation's initialization before it goes
-// on (the ads then start loading whenever the mediation comes up).
-inline constexpr double kMediationInitWaitSeconds = 10;
-
 }  // namespace OrvixSDK::Module::Advertising

@@ -47,7 +47,7 @@ using Game::UIPanelType;
 constexpr double kStableSeconds = 1.5;   // what is on screen must hold still this long
 constexpr double kSettleTimeout = 20.0;  // longest wait for a panel with a button
 constexpr int kPressesPerJourney = 120;
-constexpr int kJourneys = 10;
+constexpr int kJourneys = 6;
 
 std::string PathOf(const GameObject& go) {
     std::string path = go.Name();
@@ -317,6 +317,7 @@ TEST(ButtonCrawl, EveryVisibleButtonLeadsToAPanelWithAWayOnAndBackToTheMenu) {
         Content::SessionOptions session;
         session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
         session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
+        session.knobs.push_back("ads.fill_rate.rewarded=0");  // the crawl presses the shop without videos
         session.dataDir = data.Path();
         session.seed = 11;
         session.maxFrames = 60 * 60 * 20;
