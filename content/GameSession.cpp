@@ -46,6 +46,10 @@ SessionResult RunSession(SessionOptions options) {
     SessionResult result;
     Engine::World world;
     for (const std::string& knob : options.knobs) Platform::Knobs::SetFromText(knob);
+    // In the window a shown ad waits for the player's click on its close button, as on a phone;
+    // headless it closes by itself after its duration. A knob on the command line decides.
+    if (options.backend == SessionBackend::Window && !Platform::Knobs::Get("ads.close"))
+        Platform::Knobs::Set("ads.close", "tap");
     // A folder that cannot be written is said once, here; the game still plays (what was saved
     // before is still read) and the run's result tells whether its progress was kept.
     if (Engine::DataDirectory::ProbeResult probe = Engine::DataDirectory::Probe(options.dataDir);

@@ -120,7 +120,7 @@ for ((i = 1; i <= trials; i++)); do
 done
 
 # A last launch that ends cleanly must load what the last kill left.
-"$app" --headless --frames 120 --seed 1 --data-dir "$data" --trace "$data/run.jsonl" >/dev/null 2>&1 ||
+"$app" --headless --frames 120 --seed 1 --knob ads.fill_rate.app_open=0 --data-dir "$data" --trace "$data/run.jsonl" >/dev/null 2>&1 ||
   fail "the last launch did not end cleanly"
 mapfile -t lines < <(states "$data/run.jsonl")
 ((${#lines[@]} > 0)) || fail "the last launch traced no profile"

@@ -1,5 +1,6 @@
 #include "sdk/OrvixModules.h"
 
+#include "sdk/advertising/AdvertisingModule.h"
 #include "sdk/analytics/AnalyticsModule.h"
 #include "sdk/core/PlatformDeepLinkService.h"
 #include "sdk/health/AnrChecker.h"
@@ -18,6 +19,7 @@ void ConfigureModules() {
     Module::Att::AttModuleConfiguration::Configure();
     Module::Analytics::AnalyticsModuleConfiguration::Configure();
     Module::RemoteConfig::RemoteConfigModuleConfiguration::Configure();
+    Module::Advertising::AdvertisingModuleConfiguration::Configure();
     // The ANR checker starts itself here, at load, independently of Orvix::Initialize.
     Module::Anr::AnrCheckerConfiguration::Configure();
     // The consent manager, for the privacy module that drives it.

@@ -5,6 +5,8 @@
 #include "content/scenes/ToyTemplates.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuSceneController.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/AppOpenAdsManager.h"
 #include "game/foundation/Bootstrap.h"
 #include "game/foundation/GameConfig.h"
 #include "game/meta/GameShopConfig.h"
@@ -131,6 +133,10 @@ void RegisterTemplates(Engine::World& world) {
 Engine::GameObject* BuildMainScene(Engine::World& world) {
     Engine::World::BuildScope scope(world);
     world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
+    // The app-open manager exists before boot wakes (boot takes it then); the ads manager lives
+    // for the whole run.
+    Game::AppOpenAdsManager::Instance();
+    world.CreateGameObject("AdsManager")->AddComponent<Game::AdsManager>();
     Engine::GameObject* boot = world.CreateGameObject("Boot");
     auto* notifications = boot->AddComponent<Game::NotificationManager>();
     Engine::GameObject* loading = BuildLoadingScreen(boot->GetTransform());

@@ -11,7 +11,7 @@ namespace Game {
 struct GameFeatures {
     static constexpr bool kTryToysMode = false;        // TOYS (menu, gameplay), PLAY TOYS (level complete)
     static constexpr bool kHomeCustomization = false;  // UPGRADE (main menu)
-    static constexpr bool kRewardedVideos = false;     // the multiply button and its arrow (level complete)
+    static constexpr bool kRewardedVideos = true;      // the multiply button and its arrow (level complete)
 
     static bool TryToysMode() { return _tryToysMode; }
     static bool HomeCustomization() { return _homeCustomization; }

@@ -1,5 +1,7 @@
 #include "game/flow/Level.h"
 
+#include "game/ads/AdsManager.h"
+
 #include "platform/engine/Trace.h"
 
 #include <string>
@@ -172,10 +174,12 @@ void Level::FailLevelBehindInterstitial(std::string_view placement) {
 }
 
 void Level::ShowInterstitial(std::string_view placement, std::function<void()> onClosed) {
-    // TODO(AdsManager): AdsManager::Instance()->ShowInterstitial(placement, onClosed). Until the
-    // ads manager exists no ad is shown, and the close callback runs at once, as it does when
-    // the ads manager shows nothing.
-    (void)placement;
+    // Without an ads manager nothing is shown and the flow goes on at once, as it does when the
+    // manager shows nothing.
+    if (AdsManager* ads = AdsManager::GetInstance()) {
+        ads->ShowInterstitial(placement, std::move(onClosed));
+        return;
+    }
     if (onClosed) onClosed();
 }
 
@@ -216,7 +220,7 @@ void Level::WinLevel() {
     if (_isLevelWinEventInvoked) return;
     if (LevelTimer* timer = _levelTimer.Get()) timer->StopTimer();
     if (IsTutorialRunning()) {
-        // TODO(AdsManager): set the ads manager's interstitial timer to 0.
+        if (AdsManager* ads = AdsManager::GetInstance()) ads->ResetInterstitialTimer();
         SetIsTutorialNeeded(0);
     }
     SendLevelCompletedEvent(true);

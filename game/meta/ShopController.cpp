@@ -1,5 +1,7 @@
 #include "game/meta/ShopController.h"
 
+#include "game/ads/IAdsManager.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -374,21 +376,19 @@ void ShopController::Purchase(const ShopItemConfig& shopItem, std::function<void
     if (onDone) onDone(bought);
 }
 
-// The one place where the shop reaches rewarded videos. The game's ads manager is not built
-// yet, so no video is ever available.
-// TODO(AdsManager): answer AdsManager::IsCanShowRewarded(placement), and show through
-// AdsManager::ShowRewarded(placement, onRewarded, onFailed), returning true once it is shown.
+// The one place where the shop reaches rewarded videos: through the game's ads manager; without
+// one no video is available.
 bool ShopController::IsCanShowRewarded(std::string_view placement) {
-    (void)placement;
-    return false;
+    IAdsManager* ads = IAdsManager::Instance();
+    return ads && ads->IsCanShowRewarded(placement);
 }
 
 bool ShopController::ShowRewarded(std::string_view placement, std::function<void()> onRewarded,
                                   std::function<void()> onFailed) {
-    (void)placement;
-    (void)onRewarded;
-    (void)onFailed;
-    return false;
+    IAdsManager* ads = IAdsManager::Instance();
+    if (!ads) return false;
+    ads->ShowRewarded(placement, std::move(onRewarded), std::move(onFailed));
+    return true;
 }
 
 }  // namespace Game

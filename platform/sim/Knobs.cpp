@@ -14,6 +14,7 @@
 #include "platform/sim/SimLocalNotifications.h"
 #include "platform/sim/SimNetworkReachability.h"
 #include "platform/sim/SimRemoteConfigBackend.h"
+#include "platform/sim/SimAdMediation.h"
 
 namespace Platform {
 namespace {
@@ -43,6 +44,7 @@ void DeclareSimulationKnobs() {
         SimConsentPlatform::DeclareKnobs();
         PrivacyKnobs::DeclareKnobs();
         SimRemoteConfigBackend::DeclareKnobs();
+        SimAdMediation::DeclareKnobs();
         return true;
     }();
     (void)declared;

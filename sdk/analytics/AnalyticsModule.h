@@ -11,7 +11,9 @@
 #include "sdk/analytics/AnalyticsManager.h"
 #include "sdk/analytics/AnalyticsSettings.h"
 #include "sdk/analytics/TopicServices.h"
+#include "sdk/core/AdvertisingSettings.h"
 #include "sdk/core/Logger.h"
+#include "sdk/core/AdvertisingSettings.h"
 #include "sdk/core/ModulesInitializer.h"
 #include "sdk/core/Settings.h"
 
@@ -92,7 +94,7 @@ public:
     const std::shared_ptr<IAnalyticsManager>& AnalyticsManager() const { return _manager; }
     const std::shared_ptr<TService>& Service() const { return _service; }
     // The advertising module's settings asset as read from the package; null when absent.
-    const std::shared_ptr<const nlohmann::ordered_json>& AdvertisingSettings() const { return _advertising; }
+    const std::shared_ptr<const OrvixSDK::AdvertisingSettings>& AdvertisingSettings() const { return _advertising; }
 
 protected:
     void SetEnabled(bool enabled) { _isEnabled = enabled; }
@@ -180,18 +182,19 @@ protected:
     }
 
 private:
-    static std::shared_ptr<const nlohmann::ordered_json> LoadAdvertisingSettings() {
+    static std::shared_ptr<const OrvixSDK::AdvertisingSettings> LoadAdvertisingSettings() {
         nlohmann::ordered_json json;
-        if (SettingsAssets::ReadJson("AdvertisingSettings", json) != SettingsAssets::ReadResult::Loaded)
+        if (SettingsAssets::ReadJson(OrvixSDK::AdvertisingSettings::AssetName, json) !=
+            SettingsAssets::ReadResult::Loaded)
             return nullptr;
-        return std::make_shared<const nlohmann::ordered_json>(std::move(json));
+        return SettingsAssets::Get<OrvixSDK::AdvertisingSettings>();
     }
 
     bool _isEnabled = true;
     std::shared_ptr<Analytics::AnalyticsSettings> _analyticsSettings;
     std::shared_ptr<IAnalyticsManager> _manager;
     std::shared_ptr<TService> _service;
-    std::shared_ptr<const nlohmann::ordered_json> _advertising;
+    std::shared_ptr<const OrvixSDK::AdvertisingSettings> _advertising;
     Engine::Subscription _initSubscription;
 };
 

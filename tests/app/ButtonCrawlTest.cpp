@@ -316,6 +316,8 @@ TEST(ButtonCrawl, EveryVisibleButtonLeadsToAPanelWithAWayOnAndBackToTheMenu) {
         Engine::Ref<ButtonCrawler> crawler;
         Content::SessionOptions session;
         session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+        session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
+        session.knobs.push_back("ads.fill_rate.rewarded=0");  // the crawl presses the shop without videos
         session.dataDir = data.Path();
         session.seed = 11;
         session.maxFrames = 60 * 60 * 20;
@@ -424,6 +426,7 @@ TEST(ButtonCrawl, HomeFromTheFailedPanelShowsTheRoomAndTableAsAFreshStartAndPlay
     bool levelCameraOff = false;
     Content::SessionOptions session;
     session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+    session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
     session.dataDir = data.Path();
     session.seed = 5;
     session.maxFrames = 60 * 60;

@@ -31,6 +31,7 @@ TEST(EndToEnd, FirstLaunchToTheTableThenRelaunchKeepsTheLevelAndTheTutorial) {
         TraceLines trace;
         Content::SessionOptions first;
         first.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+        first.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
         first.dataDir = data.Path();
         first.seed = 7;
         first.maxFrames = 60 * 60;
@@ -70,6 +71,7 @@ TEST(EndToEnd, FirstLaunchToTheTableThenRelaunchKeepsTheLevelAndTheTutorial) {
         TraceLines trace;
         Content::SessionOptions again;
         again.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+        again.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
         again.dataDir = data.Path();
         again.maxFrames = 90;
         Content::RunSession(std::move(again));
@@ -118,6 +120,7 @@ TEST(EndToEnd, TheTutorialTradeIsWonThroughThePointer) {
     });
     Content::SessionOptions session;
     session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+    session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 60;
@@ -199,6 +202,7 @@ TEST(EndToEnd, WinContinueThenFailTwiceThroughTheResultPanels) {
     });
     Content::SessionOptions session;
     session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+    session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 60;

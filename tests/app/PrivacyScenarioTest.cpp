@@ -33,6 +33,7 @@ std::vector<json> Launched(const std::filesystem::path& dir, const Launch& launc
     options.seed = 7;
     options.maxFrames = frames;
     options.knobs = launch.knobs;
+    options.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
     if (!launch.script.empty()) options.script = launch.script;
     Content::RunSession(std::move(options));
     return trace.lines;

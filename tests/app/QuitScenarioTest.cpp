@@ -92,6 +92,7 @@ protected:
         script.push_back({{"quit", true}});
         Content::SessionOptions session;
         session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+        session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
         session.dataDir = dir;
         session.seed = seed;
         session.maxFrames = 60 * 60;
@@ -200,6 +201,7 @@ TEST_P(TutorialQuitScenario, TheLevelCanBePlayedToItsEndAfterTheRelaunch) {
     TraceLines trace;
     Content::SessionOptions session;
     session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+    session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
     session.dataDir = c.end == End::Kill ? killed.Path() : data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 90;

@@ -154,6 +154,8 @@ TEST_P(WindowShapes, ButtonsArePressableAndTheTableStaysAboveTheStrip) {
     bool menuChecked = false, gameplayChecked = false;
     Content::SessionOptions session;
     session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+    session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
+    session.knobs.push_back("ads.load_latency_ms=0");  // the start-up load answers at once
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 10;
@@ -223,6 +225,7 @@ TEST_P(LandscapeAutoplay, TradesTwoLevelsThroughThePointer) {
     TestSupport::TraceLines trace;
     Content::SessionOptions session;
     session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+    session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
     session.dataDir = data.Path();
     session.seed = 3;
     session.maxFrames = 60 * 180;

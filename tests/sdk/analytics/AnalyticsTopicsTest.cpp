@@ -117,13 +117,13 @@ struct TopicsFixture : ::testing::Test {
 
     void TearDown() override { Engine::Clock::Reset(); }
 
-    // The shipped settings assets, plus an advertising settings asset when asked (without one the
-    // adapters' ad analytics are not installed).
+    // The shipped settings assets, without the advertising settings asset when asked (without one
+    // the adapters' ad analytics are not installed).
     void Start(bool withAdvertising = true) {
         for (auto& entry :
              std::filesystem::directory_iterator(TestSupport::ContentAssetsDirectory() + "/sdk"))
             std::filesystem::copy(entry.path(), assets.Path() / entry.path().filename());
-        if (withAdvertising) std::ofstream(assets.Path() / "AdvertisingSettings.json") << "{}";
+        if (!withAdvertising) std::filesystem::remove(assets.Path() / "AdvertisingSettings.json");
         // These tests look at what the topics send, so no remote event filter holds any back
         // (the shipped first-party filter blocks the ad requests and the remote-config events).
         std::ofstream(assets.Path() / "RemoteConfigDefaults.json", std::ios::trunc)
