@@ -109,13 +109,13 @@ void PopItBoard::CheckBubblesParticles() {
 }
 
 void PopItBoard::OnBubblePoped(PopItBubble& bubble) {
+    ToyPlay::Trace("bubble_pressed", {{"bubble", bubble.GetGameObject()->Name()}, {"inverse", _isInverse}});
     if (PopitTryGame::IsTutorialNeeded() > 0) {
         PopitTryGame::SetIsTutorialNeeded(0);
         OnCanDisableTutorial().Invoke();
     }
     const Engine::Vector3 at = bubble.GetTransform()->Position();
     PlayRandomSound(at);
-    ToyPlay::Trace("bubble_pressed", {{"bubble", bubble.GetGameObject()->Name()}, {"inverse", _isInverse}});
 
     const GameConfig* config = BaseGameManager::Config();
     if (config && !config->FXSettings.PushBubbleFX.empty()) {
