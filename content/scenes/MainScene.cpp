@@ -12,6 +12,7 @@
 #include "game/meta/GameShopConfig.h"
 #include "game/meta/PlayerProfileSystem.h"
 #include "game/meta/ShopController.h"
+#include "game/toys/PopitTryGame.h"
 #include "game/trading/VibrationController.h"
 #include "game/ui/Localization.h"
 #include "game/ui/NotificationManager.h"
@@ -58,6 +59,11 @@ Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Tran
     light->GetTransform()->SetLocalEulerAngles({45, 30, 0});
     light->AddComponent<Engine::Light>()->SetColor({1.0f, 0.96f, 0.9f});
 
+    // The try-toys play spot: a toy lies in front of the shelf camera, its top facing the lens.
+    Engine::Transform* spawn = AddPoint(w, "SpawnPoint", shelf, {0, 0.12f, 1.5f}, {-90, 0, 0});
+    Engine::GameObject* tryGo = w.CreateGameObject("PopitTryGame", st);
+    tryGo->AddComponent<Game::PopitTryGame>()->SetSpawnPoint(spawn);
+
     auto* menu = sceneGo->AddComponent<Game::MainMenuSceneController>();
     menu->SetInitialCameraPosition(home);
     menu->SetTradingGameCameraTarget(table);
@@ -88,6 +94,8 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     manager->SetUIController(ui.Controller.Get());
     manager->SetMainMenuSceneController(menu);
     manager->SetShopController(shop);
+    if (Engine::Transform* tryToys = menu->GetTransform()->Find("PopitTryGame"))
+        manager->SetToyTryGame(tryToys->GetGameObject()->GetComponent<Game::PopitTryGame>());
     return root;
 }
 

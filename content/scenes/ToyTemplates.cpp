@@ -8,6 +8,10 @@
 
 #include "content/scenes/MainScene.h"
 #include "content/scenes/Shapes.h"
+#include "game/toys/PopItBoard.h"
+#include "game/toys/PopItBubble.h"
+#include "game/toys/Squish.h"
+#include "game/toys/SquishToy.h"
 #include "game/trading/Item.h"
 #include "game/trading/ItemModelPhysics.h"
 #include "game/trading/ItemSortType.h"
@@ -103,13 +107,20 @@ void BuildBubbleToy(Engine::World& w, Engine::Transform* root, const ToySpec& sp
 
 // A soft blob: a skinned box mesh with a "squeezed" blend shape that flattens and widens it,
 // plus two small ears or toppings.
-void BuildSquish(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
-    const Vector3 size{0.5f, 0.4f, 0.45f};
-    std::shared_ptr<Engine::Mesh> mesh = BoxMesh(std::string(spec.name) + "Blob", size);
+constexpr Vector3 kBlobSize{0.5f, 0.4f, 0.45f};
+
+std::shared_ptr<Engine::Mesh> BlobMesh(const ToySpec& spec) {
+    std::shared_ptr<Engine::Mesh> mesh = BoxMesh(std::string(spec.name) + "Blob", kBlobSize);
     std::vector<Vector3> deltas;
     deltas.reserve(mesh->Vertices().size());
     for (const Vector3& v : mesh->Vertices()) deltas.push_back({v.x * 0.25f, -v.y * 0.5f, v.z * 0.25f});
     mesh->AddBlendShapeFrame(kSqueezedBlendShape, 100.0f, std::move(deltas));
+    return mesh;
+}
+
+void BuildSquish(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
+    const Vector3 size = kBlobSize;
+    std::shared_ptr<Engine::Mesh> mesh = BlobMesh(spec);
 
     Engine::GameObject* blob = w.CreateGameObject("Blob", root);
     auto* skinned = blob->AddComponent<Engine::SkinnedMeshRenderer>();
@@ -156,6 +167,7 @@ Engine::GameObject* BuildToy(Engine::World& w, const ToySpec& spec) {
         case ItemSortType::SQUSH:
             item->SetItemModelPhysics(Game::ItemModelPhysics::Squish);
             BuildSquish(w, root, spec);
+            go->AddComponent<Game::Squish>();
             break;
         default:
             item->SetItemModelPhysics(Game::ItemModelPhysics::Other);
@@ -178,14 +190,93 @@ Engine::GameObject* BuildToy(Engine::World& w, const ToySpec& spec) {
     return go;
 }
 
+// ---- the try-toys models ----
+
+// A board lying in its root's xz plane, bubbles up. Each bubble's pivot sits on the board's top
+// face with its cap above it, so mirroring the bubble's y scale pushes the cap through to the
+// other face; a sphere around the pivot takes the taps from either side.
+void BuildPlayableBoard(Engine::World& w, Engine::GameObject* go, const ToySpec& spec) {
+    const bool large = spec.kind == ItemSortType::SIMPLEDIMPLE;
+    const float pitch = large ? 0.26f : 0.14f;
+    const float bubble = large ? 0.2f : 0.11f;
+    const float height = bubble * 0.45f;
+    const float margin = large ? 0.1f : 0.06f;
+    const float thickness = 0.04f;
+    const Vector3 boardSize{pitch * static_cast<float>(spec.columns) + margin, thickness,
+                            pitch * static_cast<float>(spec.rows) + margin};
+    Engine::Transform* root = go->GetTransform();
+    AddBox(w, "Board", root, {0, 0, 0}, {boardSize, spec.main, false, 0});
+    Engine::Transform* bubbles = AddPoint(w, "Bubbles", root, {0, thickness * 0.5f, 0});
+    for (int r = 0; r < spec.rows; ++r) {
+        for (int c = 0; c < spec.columns; ++c) {
+            const Vector3 at{(static_cast<float>(c) - static_cast<float>(spec.columns - 1) * 0.5f) * pitch, 0,
+                             (static_cast<float>(r) - static_cast<float>(spec.rows - 1) * 0.5f) * pitch};
+            Engine::GameObject* b =
+                w.CreateGameObject("Bubble_" + std::to_string(r) + "_" + std::to_string(c), bubbles);
+            b->GetTransform()->SetLocalPosition(at);
+            b->AddComponent<Engine::SphereCollider>()->SetRadius(bubble * 0.5f);
+            b->AddComponent<Game::PopItBubble>();
+            const Color color = (r + c) % 2 == 0 ? spec.accent : spec.main;
+            AddBox(w, "Cap", b->GetTransform(), {0, height * 0.5f, 0}, {{bubble, height, bubble}, color, false, 0});
+        }
+    }
+    go->AddComponent<Game::PopItBoard>();
+}
+
+// A squeezable blob: the root's mesh collider takes the blob's mesh when the toy wakes.
+void BuildPlayableSquish(Engine::World& w, Engine::GameObject* go, const ToySpec& spec) {
+    Engine::Transform* root = go->GetTransform();
+    auto* collider = go->AddComponent<Engine::MeshCollider>();
+    Engine::GameObject* blob = w.CreateGameObject("Blob", root);
+    auto* skinned = blob->AddComponent<Engine::SkinnedMeshRenderer>();
+    skinned->SetSharedMesh(BlobMesh(spec));
+    skinned->SetSharedMaterial(MaterialOf(std::string(spec.name) + "Blob", spec.main));
+    for (float side : {-1.0f, 1.0f})
+        AddBox(w, side < 0 ? "EarLeft" : "EarRight", blob->GetTransform(), {side * 0.14f, kBlobSize.y * 0.5f + 0.05f, 0},
+               {{0.1f, 0.1f, 0.08f}, spec.accent, false, 0});
+    auto* toy = go->AddComponent<Game::SquishToy>();
+    toy->SetItemMeshCollider(collider);
+}
+
+Engine::GameObject* BuildPlayable(Engine::World& w, const ToySpec& spec) {
+    Engine::World::BuildScope scope(w);
+    Engine::GameObject* go = w.CreateGameObject(spec.name);
+    switch (spec.kind) {
+        case ItemSortType::POPIT:
+        case ItemSortType::SIMPLEDIMPLE:
+            BuildPlayableBoard(w, go, spec);
+            break;
+        case ItemSortType::SQUSH:
+            BuildPlayableSquish(w, go, spec);
+            break;
+        default:
+            // Hard toys have nothing to press: the model alone, for a look.
+            BuildTech(w, go->GetTransform(), spec);
+            break;
+    }
+    return go;
+}
+
+// The puff on a pressed bubble.
+Engine::GameObject* BuildPushBubbleFX(Engine::World& w) {
+    Engine::World::BuildScope scope(w);
+    Engine::GameObject* go = w.CreateGameObject(kPushBubbleFXTemplate);
+    auto* particles = go->AddComponent<Engine::ParticleSystem>();
+    particles->SetLoop(false);
+    particles->SetDuration(0.4f);
+    particles->SetPlayOnAwake(true);
+    return go;
+}
+
 }  // namespace
 
 void RegisterToyTemplates(Engine::World& world) {
     for (const ToySpec& spec : kToys) {
-        auto builder = [&spec](Engine::World& w) { return BuildToy(w, spec); };
-        world.RegisterTemplate(std::string("Toy_") + spec.name, builder);
-        world.RegisterTemplate(std::string("Playable_") + spec.name, builder);
+        world.RegisterTemplate(std::string("Toy_") + spec.name, [&spec](Engine::World& w) { return BuildToy(w, spec); });
+        world.RegisterTemplate(std::string("Playable_") + spec.name,
+                               [&spec](Engine::World& w) { return BuildPlayable(w, spec); });
     }
+    world.RegisterTemplate(kPushBubbleFXTemplate, BuildPushBubbleFX);
 }
 
 }  // namespace Content

@@ -9,7 +9,7 @@ namespace Game {
 // the buttons stay built and wired, and the work that builds a system switches it on here, in
 // its one line.
 struct GameFeatures {
-    static constexpr bool kTryToysMode = false;        // TOYS (menu, gameplay), PLAY TOYS (level complete)
+    static constexpr bool kTryToysMode = true;         // TOYS (menu, gameplay), PLAY TOYS (level complete)
     static constexpr bool kHomeCustomization = false;  // UPGRADE (main menu)
     static constexpr bool kRewardedVideos = true;      // the multiply button and its arrow (level complete)
 

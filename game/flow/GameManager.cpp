@@ -3,6 +3,8 @@
 #include "game/flow/GameSettingsManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
+#include "game/toys/PopitTryGame.h"
+#include "game/toys/ToyPlay.h"
 #include "game/trading/BotController.h"
 #include "game/ui/UIController.h"
 
@@ -35,21 +37,33 @@ void GameManager::CreateLevelAndStart() {
     StartGame();
 }
 
+PopitTryGame* GameManager::ToyTryGame() const {
+    return _toyTryGame.Get();
+}
+
+void GameManager::SetToyTryGame(PopitTryGame* game) {
+    _toyTryGame = game;
+}
+
 void GameManager::StartToysGame() {
     _currentGameMode = GameModeType::TRYTOYS;
-    // TODO(try-toys mode): initialize the try-toys controller.
+    ToyPlay::Trace("mode_entered");
+    if (PopitTryGame* game = _toyTryGame.Get()) game->Init();
     onToysGameStarted().Invoke();
 }
 
 void GameManager::GoHome() {
     OnGoHomeClicked().Invoke();
     auto* level = dynamic_cast<Level*>(CurrentLevel());
-    if (level && !level->IsCompleted()) {
+    // Only a trade in play is left: the level waiting at the menu or behind the toys has not
+    // started, and failing it would count it as played and skip it.
+    if (level && !level->IsCompleted() && _currentGameMode == GameModeType::TRADING) {
         level->ActivateLightAndCamera(false);
         if (BotController* bot = level->GetBotController()) bot->DisableBotPlayLogic();
         level->FailLevel(true);
     }
-    // TODO(try-toys mode): destroy every child of the try-toys spawn point.
+    if (_currentGameMode == GameModeType::TRYTOYS) ToyPlay::Trace("mode_left");
+    if (PopitTryGame* game = _toyTryGame.Get()) game->ClearAll();
     UIController::ShowPanel(UIPanelType::UNKNOWN);
     if (level) level->ActivateLightAndCamera(false);
     Game::MainMenuSceneController* menu = _mainMenuSceneController.Get();

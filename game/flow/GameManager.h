@@ -14,6 +14,8 @@
 
 namespace Game {
 
+class PopitTryGame;
+
 // This game's manager: wires the interface, the main-menu scene and the level flow, and
 // switches between the menu, trading and try-toys modes.
 class GameManager : public BaseGameManager {
@@ -37,6 +39,9 @@ public:
     void SetMainMenuSceneController(Game::MainMenuSceneController* controller) {
         _mainMenuSceneController = controller;
     }
+    // The try-toys mode's play area (set in the scene).
+    PopitTryGame* ToyTryGame() const;
+    void SetToyTryGame(PopitTryGame* game);
     Game::ShopController* ShopController() const { return _shopController.Get(); }
     void SetShopController(Game::ShopController* shop) { _shopController = shop; }
     ModuleConfig* ReviewModuleConfig() const { return _reviewModuleConfig.get(); }
@@ -65,6 +70,7 @@ private:
     Engine::Ref<Game::UIController> _uiController;
     Engine::Ref<Game::MainMenuSceneController> _mainMenuSceneController;
     Engine::Ref<Game::ShopController> _shopController;
+    Engine::Ref<PopitTryGame> _toyTryGame;
     std::shared_ptr<ModuleConfig> _reviewModuleConfig;
 
     inline static Engine::Static<Engine::Event<>> _onGoHomeClicked{};

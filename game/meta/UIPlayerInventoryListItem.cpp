@@ -2,6 +2,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/meta/ShopController.h"
+#include "game/toys/PopitTryGame.h"
 
 namespace Game {
 
@@ -70,8 +71,8 @@ bool UIPlayerInventoryListItem::PlayerHasItem() const {
 void UIPlayerInventoryListItem::G_Pick() {
     if (!_shopItem) return;
     if (IsTryToysMode()) {
-        // TODO(PopitTryGame): put the owned toy on the play area (CreatePopit) once the
-        // try-toys game exists.
+        if (PlayerHasItem())
+            if (PopitTryGame* game = PopitTryGame::Instance()) game->CreatePopit(_shopItem);
     } else if (IsTradingMode() && PlayerHasItem()) {
         // Held here: the shop's change notification may rebuild the strip and drop this slot.
         // The toy goes onto the table's stake, not away: it stays the player's until the deal.
@@ -151,8 +152,8 @@ void UIPlayerInventoryListItem::UpdateView() {
 void UIPlayerInventoryListItem::UpdateState(bool hasReward) {
     const ShopItemConfig* item = _shopItem.get();
     if (!item) return;
-    // TODO(PopitTryGame): on exactly when the try-toys game's selected toy is this one.
-    SetActiveIfSet(_selectionFrame.Get(), false);
+    PopitTryGame* game = IsTryToysMode() ? PopitTryGame::Instance() : nullptr;
+    SetActiveIfSet(_selectionFrame.Get(), game && game->SelectedItem() == _shopItem);
     const int32_t coins = Coins();
     for (const PurchaseButton& button : _purchaseButtons)
         button.SetActive(button.bType == BUTTONTYPE::REWARDED ? hasReward : coins >= item->Price);

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "game/meta/UICashView.h"
+#include "game/toys/UIPopItTryToyPanel.h"
 #include "game/ui/LevelProgressPanel.h"
+#include "game/ui/Localization.h"
+#include "game/ui/UIHomeButton.h"
 #include "game/ui/TutorialRoot.h"
 #include "game/ui/UIBadTradePanel.h"
 #include "game/ui/UIGamePlayPanel.h"
@@ -103,6 +106,14 @@ LevelProgressPanel* BuildLevelProgress(Transform* parent) {
 
 // The tutorial overlays. The trading overlay's finger points from the inventory strip up at
 // the table, with the hint next to it.
+// The try-toys hint: a finger over the toy, aimed and pulsed by its panel.
+void BuildToysHintFinger(GameObject* overlay) {
+    GameObject* finger = Element("Finger", overlay->GetTransform(), {0.5f, 0.5f}, {0, 0}, {140, 140});
+    AddImage(finger, "arrow", Color::White());
+    auto* panel = overlay->AddComponent<UIPopItTryToyPanel>();
+    panel->SetFinger(Engine::UI::Rect(finger));
+}
+
 void BuildTutorials(Transform* parent) {
     GameObject* rootGo = Fill("TutorialRoot", parent);
     GameObject* trading = Fill("TradingGameTutorial", rootGo->GetTransform());
@@ -117,11 +128,23 @@ void BuildTutorials(Transform* parent) {
     AddLabel("Hint", hint->GetTransform(), "DRAG A TOY ONTO THE TABLE", 52);
     auto* tradingPanel = trading->AddComponent<UITradingTutorialPanel>();
     tradingPanel->SetFingerRoot(finger);
-    // Its content (the try-toys hint finger) comes with the try-toys mode.
     GameObject* toys = Fill("ToysTryGameTutorial", rootGo->GetTransform());
+    // Closed until the try-toys mode opens it.
+    toys->SetActive(false);
+    BuildToysHintFinger(toys);
     auto* root = rootGo->AddComponent<TutorialRoot>();
     root->SetTradingGameTutorial(trading);
     root->SetToysTryGameTutorial(toys);
+}
+
+// Shown in the try-toys mode only: back to the menu.
+GameObject* BuildHomeButton(Transform* root) {
+    Engine::Button* home = AddButton("HomeButton", root, {0, 1}, {170, -140}, {260, 160}, "HOME", 60, "Label");
+    if (Transform* label = home->GetTransform()->Find("Label"))
+        label->GetGameObject()->AddComponent<UILocalizedText>()->SetKey("home");
+    home->GetGameObject()->AddComponent<UIHomeButton>();
+    home->GetGameObject()->SetActive(false);
+    return home->GetGameObject();
 }
 
 void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
@@ -143,6 +166,7 @@ void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
     panel->SetAcceptEmojiImage(accept);
     panel->SetTimeOutDilame(cover);
     panel->SetTryToysButton(tryToys->GetGameObject());
+    panel->SetHomeButton(BuildHomeButton(root));
     // No countdown, gauge or try-toys button in the try-toys mode; none of them during the
     // trading tutorial either, which only teaches the drag and the buttons.
     panel->SetDisabledInToysMode({tradeInfo, tryToys->GetGameObject()});

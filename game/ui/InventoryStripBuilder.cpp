@@ -208,6 +208,8 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
         tab.Root = root;
         tab.ActiveImage = active;
         tab.InActiveImage = inactive;
+        // Tech toys have no playable model: their tab stays out of the try-toys mode.
+        tab.IsEnabledInTryToys = def.sortType != ItemSortType::TECH;
         tabs.push_back(std::move(tab));
     }
     inventory->SetTabs(std::move(tabs));

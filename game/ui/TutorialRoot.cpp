@@ -2,6 +2,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
+#include "game/toys/PopitTryGame.h"
 #include "game/ui/UITryToysButton.h"
 #include "platform/engine/Trace.h"
 
@@ -34,13 +35,16 @@ void TutorialRoot::OnEnable() {
     _tutorialNeededSubscription = Level::OnTutorialNeeded().Subscribe([self] {
         if (TutorialRoot* root = self.Get()) root->ShowTradingTutorial();
     });
-    // TODO(PopitTryGame): its OnTutorialNeeded opens the try-toys overlay (ShowToysTryTutorial).
+    _toysTutorialNeededSubscription = PopitTryGame::OnTutorialNeeded().Subscribe([self] {
+        if (TutorialRoot* root = self.Get()) root->ShowToysTryTutorial();
+    });
 }
 
 void TutorialRoot::OnDisable() {
     _tryToysSubscription.Reset();
     _goHomeSubscription.Reset();
     _tutorialNeededSubscription.Reset();
+    _toysTutorialNeededSubscription.Reset();
 }
 
 void TutorialRoot::CloseAll() {

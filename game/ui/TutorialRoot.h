@@ -29,6 +29,7 @@ private:
     Engine::Subscription _tryToysSubscription;
     Engine::Subscription _goHomeSubscription;
     Engine::Subscription _tutorialNeededSubscription;
+    Engine::Subscription _toysTutorialNeededSubscription;
 };
 
 }  // namespace Game

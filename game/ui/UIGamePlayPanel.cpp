@@ -6,6 +6,8 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelTimer.h"
 #include "game/meta/UIPlayerInventory.h"
+#include "game/toys/PopItBoard.h"
+#include "game/toys/PopitTryGame.h"
 #include "game/trading/BotController.h"
 #include "game/trading/Final.h"
 #include "game/ui/ReviewGate.h"
@@ -53,8 +55,11 @@ void UIGamePlayPanel::OnShow() {
     _prepareToFinalSubscription = Final::OnPrepareToFinal().Subscribe([self] {
         if (UIGamePlayPanel* panel = self.Get()) panel->OnPreparetoFinal();
     });
-    // TODO(PopItBoard): while the try-toys tutorial is needed, listen once to the board's
-    // OnCanDisableTutorial (its handler only removes itself).
+    _tryToysTutorialSubscription.Reset();
+    if (PopitTryGame::IsTutorialNeeded() > 0)
+        _tryToysTutorialSubscription = PopItBoard::OnCanDisableTutorial().Subscribe([self] {
+            if (UIGamePlayPanel* panel = self.Get()) panel->_tryToysTutorialSubscription.Reset();
+        });
 
     UIPlayerInventory* inventory = _inventory.Get();
     SetObjectActive(inventory, true);
@@ -99,6 +104,8 @@ void UIGamePlayPanel::OnShow() {
     GameManager* game = GameManager::Instance();
     const bool toysMode = game && game->CurrentGameMode() == GameModeType::TRYTOYS;
     SetAllActive(_disabledInToysMode, !toysMode);
+    // The way home from the toys; a trade is left through its own result panels.
+    if (Engine::GameObject* home = _homeButton.Get()) home->SetActive(toysMode);
     if (Level::IsTutorialNeeded() > 0) SetAllActive(_disableonTutorial, false);
     HideUnbuiltButtons();
 }

@@ -44,6 +44,9 @@ public:
     void SetDisabledInToysMode(std::vector<Engine::GameObject*> objects);
     Engine::GameObject* TryToysButton() const { return _tryToysButton.Get(); }
     void SetTryToysButton(Engine::GameObject* go) { _tryToysButton = go; }
+    // Shown only in the try-toys mode.
+    Engine::GameObject* HomeButton() const { return _homeButton.Get(); }
+    void SetHomeButton(Engine::GameObject* go) { _homeButton = go; }
     IReviewPopup* ReviewPopup() const { return _reviewPopup.Get(); }
     void SetReviewPopup(IReviewPopup* popup) { _reviewPopup = popup; }
     Engine::GameObject* TimeOutDilame() const { return _timeOutDilame.Get(); }
@@ -110,6 +113,7 @@ private:
     Engine::RoutineHandle _emojiRoutine;
     std::vector<Engine::Ref<Engine::GameObject>> _disabledInToysMode;
     Engine::Ref<Engine::GameObject> _tryToysButton;
+    Engine::Ref<Engine::GameObject> _homeButton;
     Engine::Ref<IReviewPopup> _reviewPopup;
     Engine::Ref<Engine::GameObject> _timeOutDilame;
     Engine::Ref<Game::LevelTimer> _leveltimer;
@@ -117,6 +121,7 @@ private:
     std::vector<Engine::Ref<Engine::GameObject>> _disableonTutorial;
 
     Engine::Subscription _prepareToFinalSubscription;
+    Engine::Subscription _tryToysTutorialSubscription;
     Engine::Subscription _timerDilemaSubscription;
     Engine::Subscription _botPressSubscription;
     Engine::Subscription _levelWinSubscription;

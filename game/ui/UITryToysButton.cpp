@@ -4,6 +4,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/meta/UIPlayerInventory.h"
+#include "game/toys/ToyPlay.h"
 #include "game/trading/BotController.h"
 #include "game/ui/UIController.h"
 #include "platform/ui/Selectable.h"
@@ -26,7 +27,7 @@ void UITryToysButton::OnClicked() {
         return;
     }
     Engine::Ref<UITryToysButton> self(this);
-    Level::ShowInterstitial(kInterstitialPlacement, [self] {
+    ToyPlay::ShowInterstitial(kInterstitialPlacement, [self] {
         if (UITryToysButton* b = self.Get()) b->G_TryToys();
     });
 }
@@ -36,7 +37,8 @@ void UITryToysButton::G_TryToys() {
     GameManager* manager = GameManager::Instance();
     if (!manager) return;
     auto* level = dynamic_cast<Level*>(manager->CurrentLevel());
-    if (level && !level->IsCompleted()) {
+    // Only a trade in play is left (see GameManager::GoHome).
+    if (level && !level->IsCompleted() && manager->CurrentGameMode() == GameModeType::TRADING) {
         level->ActivateLightAndCamera(false);
         if (BotController* bot = level->GetBotController()) bot->DisableBotPlayLogic();
         level->FailLevel(true);
@@ -49,10 +51,6 @@ void UITryToysButton::G_TryToys() {
         GameManager* m = managerRef.Get();
         if (!m) return;
         m->StartToysGame();
-        // The try-toys game shows the gameplay panel when it initialises; until it exists the
-        // button does, so that the player is not left without a panel. A second request of the
-        // same panel only refreshes it.
-        UIController::ShowPanel(UIPanelType::GAMEPLAY_PANEL);
     };
     MainMenuSceneController* menu = manager->MainMenuSceneController();
     if (!menu) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/GameSession.h"
+#include "game/toys/PopitTryGame.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
@@ -47,7 +48,8 @@ using Game::UIPanelType;
 constexpr double kStableSeconds = 1.5;   // what is on screen must hold still this long
 constexpr double kSettleTimeout = 20.0;  // longest wait for a panel with a button
 constexpr int kPressesPerJourney = 120;
-constexpr int kJourneys = 6;
+constexpr int kJourneys = 10;  // the try-toys mode adds a screen of its own
+constexpr double kLateButtonSeconds = 4.0;  // longest reveal delay of a panel's buttons
 
 std::string PathOf(const GameObject& go) {
     std::string path = go.Name();
@@ -143,6 +145,17 @@ std::string Signature(bool withButtons = true) {
 std::string CameraProblem() {
     Engine::Camera* camera = Engine::Camera::Main();
     if (!camera) return "no active camera: the screen is black";
+    Game::GameManager* game = Game::GameManager::Instance();
+    if (game && game->CurrentGameMode() == Game::GameModeType::TRYTOYS) {
+        // The toys mode looks at its play spot, not at the table.
+        Game::PopitTryGame* play = game->ToyTryGame();
+        Engine::Transform* spot = play ? play->SpawnPoint() : nullptr;
+        if (!spot) return "the try-toys mode has no play spot";
+        const Vector3 v = camera->WorldToViewportPoint(spot->Position());
+        if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1)
+            return "the camera '" + camera->GetGameObject()->Name() + "' does not look at the toys";
+        return {};
+    }
     Game::Level* level = CurrentLevel();
     Engine::Transform* table = level ? level->GetTransform()->Find("Table") : nullptr;
     if (!table || !table->GetGameObject()->ActiveInHierarchy()) return "no table in the scene";
@@ -253,14 +266,27 @@ private:
                 break;  // the main menu is reachable again: the journey is over
             }
             std::vector<Target> buttons = Buttons(*panel);
-            for (const Target& t : buttons) log->seen.insert(type + " " + t.key);
             // A button not pressed before; else, on a trading level, the trade; else the least used.
             const Target* next = nullptr;
-            for (const Target& t : buttons)
-                if (!log->presses.count(type + " " + t.key)) {
-                    next = &t;
-                    break;
-                }
+            // What a tab shows is pressed before another tab hides it.
+            auto firstNew = [&] {
+                next = nullptr;
+                for (bool tabs : {false, true})
+                    for (const Target& t : buttons)
+                        if (!next && (t.key.find("/TabBar/") != std::string::npos) == tabs &&
+                            !log->presses.count(type + " " + t.key))
+                            next = &t;
+            };
+            firstNew();
+            if (!next && !TradeRunning(*panel)) {
+                // Some buttons come later (the level-complete panel's no-thanks): give them
+                // their time before the known ones are pressed again.
+                co_await Engine::RealSeconds{kLateButtonSeconds};
+                if (TopPanel() != panel) continue;
+                buttons = Buttons(*panel);
+                firstNew();
+            }
+            for (const Target& t : buttons) log->seen.insert(type + " " + t.key);
             Game::Level* level = CurrentLevel();
             const bool trading = TradeRunning(*panel);
             // The tutorial trade comes first: the strip's tabs are explored in later trades, so

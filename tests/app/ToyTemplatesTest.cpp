@@ -7,7 +7,12 @@
 #include "content/scenes/ToyTemplates.h"
 #include "game/foundation/ContentAssets.h"
 #include "game/meta/GameShopConfig.h"
+#include "game/toys/PopItBoard.h"
+#include "game/toys/PopItBubble.h"
+#include "game/toys/SquishToy.h"
 #include "game/trading/Item.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Renderer.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -33,9 +38,51 @@ void ExpectLayerEverywhere(const Engine::Transform& t, int layer, const std::str
     for (const Engine::Transform* c : t.Children()) ExpectLayerEverywhere(*c, layer, toy);
 }
 
+// The try-toys model of a toy: a board whose every bubble takes taps, a squeezable blob whose
+// collider has the blob's shape, or the bare model of a tech toy; none of them a tradeable item.
+void ExpectPlayable(Engine::World& world, const Game::PopItItemConfig& config) {
+    const std::string& name = config.PlayableTemplateName;
+    ASSERT_TRUE(world.HasTemplate(name)) << name;
+    Engine::GameObject* toy = world.Instantiate(name);
+    ASSERT_NE(toy, nullptr) << name;
+    EXPECT_EQ(toy->GetComponent<Game::Item>(), nullptr) << name << ": not a tradeable toy";
+    switch (config.ItemType) {
+        case Game::ItemSortType::POPIT:
+        case Game::ItemSortType::SIMPLEDIMPLE: {
+            EXPECT_NE(toy->GetComponent<Game::PopItBoard>(), nullptr) << name;
+            auto bubbles = toy->GetComponentsInChildren<Game::PopItBubble>();
+            EXPECT_GE(bubbles.size(), 3u) << name;
+            for (Game::PopItBubble* b : bubbles) {
+                auto* sphere = b->GetComponent<Engine::SphereCollider>();
+                ASSERT_NE(sphere, nullptr) << name;
+                EXPECT_GT(sphere->Radius(), 0.02f) << name;
+                EXPECT_NE(b->GetComponentInChildren<Engine::MeshRenderer>(), nullptr) << name << ": a visible cap";
+            }
+            break;
+        }
+        case Game::ItemSortType::SQUSH: {
+            auto* squish = toy->GetComponent<Game::SquishToy>();
+            ASSERT_NE(squish, nullptr) << name;
+            ASSERT_NE(squish->MeshRenderer(), nullptr) << name;
+            EXPECT_EQ(squish->MeshRenderer()->SharedMesh()->GetBlendShapeIndex(Content::kSqueezedBlendShape), 0)
+                << name;
+            auto* collider = toy->GetComponent<Engine::MeshCollider>();
+            ASSERT_NE(collider, nullptr) << name;
+            EXPECT_EQ(collider->Vertices().size(), squish->MeshRenderer()->SharedMesh()->Vertices().size()) << name;
+            break;
+        }
+        default:
+            EXPECT_EQ(toy->GetComponent<Game::PopItBoard>(), nullptr) << name;
+            EXPECT_EQ(toy->GetComponent<Game::SquishToy>(), nullptr) << name;
+            EXPECT_NE(toy->GetComponentInChildren<Engine::MeshRenderer>(), nullptr) << name;
+            break;
+    }
+    world.DestroyImmediate(toy);
+}
+
 }  // namespace
 
-TEST(ToyTemplates, EveryCatalogueToyBuildsBothTemplatesWithAnItemForItsKind) {
+TEST(ToyTemplates, EveryCatalogueToyBuildsItsTableToyAndItsPlayableModel) {
     TestSupport::TestWorld world;
     TestSupport::LogCapture log;
     world.UseMemoryPrefs();
@@ -51,7 +98,8 @@ TEST(ToyTemplates, EveryCatalogueToyBuildsBothTemplatesWithAnItemForItsKind) {
             if (!seen.insert(entry->Name).second) continue;
             Game::PopItItemConfig* config = entry->PopItConfig();
             ASSERT_NE(config, nullptr) << entry->Name;
-            for (const std::string& name : {config->TemplateName, config->PlayableTemplateName}) {
+            ExpectPlayable(world, *config);
+            for (const std::string& name : {config->TemplateName}) {
                 ASSERT_TRUE(world.HasTemplate(name)) << name;
                 Engine::GameObject* toy = world.Instantiate(name);
                 ASSERT_NE(toy, nullptr) << name;
@@ -76,6 +124,7 @@ TEST(ToyTemplates, EveryCatalogueToyBuildsBothTemplatesWithAnItemForItsKind) {
                     ASSERT_NE(skinned, nullptr) << name;
                     EXPECT_GE(skinned->SharedMesh()->GetBlendShapeIndex(Content::kSqueezedBlendShape), 0)
                         << name;
+                    EXPECT_NE(item->Squish(), nullptr) << name << ": squeezes when held";
                 }
                 world.DestroyImmediate(toy);
             }

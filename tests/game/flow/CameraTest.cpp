@@ -58,9 +58,10 @@ TEST(MainMenuCamera, TryToysHidesTheLevelAndGoingHomeFromThereCreatesANewLevel) 
     ASSERT_NE(s.CurrentLevel(), nullptr);
     EXPECT_EQ(s.manager->CurrentGameMode(), GameModeType::UNKNOWN);
     EXPECT_LT(Dist(s.menuCamera->GetTransform()->Position(), s.home->Position()), 0.05f);
-    // Going home leaves the level that was not completed, so the index moves on.
-    EXPECT_EQ(s.CurrentTemplate(), "P1");
-    EXPECT_EQ(s.events->Kinds(), std::vector<std::string>{"leave"});
+    // The level waiting at the menu was never started: going home from the toys neither
+    // fails it nor skips it.
+    EXPECT_EQ(s.CurrentTemplate(), "P0");
+    EXPECT_TRUE(s.events->Kinds().empty());
 }
 
 TEST(LevelCamera, MovesToEachPoseAndIgnoresAMissingOne) {

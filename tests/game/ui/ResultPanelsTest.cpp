@@ -28,6 +28,9 @@ struct FakeAds final : IAdsManager {
         ++requests;
         pay = std::move(onSuccess);
     }
+    void ShowInterstitial(std::string_view, std::function<void()> onClosed) override {
+        if (onClosed) onClosed();
+    }
 };
 
 // The game's root with the real interface tree, a manager with test levels, and a won level

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameplayScene.h"
+#include "game/toys/PopitTryGame.h"
 #include "game/trading/Final.h"
 #include "game/ui/ReviewGate.h"
 #include "game/ui/TutorialRoot.h"
@@ -199,6 +200,10 @@ TEST(UIGamePlayPanel, TheTryToysButtonLeavesTheTradeAndTheModeHidesTheTradingObj
     Engine::Application::SetScreenSize(1080, 1920);
     GameplayScene s(GameplayScene::Options{.levelsUseTimer = {true, true}});
     GameFeatures::SetTryToysMode(true);
+    // The play area the mode opens on (it shows the gameplay panel).
+    auto* play = s.world.CreateGameObject("PopitTryGame")->AddComponent<PopitTryGame>();
+    play->SetSpawnPoint(s.world.CreateGameObject("SpawnPoint")->GetTransform());
+    s.manager->SetToyTryGame(play);
     s.Start();
     Level* trade = s.CurrentLevel();
     s.AddToy(true, 30);
@@ -337,6 +342,7 @@ namespace {
 TEST(UIGamePlayPanel, TheTryToysButtonStaysHiddenWhileTheModeIsNotInTheGame) {
     for (int tutorial : {0, 1}) {
         GameplayScene s(GameplayScene::Options{.tutorial = tutorial});
+        GameFeatures::SetTryToysMode(false);
         s.Start();
         EXPECT_FALSE(GameplayScene::Visible(s.panel->TryToysButton())) << tutorial;
         s.panel->UpdateTutorialObjects();
