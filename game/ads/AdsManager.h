@@ -25,7 +25,7 @@ public:
     static AdsManager* GetInstance() { return _instance.Get().Get(); }
 
     bool IsCanShowInterstitial(std::string_view placement) const;
-    void ShowInterstitial(std::string_view placement, std::function<void()> closeCallback);
+    void ShowInterstitial(std::string_view placement, std::function<void()> closeCallback) override;
     bool IsCanShowRewarded(std::string_view placement) const override;
     // The rewarded show of the game's ads manager: `successCallback` when the reward is earned,
     // `closeCallback` when the video ends or fails.

@@ -33,6 +33,7 @@ void PastTheTradingTutorial(const TestSupport::TempDir& data) {
 void RunToys(const TestSupport::TempDir& data, std::vector<json> script, uint32_t seed = 5) {
     Content::SessionOptions session;
     session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+    session.knobs.push_back("ads.fill_rate.app_open=0");  // no start-up app-open ad in the way
     session.dataDir = data.Path();
     session.seed = seed;
     session.maxFrames = 60 * 240;
