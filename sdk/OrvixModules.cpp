@@ -1,5 +1,11 @@
 #include "sdk/OrvixModules.h"
 
+#include "sdk/adapters/appsflyer/AppsFlyerAnalyticsService.h"
+#include "sdk/adapters/appmetrica/AppMetricaAnalyticsService.h"
+#include "sdk/adapters/facebook/FacebookAnalyticsService.h"
+#include "sdk/adapters/firebase/FirebaseAnalyticsService.h"
+#include "sdk/adapters/gameanalytics/GAAnalyticsService.h"
+#include "sdk/adapters/wispanalytics/WispAnalyticsService.h"
 #include "sdk/analytics/AnalyticsModule.h"
 #include "sdk/core/PlatformDeepLinkService.h"
 #include "sdk/health/AnrChecker.h"
@@ -17,6 +23,13 @@ void ConfigureModules() {
     Module::PrivacyPolicy::PrivacyPolicyConfiguration::Configure();
     Module::Att::AttModuleConfiguration::Configure();
     Module::Analytics::AnalyticsModuleConfiguration::Configure();
+    // The analytics adapters; each installs only when its settings asset ships.
+    Module::AppsFlyer::AppsFlyerConfiguration::Configure();
+    Module::Firebase::FirebaseAnalyticsConfiguration::Configure();
+    Module::GameAnalytics::GameAnalyticsConfiguration::Configure();
+    Module::WispAnalytics::WispAnalyticsConfiguration::Configure();
+    Module::AppMetrica::AppMetricaConfiguration::Configure();
+    Module::Facebook::FacebookConfiguration::Configure();
     Module::RemoteConfig::RemoteConfigModuleConfiguration::Configure();
     // The ANR checker starts itself here, at load, independently of Orvix::Initialize.
     Module::Anr::AnrCheckerConfiguration::Configure();

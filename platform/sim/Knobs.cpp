@@ -9,6 +9,7 @@
 #include "platform/health/DesktopAnrWatchdog.h"
 #include "platform/health/MainThreadStall.h"
 #include "platform/json/JsonLimits.h"
+#include "platform/sim/SimAnalytics.h"
 #include "platform/sim/SimConsentPlatform.h"
 #include "platform/sim/PrivacyKnobs.h"
 #include "platform/sim/SimLocalNotifications.h"
@@ -43,6 +44,7 @@ void DeclareSimulationKnobs() {
         SimConsentPlatform::DeclareKnobs();
         PrivacyKnobs::DeclareKnobs();
         SimRemoteConfigBackend::DeclareKnobs();
+        SimAnalyticsSdks::DeclareKnobs();
         return true;
     }();
     (void)declared;
