@@ -9,6 +9,7 @@
 #include "sdk/analytics/AnalyticsModule.h"
 #include "sdk/core/PlatformDeepLinkService.h"
 #include "sdk/health/AnrChecker.h"
+#include "sdk/inspector/SdkInspector.h"
 #include "sdk/privacy/att/AttModule.h"
 #include "sdk/privacy/consent/AdMobConfiguration.h"
 #include "sdk/privacy/policy/PrivacyPolicyModule.h"
@@ -35,6 +36,8 @@ void ConfigureModules() {
     Module::Anr::AnrCheckerConfiguration::Configure();
     // The consent manager, for the privacy module that drives it.
     Module::AdMob::AdMobConfiguration::Configure();
+    // The engineers' overlay (F1 in the window).
+    SdkInspectorConfiguration::Configure();
 }
 
 }  // namespace OrvixSDK
