@@ -10,6 +10,10 @@
 #include "sdk/analytics/PerformanceAnalyticsService.h"
 #include "sdk/analytics/TopicBases.h"
 #include "sdk/core/Orvix.h"
+#include "content/GameSession.h"
+#include "platform/sim/Knobs.h"
+#include "platform/sim/SimAnalytics.h"
+#include "sdk/core/Settings.h"
 
 namespace {
 
@@ -105,6 +109,56 @@ void BM_AnalyticsLevelCompletedFanOut(benchmark::State& state) {
     Engine::Debug::SetSink(std::move(previous));
 }
 BENCHMARK(BM_AnalyticsLevelCompletedFanOut)->Unit(benchmark::kMicrosecond);
+
+// The same report through the six real adapters over their simulated SDKs, with the shipped
+// settings: AppsFlyer's two level objects (map of strings), Firebase's milestone (typed
+// parameters), WispAnalytics and AppMetrica (JSON text, AppMetrica's buffer flush), GameAnalytics
+// and Facebook (no game-event objects), and the inspector's list of last events. Level 10 under
+// the legacy event system: every milestone passes on every iteration.
+void BM_AnalyticsLevelCompletedSixAdapters(benchmark::State& state) {
+    Engine::Debug::Sink previous = Engine::Debug::SetSink([](Engine::LogType, std::string_view) {});
+    const std::string root = SettingsAssets::RootDirectory();
+    {
+        Engine::World world;
+        SettingsAssets::SetRootDirectory((Content::ContentDirectory() / "assets" / "sdk").string());
+        Platform::Knobs::Set("privacy.pre_accepted", true);
+        ConfigureModules();
+        IServiceLocator& locator = Orvix::ServiceLocator();
+        world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixBootstrap>();
+        for (int i = 0; i < 300 && !Orvix::IsInitialized(); ++i) world.Step(1.0f / 60.0f);
+        for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
+        Orvix::Logger().SetLogLevel(LogLevel::Warning);
+        locator.Resolve<IAnalyticsGlobalParametersRegistry>()->Set("player_level", int64_t{10},
+                                                                   AnalyticsServicesMask::Minimal);
+        auto settings = std::make_shared<AnalyticsManagerSettings>();
+        settings->useLegacyEventSystem = true;
+        locator.Bind<IAnalyticsManagerSettings>().FromInstance(std::shared_ptr<IAnalyticsManagerSettings>(settings));
+        auto& sims = world.Module<Platform::SimAnalyticsSdks>();
+
+        LevelAnalyticsParams params(10, "10");
+        params.WithTime(95);
+        // Warm-up: buffers grow and the outboxes' rings fill once.
+        for (int i = 0; i < 300; ++i) CommonEvents::NotifyLevelCompleted(params, true);
+        uint64_t before = 0;
+        for (auto* o : sims.Outboxes()) before += o->ReceivedCount();
+        const uint64_t allocations = Bench::AllocationCount();
+        for (auto _ : state) {
+            CommonEvents::NotifyLevelCompleted(params, true);
+            benchmark::ClobberMemory();
+        }
+        const double events = static_cast<double>(state.iterations());
+        state.counters["allocs_per_event"] =
+            static_cast<double>(Bench::AllocationCount() - allocations) / (events > 0 ? events : 1);
+        uint64_t after = 0;
+        for (auto* o : sims.Outboxes()) after += o->ReceivedCount();
+        state.counters["sdk_calls_per_event"] = static_cast<double>(after - before) / (events > 0 ? events : 1);
+        state.counters["wisp_props"] =
+            static_cast<double>(nlohmann::json::parse(sims.WispAnalytics.Outbox().Records().back().Parameters).size());
+    }
+    SettingsAssets::SetRootDirectory(root);
+    Engine::Debug::SetSink(std::move(previous));
+}
+BENCHMARK(BM_AnalyticsLevelCompletedSixAdapters)->Unit(benchmark::kMicrosecond);
 
 // The frame-rate and memory sampling of the performance data, fed by its observer component in a
 // world of its own: allocations per frame once running (the goal is none). The memory is read from

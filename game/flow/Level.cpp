@@ -22,7 +22,9 @@
 #include "game/ui/UIGamePlayPanel.h"
 #include "game/ui/UiFadePanel.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "sdk/adapters/appsflyer/AppsFlyerAnalyticsService.h"
 #include "sdk/analytics/CommonEvents.h"
+#include "sdk/core/Orvix.h"
 
 namespace Game {
 
@@ -305,9 +307,17 @@ void Level::SendLevelLeaveEvent() const {
 }
 
 void Level::SendLevelAchievedEvent() const {
-    // TODO(AppsFlyer service): send "af_level_achieved" with {"af_level": LevelIndex() + 1,
-    // "af_score": the profile's soft currency} through the AppsFlyer analytics service, skipped
-    // when none is registered.
+    // The level's own AppsFlyer event, with the coins; skipped when AppsFlyer is not in the build.
+    auto appsFlyer =
+        OrvixSDK::Orvix::ServiceLocator().Resolve<OrvixSDK::Module::AppsFlyer::AppsFlyerAnalyticsService>();
+    if (!appsFlyer) return;
+    OrvixSDK::Module::Analytics::AnalyticsProperties properties;
+    properties.Set("af_level", LevelIndex() + 1);
+    int32_t coins = 0;
+    if (BaseGameManager* manager = BaseGameManager::Instance())
+        if (PlayerProfileSystem* profile = manager->ProfileSystem()) coins = profile->SoftCurrency();
+    properties.Set("af_score", coins);
+    appsFlyer->SendEvent("af_level_achieved", &properties);
 }
 
 }  // namespace Game

@@ -9,6 +9,7 @@
 #include "platform/health/DesktopAnrWatchdog.h"
 #include "platform/health/MainThreadStall.h"
 #include "platform/json/JsonLimits.h"
+#include "platform/sim/SimAnalytics.h"
 #include "platform/sim/SimConsentPlatform.h"
 #include "platform/sim/PrivacyKnobs.h"
 #include "platform/sim/SimLocalNotifications.h"
@@ -45,6 +46,7 @@ void DeclareSimulationKnobs() {
         PrivacyKnobs::DeclareKnobs();
         SimRemoteConfigBackend::DeclareKnobs();
         SimAdMediation::DeclareKnobs();
+        SimAnalyticsSdks::DeclareKnobs();
         return true;
     }();
     (void)declared;

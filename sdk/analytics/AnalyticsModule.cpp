@@ -173,6 +173,7 @@ bool AnalyticsModuleInstaller::IsModuleNeedToBeInstalled() const {
 void AnalyticsModuleInstaller::InstallModule() {
     IServiceLocator& l = *ServiceLocator();
     l.Bind<UserInfo>().AsSingleton();
+    l.Bind<AnalyticsLastEvents>().AsSingleton();
     l.Bind<IUserAnalyticsService>().AsSingleton<UserAnalyticsService>();
     l.Bind<IGameEventsAnalyticsService>().AsSingleton<GameEventsAnalyticsService>();
     l.Bind<IApplicationHealthAnalyticsService>().AsSingleton<ApplicationHealthAnalyticsService>();

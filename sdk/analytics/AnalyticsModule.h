@@ -122,8 +122,10 @@ protected:
         _manager = locator.Resolve<IAnalyticsManager>();
         if (!_manager) return;
         if (auto topic = _manager->MediationAnalyticsService()) {
+            // A build without the advertising module has no ad analytics to install: a warning,
+            // not an error, since every adapter passes here.
             if (!_advertising)
-                SdkLog().LogError("No advertising settings are configured! => Ignore mediation analytics!");
+                SdkLog().LogWarning("No advertising settings are configured! => Ignore mediation analytics!");
             else
                 InstallAnalyticsMediationAds(*topic);
         }

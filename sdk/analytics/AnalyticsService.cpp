@@ -1,6 +1,7 @@
 #include "sdk/analytics/AnalyticsService.h"
 
 #include "platform/engine/Trace.h"
+#include "sdk/analytics/AnalyticsJson.h"
 
 #include <algorithm>
 
@@ -104,6 +105,18 @@ std::vector<std::string> BlockedEventsFilter::GetBlockedEvents() const {
     return _blocked;
 }
 
+// ---------------------------------------------------------------- last events
+
+void AnalyticsLastEvents::Record(std::string_view service, std::string_view event,
+                                 const AnalyticsProperties& properties) {
+    Entry& e = _ring[_count % kCapacity];
+    e.Seq = ++_count;
+    e.Service.assign(service);
+    e.Event.assign(event);
+    e.Parameters.clear();
+    AppendJson(properties, e.Parameters);
+}
+
 // ---------------------------------------------------------------- cache
 
 bool EventsCache::Add(std::string_view name, const AnalyticsProperties& properties, bool force) {
@@ -115,8 +128,18 @@ bool EventsCache::Add(std::string_view name, const AnalyticsProperties& properti
 // ---------------------------------------------------------------- service
 
 AbstractAnalyticsService::AbstractAnalyticsService() {
-    _statusSubscription =
-        OnServiceInitialized().Subscribe([this](IInitializable*, InitializationStatus s) { _status = s; });
+    _statusSubscription = OnServiceInitialized().Subscribe([this](IInitializable*, InitializationStatus s) {
+        _status = s;
+        // A service that failed to start never sends: what it held is dropped (and counted)
+        // instead of waiting for a start that will not come.
+        if (s == InitializationStatus::Failed) {
+            const size_t held = _cache.TakeAll().size();
+            _dropped += held;
+            if (held > 0)
+                SdkLog().LogWarning(ServiceName() + ": failed to start; " + std::to_string(held) +
+                                    " cached events dropped");
+        }
+    });
 }
 
 IAnalyticsFilter* AbstractAnalyticsService::AnalyticsFilter() {
@@ -182,6 +205,10 @@ bool AbstractAnalyticsService::ShouldSendEvent(std::string_view eventName) {
 
 void AbstractAnalyticsService::SendEvent(std::string_view eventName, const AnalyticsProperties& properties,
                                          bool force) {
+    if (_status == InitializationStatus::Failed) {
+        ++_dropped;
+        return;
+    }
     if (!IsReady()) {
         // The name check and the filter run again when the event is replayed.
         if (IsBlank(eventName)) {
@@ -201,10 +228,12 @@ void AbstractAnalyticsService::Deliver(std::string_view eventName, const Analyti
     if (!ShouldSendEvent(eventName)) return;
     ScratchProperties scratch;
     const AnalyticsProperties& outgoing = AttachGlobalParameters(properties, *scratch);
-    if (Engine::Trace::Enabled())
-        Engine::Trace::Write(
-            "analytics",
-            {{"service", ServiceName()}, {"event", eventName}, {"parameters", outgoing.ToJson()}});
+    ++_sent;
+    if (!_lastEventsResolved) {
+        _lastEvents = Orvix::ServiceLocator().Resolve<AnalyticsLastEvents>();
+        _lastEventsResolved = true;
+    }
+    if (_lastEvents) _lastEvents->Record(ServiceName(), eventName, outgoing);
     SendEventToService(eventName, outgoing, force);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <limits>
 #include <map>
@@ -153,6 +154,41 @@ private:
     std::deque<Event> _events;
 };
 
+// ---------------------------------------------------------------- the last events
+
+// The last events that left each service (after filters and global parameters), for an
+// engineer to read. A fixed ring of entries whose strings are reused: recording allocates
+// nothing once every slot has grown.
+class AnalyticsLastEvents {
+public:
+    static constexpr size_t kCapacity = 64;
+    struct Entry {
+        uint64_t Seq = 0;
+        std::string Service;
+        std::string Event;
+        std::string Parameters;  // JSON object
+    };
+
+    void Record(std::string_view service, std::string_view event, const AnalyticsProperties& properties);
+    // Newest first; at most `limit` entries of that service (every service when empty).
+    template <class F>
+    void ForEach(std::string_view service, size_t limit, F&& fn) const {
+        const uint64_t n = _count < kCapacity ? _count : kCapacity;
+        size_t given = 0;
+        for (uint64_t i = 0; i < n && given < limit; ++i) {
+            const Entry& e = _ring[(_count - 1 - i) % kCapacity];
+            if (!service.empty() && e.Service != service) continue;
+            fn(e);
+            ++given;
+        }
+    }
+    uint64_t Count() const { return _count; }
+
+private:
+    std::array<Entry, kCapacity> _ring;
+    uint64_t _count = 0;
+};
+
 // ---------------------------------------------------------------- base of adapter services
 
 // The connection to one outside analytics SDK. Every event passes: custom parameters merged under
@@ -175,6 +211,10 @@ public:
     bool IsReady() const { return IsInitialized() && _status == InitializationStatus::Success; }
     InitializationStatus Status() const { return _status; }
     size_t CachedEventsCount() const { return _cache.Count(); }
+    // Events refused because the service failed to start (held ones included).
+    uint64_t DroppedEventsCount() const { return _dropped; }
+    // Events handed to the outside SDK.
+    uint64_t SentEventsCount() const { return _sent; }
 
 protected:
     // Name check, filter, then out or into the cache.
@@ -197,6 +237,9 @@ private:
     void Deliver(std::string_view eventName, const AnalyticsProperties& properties, bool force);
 
     EventsCache _cache;
+    uint64_t _dropped = 0, _sent = 0;
+    std::shared_ptr<AnalyticsLastEvents> _lastEvents;
+    bool _lastEventsResolved = false;
     InitializationStatus _status = InitializationStatus::None;
     Engine::Subscription _statusSubscription;
     std::shared_ptr<IAnalyticsFilter> _filter;

@@ -99,6 +99,9 @@ void AnalyticsConstantsSettings::SetDefaults(bool hasGame, EventsSequenceLogicSe
     _gameEvents = {game, game};
     _interEvents = {inter, inter};
     _rewardedEvents = {rewarded, rewarded};
+    _defaults[0] = std::move(game);
+    _defaults[1] = std::move(inter);
+    _defaults[2] = std::move(rewarded);
 }
 
 void AnalyticsConstantsSettings::ReadSequences(SettingsReader& r) {

@@ -46,9 +46,14 @@ public:
     bool HasGameEvents() const { return _hasGameEvents; }
     bool HasInterEvents() const { return _hasInterEvents; }
     bool HasRewardedEvents() const { return _hasRewardedEvents; }
-    const EventsSequenceLogicSettings& GameEventsSettings() const { return _gameEvents.Current(); }
-    const EventsSequenceLogicSettings& InterstitialEventsSettings() const { return _interEvents.Current(); }
-    const EventsSequenceLogicSettings& RewardedEventsSettings() const { return _rewardedEvents.Current(); }
+    // The running platform's entry when it is customized, else the adapter's default.
+    const EventsSequenceLogicSettings& GameEventsSettings() const { return Pick(_gameEvents, _defaults[0]); }
+    const EventsSequenceLogicSettings& InterstitialEventsSettings() const {
+        return Pick(_interEvents, _defaults[1]);
+    }
+    const EventsSequenceLogicSettings& RewardedEventsSettings() const {
+        return Pick(_rewardedEvents, _defaults[2]);
+    }
 
     // Fields "GameEventsSettings", "InterstitialEventsSettings", "RewardedEventsSettings".
     void ReadSequences(SettingsReader& reader);
@@ -59,9 +64,15 @@ protected:
                      EventsSequenceLogicSettings inter, bool hasRewarded,
                      EventsSequenceLogicSettings rewarded);
 
+    static const EventsSequenceLogicSettings& Pick(const PerPlatform<EventsSequenceLogicSettings>& entry,
+                                                   const EventsSequenceLogicSettings& fallback) {
+        return entry.Current().IsCustomized ? entry.Current() : fallback;
+    }
+
 private:
     bool _hasGameEvents = false, _hasInterEvents = false, _hasRewardedEvents = false;
     PerPlatform<EventsSequenceLogicSettings> _gameEvents, _interEvents, _rewardedEvents;
+    EventsSequenceLogicSettings _defaults[3];
 };
 
 // Frame-rate and memory sampling for the performance data of game events.

@@ -147,6 +147,7 @@ public:
     virtual void AddMediationInitializationAnalytics(
         std::shared_ptr<IMediationInitializationAnalytics> a) = 0;
     virtual void AddAdReplaceAnalytics(std::shared_ptr<IAdReplaceAnalytics> analytics) = 0;
+    void SendAdReplaced(const AdReplacementData& data) { AdReplaced(data); }
 };
 
 // ---------------------------------------------------------------- user
@@ -192,9 +193,21 @@ public:
     virtual void SendConversion(std::string_view serviceName, const AnalyticsProperties& data) = 0;
 };
 
+// A service whose conversion data the user topic reports ("conversion_info" with "_service").
+class IConversionSource {
+public:
+    virtual ~IConversionSource() = default;
+    virtual std::string_view ServiceName() const = 0;
+    virtual SdkEvent<const AnalyticsProperties&>& OnConversionDataReceived() = 0;
+};
+
 class IUserAnalyticsService {
 public:
     virtual ~IUserAnalyticsService() = default;
+    // Subscribes to the source: each data it raises is sent as that service's conversion.
+    virtual void RegisterConversionSource(std::shared_ptr<IConversionSource> source) {
+        if (source) RegisterConversionSource(source->ServiceName());
+    }
     // Builds the user-info map on the main thread and hands it to every user analytics object.
     virtual void SendUserInfo() = 0;
     virtual void SendOrvixSdkInitialized(const IOrvixInitInfo& info) = 0;
@@ -207,6 +220,9 @@ public:
     virtual void SendAppForeground() = 0;
     virtual void AppsFlyerIdChanged(const std::string& id) = 0;
     virtual void FirebaseIdChanged(const std::string& id) = 0;
+    // The consent form closed / the consent-update form was asked for.
+    void SendCmpClosed(const ICmpInfo& info) { SendConsentFormClosed(info); }
+    void SendTryShowUpdateCmp(int formNumber) { SendConsentUpdateFormShowAttempt(formNumber); }
 };
 
 // ---------------------------------------------------------------- small topics
@@ -286,14 +302,25 @@ public:
     virtual void ResponseFromService(std::string_view serviceName, std::string_view requestName, int code,
                                      std::string_view message) = 0;
 };
-class IServiceResponseAnalyticsService : public IServiceResponseAnalytics {};
+class IServiceResponseAnalyticsService : public IServiceResponseAnalytics {
+public:
+    void SendResponseFromService(std::string_view serviceName, std::string_view requestName, int code,
+                                 std::string_view message) {
+        ResponseFromService(serviceName, requestName, code, message);
+    }
+};
 
 class IDeepLinkAnalytics {
 public:
     virtual ~IDeepLinkAnalytics() = default;
     virtual void DeepLinkReceived(std::string_view sourceServiceName, const AnalyticsProperties& data) = 0;
 };
-class IDeepLinkAnalyticsService : public IDeepLinkAnalytics {};
+class IDeepLinkAnalyticsService : public IDeepLinkAnalytics {
+public:
+    void SendDeepLinkReceived(std::string_view sourceServiceName, const AnalyticsProperties& data) {
+        DeepLinkReceived(sourceServiceName, data);
+    }
+};
 
 class IRemoteConfigAnalytics {
 public:
@@ -303,7 +330,19 @@ public:
     virtual void RemotesResponseError(std::string_view source, std::string_view errorText) = 0;
     virtual void RemotesUpdate(std::string_view source, const std::map<std::string, std::string>& configParams) = 0;
 };
-class IRemoteConfigAnalyticsService : public IRemoteConfigAnalytics {};
+class IRemoteConfigAnalyticsService : public IRemoteConfigAnalytics {
+public:
+    void SendRemotesRequested(std::string_view source) { RemotesRequested(source); }
+    void SendRemotesResponse(std::string_view source, const std::map<std::string, std::string>& configParams) {
+        RemotesResponse(source, configParams);
+    }
+    void SendRemotesResponseError(std::string_view source, std::string_view errorText) {
+        RemotesResponseError(source, errorText);
+    }
+    void SendRemotesUpdate(std::string_view source, const std::map<std::string, std::string>& configParams) {
+        RemotesUpdate(source, configParams);
+    }
+};
 
 class IAbTestsAnalytics {
 public:

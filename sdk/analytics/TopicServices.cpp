@@ -414,6 +414,14 @@ void UserAnalyticsService::RegisterConversionSource(std::string_view serviceName
         _conversionSources.end())
         _conversionSources.emplace_back(serviceName);
 }
+void UserAnalyticsService::RegisterConversionSource(std::shared_ptr<IConversionSource> source) {
+    if (!source || std::find(_sources.begin(), _sources.end(), source) != _sources.end()) return;
+    RegisterConversionSource(source->ServiceName());
+    IConversionSource* raw = source.get();
+    _subscriptions.push_back(raw->OnConversionDataReceived().Subscribe(
+        [this, raw](const AnalyticsProperties& data) { SendConversion(raw->ServiceName(), data); }));
+    _sources.push_back(std::move(source));
+}
 void UserAnalyticsService::SendConversion(std::string_view serviceName, const AnalyticsProperties& data) {
     _conversion.ForEach([&](IConversionAnalytics& a) { a.SendConversion(serviceName, data); });
 }

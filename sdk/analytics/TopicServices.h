@@ -194,6 +194,8 @@ class UserInfo {
 public:
     void SetAppsFlyerId(const std::string& id);
     void SetFirebaseId(const std::string& id);
+    void SetAppsFlyerID(const std::string& id) { SetAppsFlyerId(id); }
+    void SetFirebaseID(const std::string& id) { SetFirebaseId(id); }
     const std::string& AppsFlyerId() const { return _appsFlyerId; }
     const std::string& FirebaseId() const { return _firebaseId; }
     SdkEvent<const std::string&>& AppsFlyerIdChanged() { return _appsFlyerChanged; }
@@ -220,6 +222,7 @@ public:
     void SendConsentFormClosed(const ICmpInfo& info) override;
     void SendConsentUpdateFormShowAttempt(int formNumber) override;
     void RegisterConversionSource(std::string_view serviceName) override;
+    void RegisterConversionSource(std::shared_ptr<IConversionSource> source) override;
     void SendConversion(std::string_view serviceName, const AnalyticsProperties& data) override;
     void SendAppBackground() override;
     void SendAppForeground() override;
@@ -234,6 +237,7 @@ private:
     TopicHandlers<IUserIdAnalytics> _ids{"User"};
     TopicHandlers<IConversionAnalytics> _conversion{"User"};
     std::vector<std::string> _conversionSources;
+    std::vector<std::shared_ptr<IConversionSource>> _sources;
     std::vector<Engine::Subscription> _subscriptions;
 };
 

@@ -84,6 +84,11 @@ public:
                               const nlohmann::ordered_json& properties) = 0;
     virtual void LogEventData(std::string_view service, std::string_view eventName,
                               const std::map<std::string, std::string>& properties) = 0;
+    // The event line with a dictionary of properties.
+    void LogEvent(std::string_view service, std::string_view eventName,
+                  const std::map<std::string, std::string>& properties) {
+        LogEventData(service, eventName, properties);
+    }
 };
 
 // Writes "Orvix:<I|W|E>: message" lines to the engine's console (info to its normal log,

@@ -18,6 +18,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/Keyboard.h"
 #include "platform/render/AudioSource.h"
 #include "platform/services/IWebView.h"
 #include "platform/sim/SimHaptics.h"
@@ -125,6 +126,7 @@ struct DesktopBackend::Impl {
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) Engine::Application::Quit();
+                    if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) Engine::KeyboardFeed::KeyDown(Engine::KeyCode::F1);
                     break;
                 case SDL_WINDOWEVENT:
                     HandleWindowEvent(world, e.window);

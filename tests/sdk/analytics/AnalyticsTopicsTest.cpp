@@ -120,9 +120,16 @@ struct TopicsFixture : ::testing::Test {
     // The shipped settings assets, without the advertising settings asset when asked (without one
     // the adapters' ad analytics are not installed).
     void Start(bool withAdvertising = true) {
+        // The recording adapters stand for the outside services here: the shipped adapters'
+        // own settings assets stay out, so those adapters are not installed.
+        const std::set<std::string> adapterAssets{
+            "AppsFlyerSettings.json",  "AppsFlyerAnalyticsOverridesSettings.json", "FirebaseAnalyticsOverridesSettings.json",
+            "FirebaseRevenueFilterSettings.json", "WispAnalyticsSettings.json", "AppMetricaSettings.json",
+            "GAAnalyticsSettings.json", "FacebookSDKSettings.json"};
         for (auto& entry :
              std::filesystem::directory_iterator(TestSupport::ContentAssetsDirectory() + "/sdk"))
-            std::filesystem::copy(entry.path(), assets.Path() / entry.path().filename());
+            if (!adapterAssets.contains(entry.path().filename().string()))
+                std::filesystem::copy(entry.path(), assets.Path() / entry.path().filename());
         if (!withAdvertising) std::filesystem::remove(assets.Path() / "AdvertisingSettings.json");
         // These tests look at what the topics send, so no remote event filter holds any back
         // (the shipped first-party filter blocks the ad requests and the remote-config events).
