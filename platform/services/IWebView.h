@@ -5,6 +5,11 @@
 
 #include "platform/engine/Math.h"
 
+namespace Engine {
+class Component;
+class GameObject;
+}  // namespace Engine
+
 namespace Platform {
 
 // Where an embedded web view sits, in screen pixels from the top left.
@@ -50,6 +55,17 @@ public:
     // False when the address is refused or nothing could open it.
     static bool Open(const std::string& url);
     static bool IsWebAddress(const std::string& url);
+    // "example.com" from "https://example.com/privacy"; empty when there is none. Credentials
+    // before an '@' are not part of the host and never returned.
+    static std::string HostOf(const std::string& url);
 };
+
+// This platform's embedded web view, made on `host` and closed until Show. It is a component of
+// `host` (both pointers name the same object): destroying that component, or `host`, closes it.
+struct WebViewHandle {
+    Engine::Component* component = nullptr;
+    IWebView* view = nullptr;
+};
+WebViewHandle CreateWebView(Engine::GameObject& host);
 
 }  // namespace Platform

@@ -18,6 +18,17 @@ bool SystemBrowser::IsWebAddress(const std::string& url) {
     return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
 }
 
+std::string SystemBrowser::HostOf(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return {};
+    const size_t begin = scheme + 3;
+    size_t end = url.find_first_of("/?#", begin);
+    if (end == std::string::npos) end = url.size();
+    std::string host = url.substr(begin, end - begin);
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    return host;
+}
+
 bool SystemBrowser::Open(const std::string& url) {
     if (!IsWebAddress(url)) return false;
     if (!s_opener.Get()) return false;

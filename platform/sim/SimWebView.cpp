@@ -19,16 +19,9 @@ SimWebViewOutbox& CurrentWebViewOutbox() {
     return Engine::World::Current().Module<SimWebViewOutbox>();
 }
 
-std::string SimWebView::HostOf(const std::string& url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return {};
-    const size_t begin = scheme + 3;
-    size_t end = url.find_first_of("/?#", begin);
-    if (end == std::string::npos) end = url.size();
-    std::string host = url.substr(begin, end - begin);
-    // Credentials before an '@' are not part of the host and never shown.
-    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
-    return host;
+WebViewHandle CreateWebView(Engine::GameObject& host) {
+    auto* view = host.AddComponent<SimWebView>();
+    return {view, view};
 }
 
 void SimWebView::Show(const std::string& url, const WebViewOptions& options) {
@@ -72,7 +65,7 @@ void SimWebView::BuildPage(const std::string& url, const WebViewOptions& options
     title->SetOffsetMin({32, 0});
     title->SetOffsetMax({-260, 0});
     auto* titleText = title->GetGameObject()->AddComponent<Engine::Text>();
-    titleText->SetText(HostOf(url));
+    titleText->SetText(SystemBrowser::HostOf(url));
     titleText->SetFontSize(40);
     titleText->SetColor(options.titleColor);
     titleText->SetAlignment(Engine::TextAnchor::MiddleLeft);

@@ -42,8 +42,6 @@ public:
     void RequestClose();
     const WebViewFrame& Frame() const { return _frame; }
     Engine::GameObject* Page() const { return _page.Get(); }
-    // "example.com" from "https://example.com/privacy"; empty when there is none.
-    static std::string HostOf(const std::string& url);
 
 protected:
     void OnDestroy() override;

@@ -2,7 +2,6 @@
 
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
-#include "platform/sim/SimWebView.h"
 #include "sdk/core/DeviceServices.h"
 #include "sdk/core/Orvix.h"
 
@@ -15,7 +14,7 @@ void TraceWeb(const char* event, const std::string& url) {
     const size_t colon = url.find(':');
     Engine::Trace::Write("web", {{"event", event},
                                  {"scheme", colon == std::string::npos ? std::string() : url.substr(0, colon)},
-                                 {"host", Platform::SimWebView::HostOf(url)}});
+                                 {"host", Platform::SystemBrowser::HostOf(url)}});
 }
 }  // namespace
 
@@ -45,7 +44,7 @@ void InAppWebPresenter::Show(const std::string& url) {
 }
 
 void InAppWebPresenter::Open(const std::string& url) {
-    if (_webView.Get()) {
+    if (WebView()) {
         Orvix::Logger().LogWarning("Can't open url '" + url + "', cause web view already displayed!");
         return;
     }
@@ -61,7 +60,9 @@ void InAppWebPresenter::Open(const std::string& url) {
             "ScreenOrientationService is null! Screen size change will be ignored! Probably called before Orvix "
             "initialization");
     }
-    auto* view = GetGameObject()->AddComponent<Platform::SimWebView>();
+    const Platform::WebViewHandle handle = Platform::CreateWebView(*GetGameObject());
+    Platform::IWebView* view = handle.view;
+    _webViewComponent = handle.component;
     _webView = view;
     view->ShouldClose = [this] { return OnShouldClose(); };
     view->OnPageLoadError = [this](int status, const std::string& message) { OnPageLoadError(status, message); };
@@ -86,7 +87,7 @@ void InAppWebPresenter::Open(const std::string& url) {
 }
 
 void InAppWebPresenter::ApplyFrame() {
-    Platform::SimWebView* view = _webView.Get();
+    Platform::IWebView* view = WebView();
     if (!view) return;
     ScreenUtility fallback;
     const ScreenUtility& screen = _screen ? *_screen : fallback;
@@ -105,10 +106,11 @@ void InAppWebPresenter::OnPageLoadError(int status, const std::string& message) 
 }
 
 bool InAppWebPresenter::OnShouldClose() {
-    if (Platform::SimWebView* view = _webView.Get()) {
+    if (Engine::Component* view = _webViewComponent.Get()) {
         // Deferred to the end of the frame: the view is still inside its own close request.
         Engine::World::Current().Destroy(view);
     }
+    _webViewComponent = nullptr;
     _webView = nullptr;
     TraceWeb("closed", _url);
     _url.clear();

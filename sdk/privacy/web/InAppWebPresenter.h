@@ -6,7 +6,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
-#include "platform/sim/SimWebView.h"
+#include "platform/engine/Ref.h"
+#include "platform/services/IWebView.h"
 #include "sdk/core/SdkEvent.h"
 #include "sdk/core/ServiceLocator.h"
 #include "sdk/core/WebPresenter.h"
@@ -36,7 +37,8 @@ public:
 
     bool IsWebViewActive() const { return _isWebViewActive; }
     const std::string& Url() const { return _url; }
-    Platform::SimWebView* WebView() const { return _webView.Get(); }
+    // The open view, or null.
+    Platform::IWebView* WebView() const { return _webViewComponent.Get() ? _webView : nullptr; }
 
 protected:
     void Start() override;
@@ -50,7 +52,8 @@ private:
     bool OnShouldClose();
     void OnPageLoadError(int status, const std::string& message);
 
-    Engine::Ref<Platform::SimWebView> _webView;
+    Engine::Ref<Engine::Component> _webViewComponent;  // the view's lifetime
+    Platform::IWebView* _webView = nullptr;
     std::shared_ptr<IScreenOrientationService> _orientation;
     std::shared_ptr<ScreenUtility> _screen;
     Engine::Subscription _sizeChanged;

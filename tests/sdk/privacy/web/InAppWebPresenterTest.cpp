@@ -13,6 +13,11 @@ using namespace OrvixSDK::Module::WebPresenter;
 
 namespace {
 
+// The simulated view behind the presenter's open web view (null when none is open).
+Platform::SimWebView* SimView(const InAppWebPresenter& presenter) {
+    return dynamic_cast<Platform::SimWebView*>(presenter.WebView());
+}
+
 class WebPresenterTest : public ::testing::Test {
 protected:
     TestSupport::TestWorld world;
@@ -43,11 +48,11 @@ TEST_F(WebPresenterTest, ShowTwiceOpensOneViewAndClosingRaisesTheEvents) {
     EXPECT_TRUE(log.Contains("Can't open url 'https://example.com/terms', cause web view already displayed!"));
     ASSERT_EQ(Platform::CurrentWebViewOutbox().loaded.size(), 1u);
     EXPECT_TRUE(presenter->IsWebViewActive());
-    EXPECT_EQ(presenter->WebView()->Page()->GetTransform()->Find("Page/Toolbar/Title")->GetGameObject()
+    EXPECT_EQ(SimView(*presenter)->Page()->GetTransform()->Find("Page/Toolbar/Title")->GetGameObject()
                   ->GetComponent<Engine::Text>()->GetText(),
               "example.com");
 
-    presenter->WebView()->RequestClose();
+    SimView(*presenter)->RequestClose();
     world.RunFrames(1);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(presenter->IsWebViewActive());
@@ -74,10 +79,10 @@ TEST_F(WebPresenterTest, OnlyWebAddressesAreOpened) {
 TEST_F(WebPresenterTest, TheFrameFitsInsideTheSystemBarsAndFollowsTheScreen) {
     ScreenUtility::SetSystemBarInsets({10, 20, 60, 40});
     presenter->Show("https://example.com");
-    EXPECT_EQ(presenter->WebView()->Frame(), (Platform::WebViewFrame{10, 60, 1050, 1820}));
+    EXPECT_EQ(SimView(*presenter)->Frame(), (Platform::WebViewFrame{10, 60, 1050, 1820}));
     Engine::Application::SetScreenSize(1920, 1080);
     world.RunFrames(2);
-    EXPECT_EQ(presenter->WebView()->Frame(), (Platform::WebViewFrame{10, 60, 1890, 980}));
+    EXPECT_EQ(SimView(*presenter)->Frame(), (Platform::WebViewFrame{10, 60, 1890, 980}));
 }
 
 TEST(WebViewHost, HostLeavesOutCredentialsPathAndQuery) {
@@ -88,7 +93,7 @@ TEST(WebViewHost, HostLeavesOutCredentialsPathAndQuery) {
                  {"https://user:pw@example.com:8080/x", "example.com:8080"},
                  {"http://example.com", "example.com"},
                  {"no scheme", ""}};
-    for (const Case& c : cases) EXPECT_EQ(Platform::SimWebView::HostOf(c.url), c.host) << c.url;
+    for (const Case& c : cases) EXPECT_EQ(Platform::SystemBrowser::HostOf(c.url), c.host) << c.url;
 }
 
 }  // namespace
