@@ -29,6 +29,7 @@ using UILayout::AddImage;
 using UILayout::AddLabel;
 using UILayout::Element;
 using UILayout::Fill;
+using UILayout::Localize;
 
 const Color kInk(0.2f, 0.1f, 0.05f, 1);
 
@@ -62,11 +63,14 @@ UIProfitBar* BuildProfitBar(Transform* parent) {
 }
 
 // An emoji above the bot's side of the table; off until the bot presses a button.
-Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint, const std::string& mark) {
+Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint, const std::string& mark,
+                          const std::string& markKey = {}) {
     GameObject* go = Element(name, parent, {0.5f, 1}, {0, -460}, {240, 240});
     auto* image = AddImage(go, "emoji_happy", tint);
-    AddLabel("Mark", Element("MarkBadge", go->GetTransform(), {1, 0}, {-20, 20}, {110, 110})->GetTransform(),
-             mark, 72, kInk);
+    Engine::Text* badge =
+        AddLabel("Mark", Element("MarkBadge", go->GetTransform(), {1, 0}, {-20, 20}, {110, 110})->GetTransform(),
+                 mark, 72, kInk);
+    if (!markKey.empty()) Localize(badge, markKey);
     go->SetActive(false);
     return image;
 }
@@ -76,7 +80,7 @@ Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint
 GameObject* BuildTimeOutCover(Transform* parent) {
     GameObject* go = Element("TimeOutDilame", parent, {0.5f, 0.5f}, {0, 260}, {920, 300});
     AddImage(go, "panel_background", Color(0.1f, 0.05f, 0.15f, 0.8f));
-    AddLabel("Text", go->GetTransform(), "TIME IS UP!\nACCEPT OR CANCEL?", 72);
+    Localize(AddLabel("Text", go->GetTransform(), "TIME IS UP!\nACCEPT OR CANCEL?", 72), "time_is_up");
     go->SetActive(false);
     return go;
 }
@@ -114,7 +118,7 @@ void BuildTutorials(Transform* parent) {
     // A dark plate under the hint keeps it readable over the white table cloth.
     GameObject* hint = Element("HintText", finger->GetTransform(), {0.5f, 1}, {0, -10}, {980, 150});
     AddImage(hint, "panel_background", Color(0, 0, 0, 0.55f));
-    AddLabel("Hint", hint->GetTransform(), "DRAG A TOY ONTO THE TABLE", 52);
+    Localize(AddLabel("Hint", hint->GetTransform(), "DRAG A TOY ONTO THE TABLE", 52), "drag_a_toy");
     auto* tradingPanel = trading->AddComponent<UITradingTutorialPanel>();
     tradingPanel->SetFingerRoot(finger);
     // Its content (the try-toys hint finger) comes with the try-toys mode.
@@ -130,10 +134,11 @@ void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
     UiTimer* timer = BuildTimer(tradeInfo->GetTransform());
     BuildProfitBar(tradeInfo->GetTransform());
     Engine::Image* add = BuildEmoji("AddEmoji", root, Color(1.0f, 0.85f, 0.3f, 1), "+");
-    Engine::Image* accept = BuildEmoji("AcceptEmoji", root, Color(0.55f, 0.95f, 0.45f, 1), "OK");
+    Engine::Image* accept = BuildEmoji("AcceptEmoji", root, Color(0.55f, 0.95f, 0.45f, 1), "OK", "ok");
     GameObject* cover = BuildTimeOutCover(root);
     Engine::Button* tryToys =
         AddButton("TryToysButton", root, {0, 1}, {170, -140}, {260, 160}, "TOYS", 60, "Label");
+    Localize(tryToys, "toys");
     tryToys->GetGameObject()->AddComponent<UITryToysButton>();
     BuildLevelProgress(root);
 
@@ -156,8 +161,9 @@ void BuildBadTrade(UIBadTradePanel* panel) {
     GameObject* window = Element("Window", panel->Root(), {0.5f, 0.5f}, {0, 0}, {900, 760});
     AddImage(window, "panel_background", Color(0.98f, 0.62f, 0.78f, 1), true);
     Transform* wt = window->GetTransform();
-    AddLabel("Title", Element("Title", wt, {0.5f, 1}, {0, -120}, {800, 140})->GetTransform(), "BAD TRADE", 96,
-             kInk);
+    Localize(AddLabel("Title", Element("Title", wt, {0.5f, 1}, {0, -120}, {800, 140})->GetTransform(),
+                      "BAD TRADE", 96, kInk),
+             "bad_trade");
     GameObject* coin = Element("Coin", wt, {0.5f, 0.5f}, {-170, 40}, {140, 140});
     AddImage(coin, "coin", Color::White());
     GameObject* profit = Element("Profit", wt, {0.5f, 0.5f}, {90, 40}, {360, 140});
@@ -168,6 +174,7 @@ void BuildBadTrade(UIBadTradePanel* panel) {
     panel->SetProfitCashView(cash);
     Engine::Button* next =
         AddButton("ContinueButton", wt, {0.5f, 0}, {0, 150}, {560, 180}, "CONTINUE", 64, "Label");
+    Localize(next, "continue");
     Engine::Ref<UIBadTradePanel> ref(panel);
     next->OnClick().SubscribeForever([ref] {
         if (UIBadTradePanel* p = ref.Get()) p->G_continue();
