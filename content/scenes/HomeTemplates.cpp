@@ -282,7 +282,7 @@ GameObject* BuildHud(Engine::World& w) {
     Engine::RectTransform* rect = Engine::UI::Rect(go);
     rect->SetAnchorMin({0, 0});
     rect->SetAnchorMax({0, 0});
-    rect->SetSizeDelta({300, 250});
+    rect->SetSizeDelta({280, 230});
     Transform* t = go->GetTransform();
     AddImage(go, "panel_background", Color(0.12f, 0.08f, 0.2f, 0.72f));
     auto* hud = go->AddComponent<Game::UIHomeUnitHud>();
@@ -352,11 +352,11 @@ struct Placement {
 };
 
 const Placement kPlacements[] = {
-    {"Sofa", {-4.2f, 0, 5.2f}, {0, 0, 0}, {0, 2.3f, 0}},
-    {"Rug", {-3.6f, 0, 1.8f}, {0, 0, 0}, {0, 0.8f, 0}},
-    {"Lamp", {-6.6f, 0, 6.4f}, {0, 0, 0}, {0, 3.1f, 0}},
-    {"Plant", {2.8f, 0, 6.6f}, {0, 0, 0}, {0, 2.4f, 0}},
-    {"WallArt", {-0.4f, 3.6f, 7.85f}, {0, 0, 0}, {0, 2.2f, 0}},
+    {"Sofa", {-2.9f, 0, 5.6f}, {0, 0, 0}, {0, 2.1f, 0}},
+    {"Rug", {-2.7f, 0, 2.3f}, {0, 0, 0}, {0, -0.4f, -2.6f}},
+    {"Lamp", {-4.3f, 0, 7.2f}, {0, 0, 0}, {0.3f, 4.6f, 0}},
+    {"Plant", {2.9f, 0, 6.4f}, {0, 0, 0}, {0, 2.5f, 0}},
+    {"WallArt", {0.4f, 3.5f, 7.85f}, {0, 0, 0}, {0, 1.9f, 0}},
 };
 
 }  // namespace

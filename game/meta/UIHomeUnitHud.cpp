@@ -80,8 +80,11 @@ void UIHomeUnitHud::Init(const std::string& id, Engine::RectTransform* parent, H
     if (target && camera && parent && rect) {
         Engine::Vector3 viewport = camera->WorldToViewportPoint(target->Position());
         if (viewport.z < 0) viewport = viewport * -1.0f;
-        const Engine::Rect area = parent->Rect();
-        rect->SetAnchoredPosition({area.width * viewport.x, area.height * viewport.y});
+        // Anchored at the viewport point of the parent, so the indicator stays over its unit
+        // when the canvas is rescaled to the window after this (window start-up, resizes).
+        rect->SetAnchorMin({viewport.x, viewport.y});
+        rect->SetAnchorMax({viewport.x, viewport.y});
+        rect->SetAnchoredPosition({0, 0});
     }
 }
 
