@@ -14,6 +14,7 @@
 #include "game/ui/Localization.h"
 #include "content/scenes/HomeTemplates.h"
 #include "game/ui/NotificationManager.h"
+#include "game/ui/Review.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/engine/World.h"
 #include "platform/physics/LayerMask.h"
@@ -86,6 +87,7 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     manager->SetUIController(ui.Controller.Get());
     manager->SetMainMenuSceneController(menu);
     manager->SetShopController(shop);
+    manager->SetReviewModuleConfig(std::make_shared<Game::RateUs::ReviewModuleConfig>());
     manager->SetHomeCustomizationController(
         BuildHome(w, menu->GetTransform(), rt, menu->MainMenuCamera(), menu->InitialCameraPosition()));
     return root;

@@ -1,3 +1,5 @@
+#include "game/ui/UIReviewPopup.h"
+#include "platform/render/ParticleSystem.h"
 #include "game/ui/GameplayPanelBuilder.h"
 
 #include <string>
@@ -128,6 +130,66 @@ void BuildTutorials(Transform* parent) {
     root->SetToysTryGameTutorial(toys);
 }
 
+// The rate-us popup over the gameplay panel: the vote window with five stars, and the thank-you
+// window for a low vote.
+RateUs::UIReviewPopup* BuildReviewPopup(Transform* parent) {
+    GameObject* host = Fill("UIReviewPopup", parent);
+    auto* popup = host->AddComponent<RateUs::UIReviewPopup>();
+    GameObject* root = Fill("Root", host->GetTransform());
+    AddImage(root, "panel_background", Color(0, 0, 0, 0.6f), true);
+    popup->SetRoot(root);
+    popup->SetEffect(root->AddComponent<Engine::ParticleSystem>());
+
+    GameObject* vote = Element("VoteRoot", root->GetTransform(), {0.5f, 0.5f}, {0, 80}, {940, 900});
+    AddImage(vote, "panel_background", Color(0.99f, 0.93f, 0.8f, 1), true);
+    Transform* vt = vote->GetTransform();
+    Localize(AddLabel("Title", Element("Title", vt, {0.5f, 0.5f}, {0, 320}, {880, 160})->GetTransform(),
+                      "DO YOU LIKE THE GAME?", 72, kInk),
+             "rate_us_title");
+    Localize(AddLabel("Text", Element("Text", vt, {0.5f, 0.5f}, {0, 160}, {860, 150})->GetTransform(),
+                      "Do you enjoy trading? Tell us!", 48, kInk),
+             "rate_us_text");
+    GameObject* stars = Element("Stars", vt, {0.5f, 0.5f}, {0, -30}, {820, 160});
+    std::vector<GameObject*> lit;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* star =
+            Element("Star" + std::to_string(i + 1), stars->GetTransform(), {0.5f, 0.5f}, {-320.0f + 160.0f * i, 0}, {150, 150});
+        AddImage(star, "star", Color(0.75f, 0.72f, 0.68f, 1), true);
+        star->AddComponent<RateUs::UIClickStarListner>()->SetReviewPopup(popup);
+        GameObject* on = Fill("Lit", star->GetTransform());
+        AddImage(on, "star", Color(1.0f, 0.8f, 0.15f, 1));
+        on->SetActive(false);
+        lit.push_back(on);
+    }
+    popup->SetColoredStars(lit);
+    Engine::Button* later = AddButton("CloseButton", vt, {0.5f, 0.5f}, {0, -300}, {480, 140}, "Later", 56);
+    Localize(later, "later");
+    Engine::Ref<RateUs::UIReviewPopup> ref(popup);
+    later->OnClick().SubscribeForever([ref] {
+        if (RateUs::UIReviewPopup* p = ref.Get()) p->G_Close();
+    });
+    popup->SetCloseButton(later);
+    popup->SetVoteRoot(Engine::UI::Rect(vote));
+
+    GameObject* thanks = Element("ThanksRoot", root->GetTransform(), {0.5f, 0.5f}, {0, 80}, {900, 700});
+    AddImage(thanks, "panel_background", Color(0.8f, 0.95f, 0.85f, 1), true);
+    Transform* tt = thanks->GetTransform();
+    Localize(AddLabel("Title", Element("Title", tt, {0.5f, 0.5f}, {0, 200}, {840, 150})->GetTransform(),
+                      "Thank you!", 80, kInk),
+             "thank_you");
+    Localize(AddLabel("Text", Element("Text", tt, {0.5f, 0.5f}, {0, 40}, {840, 150})->GetTransform(),
+                      "THANK YOU FOR YOUR VOTE!", 48, kInk),
+             "thanks_text");
+    Engine::Button* ok = AddButton("ThanksButton", tt, {0.5f, 0.5f}, {0, -200}, {400, 140}, "OK", 60);
+    Localize(ok, "ok");
+    ok->OnClick().SubscribeForever([ref] {
+        if (RateUs::UIReviewPopup* p = ref.Get()) p->G_HideThanksPopup();
+    });
+    thanks->SetActive(false);
+    popup->SetThanksRoot(Engine::UI::Rect(thanks));
+    return popup;
+}
+
 void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
     Transform* root = panel->Root();
     GameObject* tradeInfo = Fill("TradeInfo", root);
@@ -152,9 +214,8 @@ void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
     // trading tutorial either, which only teaches the drag and the buttons.
     panel->SetDisabledInToysMode({tradeInfo, tryToys->GetGameObject()});
     panel->SetDisableonTutorial({tradeInfo, tryToys->GetGameObject()});
-    // TODO(UIReviewPopup): set the rate-us popup once it exists.
-
     BuildTutorials(panel->GetTransform());
+    panel->SetReviewPopup(BuildReviewPopup(panel->GetTransform()));
 }
 
 void BuildBadTrade(UIBadTradePanel* panel) {

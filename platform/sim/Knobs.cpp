@@ -13,6 +13,7 @@
 #include "platform/sim/PrivacyKnobs.h"
 #include "platform/sim/SimLocalNotifications.h"
 #include "platform/sim/SimNetworkReachability.h"
+#include "platform/sim/SimStoreReview.h"
 #include "platform/sim/SimRemoteConfigBackend.h"
 
 namespace Platform {
@@ -37,6 +38,7 @@ std::vector<KnobSpec>& Registry() {
 void DeclareSimulationKnobs() {
     static const bool declared = [] {
         SimNetworkReachability::DeclareKnobs();
+        SimStoreReview::DeclareKnobs();
         SimLocalNotifications::DeclareKnobs();
         DesktopAnrWatchdog::DeclareKnobs();
         MainThreadStall::DeclareKnobs();
