@@ -80,16 +80,21 @@ Engine::Transform* HomeCustomizationController::ItemContainer(std::string_view i
     return it == _itemContainers.end() ? nullptr : it->second.Get();
 }
 
+bool HomeCustomizationController::ParseSavedLevels(std::string_view text, std::vector<ItemKeyLevel>& out,
+                                                   std::string* error) {
+    SavedLevelsRecord wrapper;
+    if (!Engine::JsonUtility::TryFromJson(text, wrapper, error)) return false;
+    out = std::move(wrapper.Items);
+    return true;
+}
+
 void HomeCustomizationController::LoadProgress() {
     const std::string saved = Engine::PlayerPrefs::GetString(_saveProgressFileName, "");
     bool saveNow = saved.empty();
     _level.clear();
     if (!saved.empty()) {
         std::string error;
-        SavedLevelsRecord wrapper;
-        if (Engine::JsonUtility::TryFromJson(saved, wrapper, &error)) {
-            _level = std::move(wrapper.Items);
-        } else {
+        if (!ParseSavedLevels(saved, _level, &error)) {
             // The broken text stays in the store until the next upgrade replaces it.
             Engine::Debug::LogError("Home: saved levels under '" + _saveProgressFileName + "' are unreadable (" +
                                     error + "); every unit starts unbuilt");

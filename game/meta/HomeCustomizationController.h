@@ -69,6 +69,9 @@ public:
     Engine::Transform* GetFollowTarget(std::string_view key) const;
     Engine::Transform* ItemContainer(std::string_view id) const;
 
+    // The saved form ({"Items":[{"Key","Level"}...]}) read into `out`; false, with the reason,
+    // when the text is not one.
+    static bool ParseSavedLevels(std::string_view text, std::vector<ItemKeyLevel>& out, std::string* error);
     // Reads the saved levels (a missing or unreadable save starts every container at -1 and
     // is saved at once) into UnitLevel.
     void LoadProgress();
