@@ -319,9 +319,9 @@ GameObject* BuildHud(Engine::World& w) {
     GameObject* play = Element("Play", screen->GetTransform(), {0.5f, 0.5f}, {3, 0}, {36, 36});
     AddImage(play, "arrow", Color::White());
     play->GetTransform()->SetLocalEulerAngles({0, 0, 90});
-    Engine::Text* free = AddText(Element("Free", video->GetTransform(), {0.5f, 0.5f}, {40, 0}, {160, 90}), "FREE", 40,
+    Engine::Text* free = AddText(Element("Free", video->GetTransform(), {0.5f, 0.5f}, {44, 0}, {170, 90}), "FREE", 34,
                                  kButtonLabelColor);
-    Localize(free, "free");
+    Localize(free, "free_video");
     hud->SetVideoUpgradePriceText(free);
     hud->SetVideoUpgradeButton(video);
     video->GetGameObject()->SetActive(false);

@@ -71,7 +71,7 @@ Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint
     auto* image = AddImage(go, "emoji_happy", tint);
     Engine::Text* badge =
         AddLabel("Mark", Element("MarkBadge", go->GetTransform(), {1, 0}, {-20, 20}, {110, 110})->GetTransform(),
-                 mark, 72, kInk);
+                 mark, 64, kInk);
     if (!markKey.empty()) Localize(badge, markKey);
     go->SetActive(false);
     return image;
@@ -199,7 +199,7 @@ void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
     Engine::Image* accept = BuildEmoji("AcceptEmoji", root, Color(0.55f, 0.95f, 0.45f, 1), "OK", "ok");
     GameObject* cover = BuildTimeOutCover(root);
     Engine::Button* tryToys =
-        AddButton("TryToysButton", root, {0, 1}, {170, -140}, {260, 160}, "TOYS", 60, "Label");
+        AddButton("TryToysButton", root, {0, 1}, {170, -140}, {260, 160}, "TOYS", 48, "Label");
     Localize(tryToys, "toys");
     tryToys->GetGameObject()->AddComponent<UITryToysButton>();
     BuildLevelProgress(root);
@@ -223,7 +223,7 @@ void BuildBadTrade(UIBadTradePanel* panel) {
     AddImage(window, "panel_background", Color(0.98f, 0.62f, 0.78f, 1), true);
     Transform* wt = window->GetTransform();
     Localize(AddLabel("Title", Element("Title", wt, {0.5f, 1}, {0, -120}, {800, 140})->GetTransform(),
-                      "BAD TRADE", 96, kInk),
+                      "BAD TRADE", 80, kInk),
              "bad_trade");
     GameObject* coin = Element("Coin", wt, {0.5f, 0.5f}, {-170, 40}, {140, 140});
     AddImage(coin, "coin", Color::White());

@@ -105,7 +105,7 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
     out.MultiplyButton = multiply;
 
     Engine::Button* noThanks = AddButton("NoThanksButton", root, {0.5f, 0.5f}, {0, -600}, {520, 130},
-                                         UILevelCompletePanel::kDeclineLabel);
+                                         UILevelCompletePanel::kDeclineLabel, 54);
     noThanks->GetGameObject()->SetActive(false);
     panel->SetLooseButton(noThanks->GetGameObject());
     OnClick(noThanks, panel, &UILevelCompletePanel::G_continue);
@@ -177,7 +177,7 @@ ResultPanelsObjects BuildResultPanels(Engine::World& world, Engine::Transform* o
         // Mirrors the room-upgrade button in the other top corner; shown once the try-toys
         // mode is in the game (GameFeatures).
         Engine::Button* toys =
-            AddButton("TryToysButton", menu->Root(), {0, 1}, {180, -300}, {240, 240}, "TOYS");
+            AddButton("TryToysButton", menu->Root(), {0, 1}, {180, -300}, {240, 240}, "TOYS", 46);
         UILayout::Localize(toys, "toys");
         toys->GetGameObject()->AddComponent<UITryToysButton>();
         menu->SetToysButton(toys->GetGameObject());

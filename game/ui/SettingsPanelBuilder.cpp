@@ -53,10 +53,10 @@ Switch BuildSwitch(const std::string& name, Transform* window, float y, const st
     Engine::Image* track = AddImage(go, "button", Color(0.6f, 0.6f, 0.6f, 1), true);
     auto* button = go->AddComponent<Engine::Button>();
     button->SetTargetGraphic(track);
-    GameObject* onText = Element("OnText", go->GetTransform(), {0.5f, 0.5f}, {-kKnobOffset, 0}, {120, 100});
-    Localize(UILayout::AddText(onText, "ON", 40), "on");
-    GameObject* offText = Element("OffText", go->GetTransform(), {0.5f, 0.5f}, {kKnobOffset, 0}, {120, 100});
-    Localize(UILayout::AddText(offText, "OFF", 40), "off");
+    GameObject* onText = Element("OnText", go->GetTransform(), {0.5f, 0.5f}, {-kKnobOffset, 0}, {150, 100});
+    Localize(UILayout::AddText(onText, "ON", 36), "on");
+    GameObject* offText = Element("OffText", go->GetTransform(), {0.5f, 0.5f}, {kKnobOffset, 0}, {150, 100});
+    Localize(UILayout::AddText(offText, "OFF", 36), "off");
     GameObject* knob = Element("Knob", go->GetTransform(), {0.5f, 0.5f}, {kKnobOffset, 0}, {96, 96});
     AddImage(knob, "button", Color::White());
     return {button, Engine::UI::Rect(knob), track, onText, offText};
@@ -83,7 +83,7 @@ SettingsPanelObjects BuildSettingsPanel(Transform* menuRoot, Transform* overlay,
     AddImage(window, "panel_background", Color(0.99f, 0.93f, 0.8f, 1), true);
     Transform* wt = window->GetTransform();
     Localize(AddLabel("Title", Element("Title", wt, {0.5f, 0.5f}, {0, 590}, {860, 150})->GetTransform(),
-                      "SETTINGS", 90, kInk),
+                      "SETTINGS", 80, kInk),
              "settings");
 
     const Switch vibration = BuildSwitch("Vibration", wt, 430, "vibration");

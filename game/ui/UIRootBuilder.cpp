@@ -126,7 +126,7 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     });
     out.StartButton = start;
     Engine::Button* upgrade =
-        AddButton("RoomUpgradeButton", menuRoot, {1, 1}, {-180, -300}, {240, 240}, "UPGRADE", 40);
+        AddButton("RoomUpgradeButton", menuRoot, {1, 1}, {-180, -300}, {240, 240}, "UPGRADE", 34);
     Localize(upgrade, "upgrade");
     upgrade->OnClick().SubscribeForever([menuRef] {
         if (UIMainMenuPanel* menu = menuRef.Get()) menu->G_RoomUpgrade();
