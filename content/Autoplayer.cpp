@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "game/flow/BaseGameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
+#include "game/meta/HomeCustomizationController.h"
 #include "game/meta/PlayerProfileSystem.h"
 #include "game/meta/ShopItemConfig.h"
 #include "game/meta/UIPlayerInventory.h"
+#include "game/meta/UIHomeUnitHud.h"
 #include "game/meta/UIPlayerInventoryListItem.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/ExchangeController.h"
@@ -22,6 +25,8 @@
 #include "game/trading/PopItItemConfig.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIPanel.h"
+#include "game/ui/Review.h"
+#include "game/ui/UIReviewPopup.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
@@ -166,6 +171,49 @@ Engine::Routine Autoplayer::TapObject(const Engine::GameObject& object) {
         co_await Platform::ScriptPlayer::Press(*at, 0);
 }
 
+bool Autoplayer::CanAffordAnUpgrade() const {
+    auto* manager = dynamic_cast<Game::GameManager*>(Game::BaseGameManager::Instance());
+    const Game::HomeCustomizationController* home = manager ? manager->HomeCustomizationController() : nullptr;
+    const Game::PlayerProfileSystem* profile = manager ? manager->ProfileSystem() : nullptr;
+    if (!home || !profile) return false;
+    for (const Game::HouseUnit& unit : home->Config().HouseUnits) {
+        const Game::HouseUnitItem* next = home->GetUpgradeDescrition(home->GetNextLevel(unit.UniqueId), unit.UniqueId);
+        if (next && next->UpgradePrice <= profile->SoftCurrency()) return true;
+    }
+    return false;
+}
+
+Engine::GameObject* Autoplayer::AffordableUpgradeButton() const {
+    Engine::GameObject* best = nullptr;
+    int32_t bestPrice = 0;
+    for (Game::UIHomeUnitHud* hud : GetWorld().FindObjectsOfType<Game::UIHomeUnitHud>()) {
+        Engine::Button* coins = hud->CoinsUpdateButton();
+        const Game::HouseUnitItem* next = hud->GetNextUpgradeInfo();
+        if (!coins || !next || !coins->IsInteractable() || !coins->GetGameObject()->ActiveInHierarchy() ||
+            !hud->IsPlayerHasMoneyForUpdate())
+            continue;
+        if (!best || next->UpgradePrice < bestPrice) best = coins->GetGameObject(), bestPrice = next->UpgradePrice;
+    }
+    return best;
+}
+
+// The rate-us popup's next press: the fifth star, or the thank-you panel's button.
+Engine::GameObject* Autoplayer::RateUsButton() const {
+    for (Game::RateUs::UIReviewPopup* p : GetWorld().FindObjectsOfType<Game::RateUs::UIReviewPopup>()) {
+        if (!p->IsVisible()) continue;
+        if (Engine::RectTransform* thanks = p->ThanksRoot(); thanks && thanks->GetGameObject()->ActiveInHierarchy()) {
+            Engine::Transform* ok = thanks->Find("ThanksButton");
+            return ok && ok->GetGameObject()->ActiveInHierarchy() ? ok->GetGameObject() : nullptr;
+        }
+        if (Engine::RectTransform* vote = p->VoteRoot(); vote && vote->GetGameObject()->ActiveInHierarchy() &&
+                                                          !Game::RateUs::Review::IsVoted()) {
+            Engine::Transform* star = vote->Find("Stars/Star5");
+            return star ? star->GetGameObject() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 Engine::GameObject* Autoplayer::ResultPanelButton() const {
     Game::UIPanel* panel = CurrentPanel();
     if (!panel || panel->PanelType() == UIPanelType::GAMEPLAY_PANEL ||
@@ -271,6 +319,11 @@ Engine::Routine Autoplayer::PlayTrade(Game::Level& levelAtStart) {
     _acceptPresses = 0;
     bool outOfToys = false;
     while (level && Trading(*level)) {
+        if (Engine::GameObject* star = RateUsButton()) {
+            co_await TapObject(*star);
+            co_await Engine::RealSeconds{kSettleSeconds};
+            continue;
+        }
         Game::Player* player = level->GetPlayer();
         if (!player || HandBusy(*player)) {
             co_await Engine::RealSeconds{0.25};
@@ -345,8 +398,26 @@ Engine::Routine Autoplayer::Play() {
             co_await PlayTrade(*level);
             continue;
         }
+        if (PanelIs(UIPanelType::ROOM_UPGRADE_PANEL)) {
+            // In the home: build what the coins pay for, the cheapest first, then back.
+            Game::UIPanel* home = CurrentPanel();
+            Engine::GameObject* buy = AffordableUpgradeButton();
+            Engine::Transform* close = home->GetTransform()->Find("Root/CloseButton");
+            if (buy)
+                co_await TapObject(*buy);
+            else if (close && close->GetGameObject()->ActiveInHierarchy())
+                co_await TapObject(*close->GetGameObject());
+            co_await Engine::RealSeconds{kSettleSeconds};
+            continue;
+        }
         if (PanelIs(UIPanelType::MAIN_MENU_PANEL)) {
             Game::UIPanel* menu = CurrentPanel();
+            if (Engine::Transform* upgrade = menu->GetTransform()->Find("Root/RoomUpgradeButton");
+                upgrade && upgrade->GetGameObject()->ActiveInHierarchy() && CanAffordAnUpgrade()) {
+                co_await TapObject(*upgrade->GetGameObject());
+                co_await Engine::RealSeconds{kSettleSeconds};
+                continue;
+            }
             if (Engine::Transform* start = menu->GetTransform()->Find("Root/StartButton");
                 start && start->GetGameObject()->ActiveInHierarchy())
                 co_await TapObject(*start->GetGameObject());

@@ -53,6 +53,12 @@ private:
     // The first slot of the strip with a toy left, on any tab; switches tabs by tapping them.
     Engine::GameObject* SlotWithToy(Game::UIPlayerInventory& inventory, Engine::GameObject*& tabToTap) const;
     Engine::GameObject* ResultPanelButton() const;
+    // The home: whether the coins pay for any unit's next level, and the coin button of the
+    // cheapest affordable one in the room-upgrade view.
+    bool CanAffordAnUpgrade() const;
+    Engine::GameObject* AffordableUpgradeButton() const;
+    // The rate-us popup's next press, while it is up.
+    Engine::GameObject* RateUsButton() const;
 
     int32_t _levelsToPlay = 0;
     bool _finished = false;

@@ -21,6 +21,7 @@
 #include "game/trading/RaycastObjectManager.h"
 #include "game/trading/WallForceZone.h"
 #include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/Localization.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
@@ -42,7 +43,8 @@ using Engine::Vector3;
 // inactive looks, a hint label, a press animation, a puff of particles and the point the
 // pressing hand goes to.
 Game::ButtonForPress* AddTableButton(Engine::World& w, Engine::Transform* parent, const char* name,
-                                     const char* label, Vector3 at, Color color, bool isPlayer) {
+                                     const char* label, Vector3 at, Color color, bool isPlayer,
+                                     const char* labelKey = nullptr) {
     Engine::GameObject* go =
         AddBox(w, name, parent, at, {{0.34f, 0.08f, 0.34f}, color, true, Layers::Button});
     auto* button = go->AddComponent<Game::ButtonForPress>();
@@ -61,6 +63,7 @@ Game::ButtonForPress* AddTableButton(Engine::World& w, Engine::Transform* parent
     hintGo->GetTransform()->SetLocalPosition({0, 1.5f, -0.8f});
     auto* text = hintGo->AddComponent<Engine::TextMesh>();
     text->SetText(label);
+    if (labelKey) hintGo->AddComponent<Game::UILocalizedTextMesh>()->SetKey(labelKey);
     auto* hint = hintGo->AddComponent<Game::ButtonHintText>();
     hint->SetText(text);
     button->SetHintText(hint);
@@ -153,18 +156,18 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     const Color cancel{0.90f, 0.25f, 0.25f}, plus{0.95f, 0.75f, 0.20f}, accept{0.30f, 0.80f, 0.35f};
     auto* player = root->AddComponent<Game::Player>();
     player->SetCancelButton(
-        AddTableButton(w, rt, "PlayerCancelButton", "NO", {-0.9f, 1.0f, -0.85f}, cancel, true));
+        AddTableButton(w, rt, "PlayerCancelButton", "NO", {-0.9f, 1.0f, -0.85f}, cancel, true, "table_no"));
     player->SetPlusButton(AddTableButton(w, rt, "PlayerPlusButton", "+", {0.0f, 1.0f, -0.85f}, plus, true));
     player->SetAcceptButton(
-        AddTableButton(w, rt, "PlayerAcceptButton", "DEAL", {0.9f, 1.0f, -0.85f}, accept, true));
+        AddTableButton(w, rt, "PlayerAcceptButton", "DEAL", {0.9f, 1.0f, -0.85f}, accept, true, "table_deal"));
     player->SetHandController(AddHands(w, rt, "PlayerHands", -1.1f, {0.98f, 0.80f, 0.66f}));
 
     // The bot takes its toys from its shelf and puts them down in the middle of its side.
     auto* bot = root->AddComponent<Game::BotController>();
-    bot->SetCancelButton(AddTableButton(w, rt, "BotCancelButton", "NO", {0.9f, 1.0f, 0.85f}, cancel, false));
+    bot->SetCancelButton(AddTableButton(w, rt, "BotCancelButton", "NO", {0.9f, 1.0f, 0.85f}, cancel, false, "table_no"));
     bot->SetPlusButton(AddTableButton(w, rt, "BotPlusButton", "+", {0.0f, 1.0f, 0.85f}, plus, false));
     bot->SetAcceptButton(
-        AddTableButton(w, rt, "BotAcceptButton", "DEAL", {-0.9f, 1.0f, 0.85f}, accept, false));
+        AddTableButton(w, rt, "BotAcceptButton", "DEAL", {-0.9f, 1.0f, 0.85f}, accept, false, "table_deal"));
     bot->SetHandController(AddHands(w, rt, "BotHands", 1.1f, {0.55f, 0.75f, 0.95f}));
     bot->SetItemSpawnPos(AddPoint(w, "BotItemSpawnPos", rt, {1.9f, 1.3f, 0.9f}));
     bot->SetItemPlaceByHandPos(AddPoint(w, "BotItemPlacePos", rt, {0.0f, 1.3f, 0.45f}));

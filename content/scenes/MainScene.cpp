@@ -15,7 +15,9 @@
 #include "game/toys/PopitTryGame.h"
 #include "game/trading/VibrationController.h"
 #include "game/ui/Localization.h"
+#include "content/scenes/HomeTemplates.h"
 #include "game/ui/NotificationManager.h"
+#include "game/ui/Review.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/engine/World.h"
 #include "platform/physics/LayerMask.h"
@@ -42,7 +44,6 @@ Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Tran
     AddBox(w, "BackWall", st, {0, 3, 8}, {{20, 6, 0.2f}, {0.93f, 0.86f, 0.95f}});
     AddBox(w, "LeftWall", st, {-8, 3, 0}, {{0.2f, 6, 20}, {0.86f, 0.92f, 0.97f}});
     AddBox(w, "ToyShelf", st, {6, 1.5f, 4}, {{3, 3, 0.6f}, {0.65f, 0.48f, 0.32f}});
-    AddBox(w, "Sofa", st, {-4, 0.5f, 5}, {{3, 1, 1.2f}, {0.40f, 0.55f, 0.80f}});
 
     Engine::Transform* home = AddPoint(w, "HomeCamPos", st, {0, 6, -12}, {20, 0, 0});
     Engine::Transform* table = AddPoint(w, "TableCamPos", st, {0, 4.5f, -6.5f}, {30, 0, 0});
@@ -96,6 +97,9 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     manager->SetShopController(shop);
     if (Engine::Transform* tryToys = menu->GetTransform()->Find("PopitTryGame"))
         manager->SetToyTryGame(tryToys->GetGameObject()->GetComponent<Game::PopitTryGame>());
+    manager->SetReviewModuleConfig(std::make_shared<Game::RateUs::ReviewModuleConfig>());
+    manager->SetHomeCustomizationController(
+        BuildHome(w, menu->GetTransform(), rt, menu->MainMenuCamera(), menu->InitialCameraPosition()));
     return root;
 }
 
@@ -136,6 +140,7 @@ void RegisterTemplates(Engine::World& world) {
     world.RegisterTemplate(kRootTemplate, BuildGameRoot);
     RegisterLevelTemplates(world);
     RegisterToyTemplates(world);
+    RegisterHomeTemplates(world);
 }
 
 Engine::GameObject* BuildMainScene(Engine::World& world) {

@@ -1,5 +1,7 @@
 #include "game/flow/BaseLevel.h"
 
+#include "game/ui/Review.h"
+
 #include <algorithm>
 
 #include "game/flow/BaseGameManager.h"
@@ -44,14 +46,10 @@ void BaseLevel::StartLevel() {
 }
 
 void BaseLevel::RunReviewCheck() {
-    // The rate-us review module registers itself in the meta-module registry; this check asks
-    // it whether the review popup needs to be initialized for this level and seeds its display
-    // target and countdown. Without a registered review module the check ends here.
-    // TODO(review module): once the review module and its config exist, look it up with
-    // BaseGameManager::GetModule<ReviewModule>() and, when found: initialize it when the review
-    // is not yet available and the display target level >= level index + 1; set a negative
-    // display target to MinLevelToShowPreview; replace a display countdown of -500 with
-    // RateUsCancelsNum.
+    // The rate-us module (registered by the game manager) prepares a store review ticket for
+    // this level and seeds its display target and countdown; without it nothing happens.
+    BaseGameManager* manager = BaseGameManager::Instance();
+    RateUs::Review::PrepareForLevel(manager ? manager->CurrentLevelID() : 0);
 }
 
 void BaseLevel::CompleteLevel() {

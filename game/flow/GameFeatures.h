@@ -10,7 +10,7 @@ namespace Game {
 // its one line.
 struct GameFeatures {
     static constexpr bool kTryToysMode = true;         // TOYS (menu, gameplay), PLAY TOYS (level complete)
-    static constexpr bool kHomeCustomization = false;  // UPGRADE (main menu)
+    static constexpr bool kHomeCustomization = true;   // UPGRADE (main menu)
     static constexpr bool kRewardedVideos = true;      // the multiply button and its arrow (level complete)
 
     static bool TryToysMode() { return _tryToysMode; }

@@ -22,7 +22,7 @@ void GameManager::OnInitialize() {
     if (Game::ShopController* shop = _shopController.Get()) shop->Initialize(ProfileSystem());
     CreateCurrentLevel();
     if (Game::MainMenuSceneController* menu = _mainMenuSceneController.Get()) menu->Initialize();
-    // TODO(HomeCustomizationController): initialize home customization.
+    if (Game::HomeCustomizationController* home = _homeCustomizationController.Get()) home->Initialize();
     _isInitialized = true;
     _onInitialized.Invoke();
 }

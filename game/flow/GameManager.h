@@ -6,6 +6,7 @@
 #include "game/flow/GameModeType.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/flow/ModuleConfig.h"
+#include "game/meta/HomeCustomizationController.h"
 #include "game/meta/ShopController.h"
 #include "game/trading/VibrationController.h"
 #include "game/ui/UIController.h"
@@ -44,6 +45,8 @@ public:
     void SetToyTryGame(PopitTryGame* game);
     Game::ShopController* ShopController() const { return _shopController.Get(); }
     void SetShopController(Game::ShopController* shop) { _shopController = shop; }
+    Game::HomeCustomizationController* HomeCustomizationController() const { return _homeCustomizationController.Get(); }
+    void SetHomeCustomizationController(Game::HomeCustomizationController* home) { _homeCustomizationController = home; }
     ModuleConfig* ReviewModuleConfig() const { return _reviewModuleConfig.get(); }
     void SetReviewModuleConfig(std::shared_ptr<ModuleConfig> config) {
         _reviewModuleConfig = std::move(config);
@@ -71,6 +74,7 @@ private:
     Engine::Ref<Game::MainMenuSceneController> _mainMenuSceneController;
     Engine::Ref<Game::ShopController> _shopController;
     Engine::Ref<PopitTryGame> _toyTryGame;
+    Engine::Ref<Game::HomeCustomizationController> _homeCustomizationController;
     std::shared_ptr<ModuleConfig> _reviewModuleConfig;
 
     inline static Engine::Static<Engine::Event<>> _onGoHomeClicked{};

@@ -3,6 +3,7 @@
 #include "game/flow/GameManager.h"
 #include "game/meta/ShopController.h"
 #include "game/toys/PopitTryGame.h"
+#include "game/ui/Localization.h"
 
 namespace Game {
 
@@ -122,8 +123,8 @@ void UIPlayerInventoryListItem::UpdateView() {
     Engine::Image* icon = _icon.Get();
     if (icon) icon->SetSprite(item->Icon);
 
-    const std::string getText =
-        tryToys ? std::string("GET") : "GET " + std::to_string(item->AmountPerPurchase);
+    std::string getText = Localization::Get("get");
+    if (!tryToys) getText += " " + std::to_string(item->AmountPerPurchase);
     if (Engine::Text* text = _amounGetForRewardedValue.Get()) text->SetText(getText);
     if (Engine::Text* text = _amounGetForCoinsValue.Get()) text->SetText(getText);
     if (Engine::Text* text = _itemsAmountValue.Get()) text->SetText(std::to_string(owned));

@@ -1,3 +1,5 @@
+#include "game/ui/UIReviewPopup.h"
+#include "platform/render/ParticleSystem.h"
 #include "game/ui/GameplayPanelBuilder.h"
 
 #include <string>
@@ -32,6 +34,7 @@ using UILayout::AddImage;
 using UILayout::AddLabel;
 using UILayout::Element;
 using UILayout::Fill;
+using UILayout::Localize;
 
 const Color kInk(0.2f, 0.1f, 0.05f, 1);
 
@@ -65,11 +68,14 @@ UIProfitBar* BuildProfitBar(Transform* parent) {
 }
 
 // An emoji above the bot's side of the table; off until the bot presses a button.
-Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint, const std::string& mark) {
+Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint, const std::string& mark,
+                          const std::string& markKey = {}) {
     GameObject* go = Element(name, parent, {0.5f, 1}, {0, -460}, {240, 240});
     auto* image = AddImage(go, "emoji_happy", tint);
-    AddLabel("Mark", Element("MarkBadge", go->GetTransform(), {1, 0}, {-20, 20}, {110, 110})->GetTransform(),
-             mark, 72, kInk);
+    Engine::Text* badge =
+        AddLabel("Mark", Element("MarkBadge", go->GetTransform(), {1, 0}, {-20, 20}, {110, 110})->GetTransform(),
+                 mark, 64, kInk);
+    if (!markKey.empty()) Localize(badge, markKey);
     go->SetActive(false);
     return image;
 }
@@ -79,7 +85,7 @@ Engine::Image* BuildEmoji(const std::string& name, Transform* parent, Color tint
 GameObject* BuildTimeOutCover(Transform* parent) {
     GameObject* go = Element("TimeOutDilame", parent, {0.5f, 0.5f}, {0, 260}, {920, 300});
     AddImage(go, "panel_background", Color(0.1f, 0.05f, 0.15f, 0.8f));
-    AddLabel("Text", go->GetTransform(), "TIME IS UP!\nACCEPT OR CANCEL?", 72);
+    Localize(AddLabel("Text", go->GetTransform(), "TIME IS UP!\nACCEPT OR CANCEL?", 72), "time_is_up");
     go->SetActive(false);
     return go;
 }
@@ -125,7 +131,7 @@ void BuildTutorials(Transform* parent) {
     // A dark plate under the hint keeps it readable over the white table cloth.
     GameObject* hint = Element("HintText", finger->GetTransform(), {0.5f, 1}, {0, -10}, {980, 150});
     AddImage(hint, "panel_background", Color(0, 0, 0, 0.55f));
-    AddLabel("Hint", hint->GetTransform(), "DRAG A TOY ONTO THE TABLE", 52);
+    Localize(AddLabel("Hint", hint->GetTransform(), "DRAG A TOY ONTO THE TABLE", 52), "drag_a_toy");
     auto* tradingPanel = trading->AddComponent<UITradingTutorialPanel>();
     tradingPanel->SetFingerRoot(finger);
     GameObject* toys = Fill("ToysTryGameTutorial", rootGo->GetTransform());
@@ -147,16 +153,77 @@ GameObject* BuildHomeButton(Transform* root) {
     return home->GetGameObject();
 }
 
+// The rate-us popup over the gameplay panel: the vote window with five stars, and the thank-you
+// window for a low vote.
+RateUs::UIReviewPopup* BuildReviewPopup(Transform* parent) {
+    GameObject* host = Fill("UIReviewPopup", parent);
+    auto* popup = host->AddComponent<RateUs::UIReviewPopup>();
+    GameObject* root = Fill("Root", host->GetTransform());
+    AddImage(root, "panel_background", Color(0, 0, 0, 0.6f), true);
+    popup->SetRoot(root);
+    popup->SetEffect(root->AddComponent<Engine::ParticleSystem>());
+
+    GameObject* vote = Element("VoteRoot", root->GetTransform(), {0.5f, 0.5f}, {0, 80}, {940, 900});
+    AddImage(vote, "panel_background", Color(0.99f, 0.93f, 0.8f, 1), true);
+    Transform* vt = vote->GetTransform();
+    Localize(AddLabel("Title", Element("Title", vt, {0.5f, 0.5f}, {0, 320}, {880, 160})->GetTransform(),
+                      "DO YOU LIKE THE GAME?", 72, kInk),
+             "rate_us_title");
+    Localize(AddLabel("Text", Element("Text", vt, {0.5f, 0.5f}, {0, 160}, {860, 150})->GetTransform(),
+                      "Do you enjoy trading? Tell us!", 48, kInk),
+             "rate_us_text");
+    GameObject* stars = Element("Stars", vt, {0.5f, 0.5f}, {0, -30}, {820, 160});
+    std::vector<GameObject*> lit;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* star =
+            Element("Star" + std::to_string(i + 1), stars->GetTransform(), {0.5f, 0.5f}, {-320.0f + 160.0f * i, 0}, {150, 150});
+        AddImage(star, "star", Color(0.75f, 0.72f, 0.68f, 1), true);
+        star->AddComponent<RateUs::UIClickStarListner>()->SetReviewPopup(popup);
+        GameObject* on = Fill("Lit", star->GetTransform());
+        AddImage(on, "star", Color(1.0f, 0.8f, 0.15f, 1));
+        on->SetActive(false);
+        lit.push_back(on);
+    }
+    popup->SetColoredStars(lit);
+    Engine::Button* later = AddButton("CloseButton", vt, {0.5f, 0.5f}, {0, -300}, {480, 140}, "Later", 56);
+    Localize(later, "later");
+    Engine::Ref<RateUs::UIReviewPopup> ref(popup);
+    later->OnClick().SubscribeForever([ref] {
+        if (RateUs::UIReviewPopup* p = ref.Get()) p->G_Close();
+    });
+    popup->SetCloseButton(later);
+    popup->SetVoteRoot(Engine::UI::Rect(vote));
+
+    GameObject* thanks = Element("ThanksRoot", root->GetTransform(), {0.5f, 0.5f}, {0, 80}, {900, 700});
+    AddImage(thanks, "panel_background", Color(0.8f, 0.95f, 0.85f, 1), true);
+    Transform* tt = thanks->GetTransform();
+    Localize(AddLabel("Title", Element("Title", tt, {0.5f, 0.5f}, {0, 200}, {840, 150})->GetTransform(),
+                      "Thank you!", 80, kInk),
+             "thank_you");
+    Localize(AddLabel("Text", Element("Text", tt, {0.5f, 0.5f}, {0, 40}, {840, 150})->GetTransform(),
+                      "THANK YOU FOR YOUR VOTE!", 48, kInk),
+             "thanks_text");
+    Engine::Button* ok = AddButton("ThanksButton", tt, {0.5f, 0.5f}, {0, -200}, {400, 140}, "OK", 60);
+    Localize(ok, "ok");
+    ok->OnClick().SubscribeForever([ref] {
+        if (RateUs::UIReviewPopup* p = ref.Get()) p->G_HideThanksPopup();
+    });
+    thanks->SetActive(false);
+    popup->SetThanksRoot(Engine::UI::Rect(thanks));
+    return popup;
+}
+
 void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
     Transform* root = panel->Root();
     GameObject* tradeInfo = Fill("TradeInfo", root);
     UiTimer* timer = BuildTimer(tradeInfo->GetTransform());
     BuildProfitBar(tradeInfo->GetTransform());
     Engine::Image* add = BuildEmoji("AddEmoji", root, Color(1.0f, 0.85f, 0.3f, 1), "+");
-    Engine::Image* accept = BuildEmoji("AcceptEmoji", root, Color(0.55f, 0.95f, 0.45f, 1), "OK");
+    Engine::Image* accept = BuildEmoji("AcceptEmoji", root, Color(0.55f, 0.95f, 0.45f, 1), "OK", "ok");
     GameObject* cover = BuildTimeOutCover(root);
     Engine::Button* tryToys =
-        AddButton("TryToysButton", root, {0, 1}, {170, -140}, {260, 160}, "TOYS", 60, "Label");
+        AddButton("TryToysButton", root, {0, 1}, {170, -140}, {260, 160}, "TOYS", 48, "Label");
+    Localize(tryToys, "toys");
     tryToys->GetGameObject()->AddComponent<UITryToysButton>();
     BuildLevelProgress(root);
 
@@ -171,17 +238,17 @@ void BuildGameplay(UIGamePlayPanel* panel, UIPlayerInventory* inventory) {
     // trading tutorial either, which only teaches the drag and the buttons.
     panel->SetDisabledInToysMode({tradeInfo, tryToys->GetGameObject()});
     panel->SetDisableonTutorial({tradeInfo, tryToys->GetGameObject()});
-    // TODO(UIReviewPopup): set the rate-us popup once it exists.
-
     BuildTutorials(panel->GetTransform());
+    panel->SetReviewPopup(BuildReviewPopup(panel->GetTransform()));
 }
 
 void BuildBadTrade(UIBadTradePanel* panel) {
     GameObject* window = Element("Window", panel->Root(), {0.5f, 0.5f}, {0, 0}, {900, 760});
     AddImage(window, "panel_background", Color(0.98f, 0.62f, 0.78f, 1), true);
     Transform* wt = window->GetTransform();
-    AddLabel("Title", Element("Title", wt, {0.5f, 1}, {0, -120}, {800, 140})->GetTransform(), "BAD TRADE", 96,
-             kInk);
+    Localize(AddLabel("Title", Element("Title", wt, {0.5f, 1}, {0, -120}, {800, 140})->GetTransform(),
+                      "BAD TRADE", 80, kInk),
+             "bad_trade");
     GameObject* coin = Element("Coin", wt, {0.5f, 0.5f}, {-170, 40}, {140, 140});
     AddImage(coin, "coin", Color::White());
     GameObject* profit = Element("Profit", wt, {0.5f, 0.5f}, {90, 40}, {360, 140});
@@ -192,6 +259,7 @@ void BuildBadTrade(UIBadTradePanel* panel) {
     panel->SetProfitCashView(cash);
     Engine::Button* next =
         AddButton("ContinueButton", wt, {0.5f, 0}, {0, 150}, {560, 180}, "CONTINUE", 64, "Label");
+    Localize(next, "continue");
     Engine::Ref<UIBadTradePanel> ref(panel);
     next->OnClick().SubscribeForever([ref] {
         if (UIBadTradePanel* p = ref.Get()) p->G_continue();

@@ -115,14 +115,15 @@ GameObject* BuildSlot(Engine::World& world) {
 struct TabDef {
     const char* name;
     const char* label;
+    const char* labelKey;
     ItemSortType sortType;
 };
 
 constexpr std::array<TabDef, 4> kTabs{{
-    {"Squishes", "SQUISH", ItemSortType::SQUSH},
-    {"PopIts", "POP IT", ItemSortType::POPIT},
-    {"SimpleDimples", "DIMPLE", ItemSortType::SIMPLEDIMPLE},
-    {"Tech", "TECH", ItemSortType::TECH},
+    {"Squishes", "SQUISH", "tab_squish", ItemSortType::SQUSH},
+    {"PopIts", "POP IT", "tab_popit", ItemSortType::POPIT},
+    {"SimpleDimples", "DIMPLE", "tab_dimple", ItemSortType::SIMPLEDIMPLE},
+    {"Tech", "TECH", "tab_tech", ItemSortType::TECH},
 }};
 
 }  // namespace
@@ -160,7 +161,7 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
         GameObject* inactive = Fill("InActive", section->GetTransform());
         AddImage(inactive, "tab_inactive", Color(0.5f, 0.5f, 0.5f, 1), false);
         GameObject* icon = Fill("Icon", section->GetTransform());
-        AddText(icon, def.label, 40);
+        UILayout::Localize(AddText(icon, def.label, 40), def.labelKey);
 
         // The tab's row: a horizontal scroll view whose content grows with its slots.
         GameObject* root =

@@ -105,7 +105,7 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
     out.MultiplyButton = multiply;
 
     Engine::Button* noThanks = AddButton("NoThanksButton", root, {0.5f, 0.5f}, {0, -600}, {520, 130},
-                                         UILevelCompletePanel::kDeclineLabel);
+                                         UILevelCompletePanel::kDeclineLabel, 54);
     noThanks->GetGameObject()->SetActive(false);
     panel->SetLooseButton(noThanks->GetGameObject());
     OnClick(noThanks, panel, &UILevelCompletePanel::G_continue);
@@ -114,6 +114,7 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
     // Shown once the try-toys mode is in the game (GameFeatures).
     Engine::Button* tryToys =
         AddButton("TryToysButton", root, {0.5f, 0.5f}, {0, -790}, {440, 130}, "PLAY TOYS");
+    UILayout::Localize(tryToys, "play_toys");
     tryToys->GetGameObject()->AddComponent<UITryToysButton>();
     panel->SetTryToysButton(tryToys->GetGameObject());
     out.CompleteTryToysButton = tryToys;
@@ -121,12 +122,14 @@ void BuildLevelComplete(UILevelCompletePanel* panel, ResultPanelsObjects& out) {
 
 void BuildLevelFailed(UILevelFailedPanel* panel, ResultPanelsObjects& out) {
     Transform* root = panel->Root();
-    Headline(root, "NO DEAL!");
+    UILayout::Localize(Headline(root, "NO DEAL!"), "no_deal");
     Engine::Button* again =
         AddButton("ContinueButton", root, {0.5f, 0.5f}, {0, -250}, {640, 180}, "TRADE AGAIN");
+    UILayout::Localize(again, "trade_again");
     OnClick(again, panel, &UILevelFailedPanel::G_Continue);
     out.FailedContinueButton = again;
     Engine::Button* home = AddButton("MainMenuButton", root, {0.5f, 0.5f}, {0, -480}, {480, 140}, "HOME");
+    UILayout::Localize(home, "home");
     OnClick(home, panel, &UILevelFailedPanel::G_MainMenu);
     out.FailedMainMenuButton = home;
 }
@@ -167,14 +170,15 @@ ResultPanelsObjects BuildResultPanels(Engine::World& world, Engine::Transform* o
         BuildLevelFailed(failed, out);
         out.LevelFailed = failed;
     }
-    if (UIPanel* stage = panel(UIPanelType::STAGE_COMPLETE_PANEL)) Headline(stage->Root(), "STAGE COMPLETE!");
-    if (UIPanel* stage = panel(UIPanelType::STAGE_FAILED_PANEL)) Headline(stage->Root(), "STAGE FAILED");
+    if (UIPanel* stage = panel(UIPanelType::STAGE_COMPLETE_PANEL)) UILayout::Localize(Headline(stage->Root(), "STAGE COMPLETE!"), "stage_complete");
+    if (UIPanel* stage = panel(UIPanelType::STAGE_FAILED_PANEL)) UILayout::Localize(Headline(stage->Root(), "STAGE FAILED"), "stage_failed");
 
     if (auto* menu = dynamic_cast<UIMainMenuPanel*>(panel(UIPanelType::MAIN_MENU_PANEL))) {
         // Mirrors the room-upgrade button in the other top corner; shown once the try-toys
         // mode is in the game (GameFeatures).
         Engine::Button* toys =
-            AddButton("TryToysButton", menu->Root(), {0, 1}, {180, -300}, {240, 240}, "TOYS");
+            AddButton("TryToysButton", menu->Root(), {0, 1}, {180, -300}, {240, 240}, "TOYS", 46);
+        UILayout::Localize(toys, "toys");
         toys->GetGameObject()->AddComponent<UITryToysButton>();
         menu->SetToysButton(toys->GetGameObject());
         out.MenuTryToysButton = toys;

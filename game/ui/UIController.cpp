@@ -6,12 +6,16 @@
 
 #include <vector>
 
+#include "game/ui/UISettingsPanel.h"
 #include "game/ui/UiFadePanel.h"
 
 namespace Game {
 
 void UIController::Initialize() {
-    if (Localization* localization = GetWorld().FindObjectOfType<Localization>()) localization->Init();
+    if (Localization* localization = GetWorld().FindObjectOfType<Localization>()) {
+        localization->Init();
+        UISettingsPanel::RestoreChosenLanguage();
+    }
     _instance = Engine::Ref<UIController>(this);
 
     if (Engine::RectTransform* root = _uiRoot.Get()) {

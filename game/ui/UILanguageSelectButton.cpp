@@ -15,7 +15,10 @@ void UILanguageSelectButton::Awake() {
     if (!button) return;
     button->OnClick().Clear();
     const SystemLanguage language = _language;
-    button->OnClick().SubscribeForever([language] { Localization::SetLanguage(language); });
+    button->OnClick().SubscribeForever([language, onChosen = _onChosen] {
+        Localization::SetLanguage(language);
+        if (onChosen) onChosen(language);
+    });
 }
 
 }  // namespace Game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "game/ui/SystemLanguage.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Graphic.h"
@@ -17,6 +19,8 @@ public:
     void SetButton(Engine::Button* button) { _button = button; }
     Engine::Text* LanguageText() const { return _languageText.Get(); }
     void SetLanguageText(Engine::Text* text) { _languageText = text; }
+    // Also called with the language after each switch (set before the button wakes).
+    void SetOnChosen(std::function<void(SystemLanguage)> onChosen) { _onChosen = std::move(onChosen); }
 
 protected:
     void Awake() override;
@@ -25,6 +29,7 @@ private:
     SystemLanguage _language = SystemLanguage::English;
     Engine::Ref<Engine::Button> _button;
     Engine::Ref<Engine::Text> _languageText;
+    std::function<void(SystemLanguage)> _onChosen;
 };
 
 }  // namespace Game

@@ -1,5 +1,6 @@
 #include "game/ui/UILayout.h"
 
+#include "game/ui/Localization.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -80,6 +81,18 @@ Engine::Button* AddButton(const std::string& name, Transform* parent, Vector2 an
     button->SetTargetGraphic(plate);
     AddLabel(labelName.empty() ? name + " Label" : labelName, go->GetTransform(), label, fontSize,
              kButtonLabelColor);
+    return button;
+}
+
+Engine::Text* Localize(Engine::Text* text, const std::string& key) {
+    if (!text) return nullptr;
+    text->GetGameObject()->AddComponent<UILocalizedText>()->SetKey(key);
+    return text;
+}
+
+Engine::Button* Localize(Engine::Button* button, const std::string& key) {
+    if (!button) return nullptr;
+    Localize(button->GetGameObject()->GetComponentInChildren<Engine::Text>(true), key);
     return button;
 }
 

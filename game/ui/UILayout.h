@@ -55,4 +55,10 @@ Engine::Button* AddButton(const std::string& name, Engine::Transform* parent, En
                           Engine::Vector2 position, Engine::Vector2 size, const std::string& label,
                           int fontSize = kButtonFontSize, const std::string& labelName = {});
 
+// Puts the translation of `key` on the text (a UILocalizedText on its object, following language
+// changes) and returns the text.
+Engine::Text* Localize(Engine::Text* text, const std::string& key);
+// The same for the label of a button made by AddButton.
+Engine::Button* Localize(Engine::Button* button, const std::string& key);
+
 }  // namespace Game::UILayout

@@ -69,8 +69,7 @@ void UILevelCompletePanel::OnShow() {
         loose->SetActive(false);
         // Without a video to multiply the prize there is nothing to decline: the button goes on.
         if (auto* label = loose->GetComponentInChildren<Engine::Text>(true))
-            label->SetText(GameFeatures::RewardedVideos() ? std::string(kDeclineLabel)
-                                                          : Localization::Get("continue"));
+            label->SetText(Localization::Get(GameFeatures::RewardedVideos() ? "no_thanks_button" : "continue"));
     }
     CancelLooseButtonReveal();
     SetTryToysButtonActive(true);
@@ -85,6 +84,7 @@ void UILevelCompletePanel::OnShow() {
         delay);
 
     SetMultiplyButtonActive(true);
+    if (UICashView* result = _multiplierResultView.Get()) result->SetPrefix(Localization::Get("get") + " ");
 
     TakeCurrentLevel();
     if (UIMultiplyerMinigame* game = _multiplierGame.Get()) {
@@ -97,7 +97,7 @@ void UILevelCompletePanel::OnShow() {
     const ExchangeController* exchange = level ? level->GetExchangeController() : nullptr;
     const bool good = exchange && exchange->IsAGoodTrade();
     if (Engine::Text* header = _header.Get()) {
-        header->SetText(good ? kGoodTradeHeadline : kOtherTradeHeadline);
+        header->SetText(Localization::Get(good ? "amazing" : "good_trade"));
         header->SetColor(good ? _exelentTradeColor : _badTradeColor);
     }
     if (Engine::Image* picture = _emodjiImage.Get())

@@ -4,6 +4,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
+#include "game/meta/UIHomeUnitHud.h"
+#include "platform/engine/Random.h"
 #include "game/ui/UIController.h"
 
 namespace Game {
@@ -17,16 +19,50 @@ void UIMainMenuPanel::OnHide() {
     _isVisible = false;
 }
 
+void UIMainMenuPanel::AddUnit(UIHomeUnitHud* item) {
+    if (!item) return;
+    for (const auto& known : _unitItems)
+        if (known.Get() == item) return;
+    _unitItems.emplace_back(item);
+    if (_unitItems.size() == _config.HouseUnits.size()) UpdateView();
+}
+
 void UIMainMenuPanel::UpdateView() {
     if (Engine::GameObject* upgrade = _roomUpgradeButton.Get()) upgrade->SetActive(GameFeatures::HomeCustomization());
+    UpdateAllItems();
+}
+
+void UIMainMenuPanel::UpdateAllItems() {
     Engine::GameObject* toys = _toysButton.Get();
+    std::vector<UIHomeUnitHud*> items;
+    for (const auto& ref : _unitItems)
+        if (UIHomeUnitHud* hud = ref.Get()) items.push_back(hud);
     if (Level::IsTutorialNeeded() > 0) {
         if (toys) toys->SetActive(false);
+        for (UIHomeUnitHud* hud : items)
+            if (!hud->IsCompleted()) hud->GetGameObject()->SetActive(false);
         return;
     }
     BaseGameManager* manager = BaseGameManager::Instance();
     if (PlayerProfileSystem* profile = manager ? manager->ProfileSystem() : nullptr) profile->LoadProgress();
+    std::vector<UIHomeUnitHud*> unaffordable;
+    for (UIHomeUnitHud* hud : items) {
+        if (hud->IsCompleted()) {
+            hud->SetInavtive();
+        } else if (hud->IsPlayerHasMoneyForUpdate()) {
+            hud->Refresh();
+        } else {
+            hud->SetInavtive();
+            unaffordable.push_back(hud);
+        }
+    }
+    // One indicator the player cannot pay for offers its upgrade for a video instead.
+    if (!unaffordable.empty())
+        unaffordable[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(unaffordable.size())))]
+            ->TryEnableVideoUnlock();
     if (toys) toys->SetActive(GameFeatures::TryToysMode());
+    for (UIHomeUnitHud* hud : items)
+        if (!hud->IsCompleted()) hud->GetGameObject()->SetActive(true);
 }
 
 void UIMainMenuPanel::G_Start() {
@@ -41,6 +77,8 @@ void UIMainMenuPanel::G_Start() {
 void UIMainMenuPanel::G_RoomUpgrade() {
     if (UIController* controller = UIController::Instance())
         controller->ShowPanelByType(UIPanelType::ROOM_UPGRADE_PANEL);
+    // The indicators live in the room-upgrade view: bring them up to date for it.
+    UpdateAllItems();
 }
 
 }  // namespace Game

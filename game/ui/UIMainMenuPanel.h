@@ -1,9 +1,14 @@
 #pragma once
 
+#include <vector>
+
+#include "game/meta/HomeCustomizationSystemConfig.h"
 #include "game/ui/UIPanel.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Game {
+
+class UIHomeUnitHud;
 
 // The main menu: the play button, the try-toys button and the room-upgrade button. The
 // try-toys button stays hidden while the trading tutorial is still to be played, and each of the
@@ -16,15 +21,24 @@ public:
     void SetRoomUpgradeButton(Engine::GameObject* go) { _roomUpgradeButton = go; }
     Engine::RectTransform* ItemsContainer() const { return _itemsContainer.Get(); }
     void SetItemsContainer(Engine::RectTransform* rect) { _itemsContainer = rect; }
+    // The home's units: their number tells when every indicator has registered.
+    void SetHomeConfig(HomeCustomizationSystemConfig config) { _config = std::move(config); }
+    // Called by each room indicator as it initialises; once all are there the view updates.
+    void AddUnit(UIHomeUnitHud* item);
+    size_t UnitItemCount() const { return _unitItems.size(); }
     // True between OnShow and OnHide.
     bool IsVisible() const { return _isVisible; }
 
     void OnShow() override;
     void OnHide() override;
-    // During the trading tutorial: the try-toys button off. Otherwise the profile is reloaded
-    // (a no-op once loaded) and the try-toys button is on. Either way the try-toys and
-    // room-upgrade buttons stay off while their systems are not in the game.
+    // The room indicators (UpdateAllItems). During the trading tutorial: the try-toys button
+    // and every unfinished indicator off. Otherwise the profile is reloaded (a no-op once
+    // loaded), each indicator offers a coin upgrade when affordable and is passive otherwise,
+    // one unaffordable indicator at random offers a video upgrade, and the try-toys button and
+    // the unfinished indicators are on. Either way the try-toys and room-upgrade buttons stay
+    // off while their systems are not in the game.
     void UpdateView() override;
+    void UpdateAllItems();
 
     // Play button: the main-menu camera flies to the trading table, then the game starts.
     void G_Start();
@@ -35,6 +49,8 @@ private:
     Engine::Ref<Engine::GameObject> _toysButton;
     Engine::Ref<Engine::GameObject> _roomUpgradeButton;
     Engine::Ref<Engine::RectTransform> _itemsContainer;
+    std::vector<Engine::Ref<UIHomeUnitHud>> _unitItems;
+    HomeCustomizationSystemConfig _config;
     bool _isVisible = false;
 };
 

@@ -8,6 +8,7 @@
 #include "game/ui/UIBadTradePanel.h"
 #include "game/ui/UIGameManager.h"
 #include "game/ui/UIGamePlayPanel.h"
+#include "game/ui/Localization.h"
 #include "game/ui/UILayout.h"
 #include "game/ui/UIStageCompletePanel.h"
 #include "game/ui/UIStageFailedPanel.h"
@@ -28,6 +29,7 @@ using UILayout::AddImage;
 using UILayout::AddLabel;
 using UILayout::Element;
 using UILayout::Fill;
+using UILayout::Localize;
 
 struct PanelLook {
     Color background;
@@ -40,6 +42,7 @@ PanelLook LookOf(UIPanelType type) {
     switch (type) {
         case UIPanelType::MAIN_MENU_PANEL:
         case UIPanelType::GAMEPLAY_PANEL:
+        case UIPanelType::ROOM_UPGRADE_PANEL:  // the home itself is the view
             return {Color(0, 0, 0, 0), false};
         default:
             return {Color(0, 0, 0, 0.6f), true};
@@ -117,28 +120,43 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     Engine::Transform* menuRoot = mainMenu->Root();
     Engine::Ref<UIMainMenuPanel> menuRef(mainMenu);
     Engine::Button* start = AddButton("StartButton", menuRoot, {0.5f, 0}, {0, 360}, {640, 220}, "PLAY");
+    Localize(start, "play");
     start->OnClick().SubscribeForever([menuRef] {
         if (UIMainMenuPanel* menu = menuRef.Get()) menu->G_Start();
     });
     out.StartButton = start;
     Engine::Button* upgrade =
-        AddButton("RoomUpgradeButton", menuRoot, {1, 1}, {-180, -300}, {240, 240}, "UPGRADE", 40);
+        AddButton("RoomUpgradeButton", menuRoot, {1, 1}, {-180, -300}, {240, 240}, "UPGRADE", 34);
+    Localize(upgrade, "upgrade");
     upgrade->OnClick().SubscribeForever([menuRef] {
         if (UIMainMenuPanel* menu = menuRef.Get()) menu->G_RoomUpgrade();
     });
     mainMenu->SetRoomUpgradeButton(upgrade->GetGameObject());
     out.RoomUpgradeButton = upgrade;
-    GameObject* items = Element("ItemsContainer", menuRoot, {0.5f, 0.5f}, {0, 0}, {900, 600});
+    // The room indicators float over the home in the room-upgrade view, which closes back to
+    // the menu.
+    Engine::Transform* homeRoot = out.Panels[UIPanelType::ROOM_UPGRADE_PANEL]->Root();
+    GameObject* items = Fill("ItemsContainer", homeRoot);
     mainMenu->SetItemsContainer(Engine::UI::Rect(items));
+    Engine::Button* closeHome = AddButton("CloseButton", homeRoot, {0.5f, 0}, {0, 200}, {480, 150}, "CLOSE", 60);
+    Localize(closeHome, "close");
+    closeHome->OnClick().SubscribeForever([] { UIController::ShowPanel(UIPanelType::MAIN_MENU_PANEL); });
+    out.HomeCloseButton = closeHome;
 
     out.Inventory = BuildInventoryStrip(world, out.Panels[UIPanelType::GAMEPLAY_PANEL]->Root());
     out.Results = BuildResultPanels(world, controllerGo->GetTransform(), out.Panels);
     BuildGameplayPanels(world, out);
 
+    std::vector<SystemLanguage> languages;
+    if (const Localization* texts = world.FindObjectOfType<Localization>())
+        languages = texts->Config().SupportedLanguages;
+    // The settings window belongs to the menu and covers it while open.
+    out.Settings = BuildSettingsPanel(menuRoot, menuRoot, languages);
+
     // Cover while an ad loads or plays: takes every touch, off until the ads manager needs it.
     GameObject* loadAds = Fill("UILoadAdsPanel", controllerGo->GetTransform());
     AddImage(loadAds, "panel_background", Color(0, 0, 0, 0.75f), true);
-    AddLabel("Label", loadAds->GetTransform(), "Loading...", 72);
+    Localize(AddLabel("Label", loadAds->GetTransform(), "Loading...", 72), "loading");
     loadAds->SetActive(false);
     controller->SetUILoadAdsPanel(loadAds);
     out.LoadAdsPanel = loadAds;

@@ -4,6 +4,7 @@
 
 #include "game/meta/UIPlayerInventory.h"
 #include "game/ui/ResultPanelsBuilder.h"
+#include "game/ui/SettingsPanelBuilder.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenuPanel.h"
 #include "game/ui/UIPanel.h"
@@ -28,6 +29,10 @@ struct UIRootObjects {
     Engine::Ref<UIMainMenuPanel> MainMenu;
     Engine::Ref<Engine::Button> StartButton;
     Engine::Ref<Engine::Button> RoomUpgradeButton;
+    // The room-upgrade view's way back to the menu.
+    Engine::Ref<Engine::Button> HomeCloseButton;
+    // The settings window and the main-menu button that opens it.
+    SettingsPanelObjects Settings;
     // The inventory strip along the bottom of the gameplay panel.
     Engine::Ref<UIPlayerInventory> Inventory;
     // The result panels' contents, the coin counter and the reward effects.

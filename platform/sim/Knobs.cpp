@@ -14,6 +14,7 @@
 #include "platform/sim/PrivacyKnobs.h"
 #include "platform/sim/SimLocalNotifications.h"
 #include "platform/sim/SimNetworkReachability.h"
+#include "platform/sim/SimStoreReview.h"
 #include "platform/sim/SimRemoteConfigBackend.h"
 #include "platform/sim/SimAdMediation.h"
 
@@ -39,6 +40,7 @@ std::vector<KnobSpec>& Registry() {
 void DeclareSimulationKnobs() {
     static const bool declared = [] {
         SimNetworkReachability::DeclareKnobs();
+        SimStoreReview::DeclareKnobs();
         SimLocalNotifications::DeclareKnobs();
         DesktopAnrWatchdog::DeclareKnobs();
         MainThreadStall::DeclareKnobs();

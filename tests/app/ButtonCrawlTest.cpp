@@ -363,7 +363,11 @@ TEST(ButtonCrawl, EveryVisibleButtonLeadsToAPanelWithAWayOnAndBackToTheMenu) {
         Content::RunSession(std::move(session));
         if (log.failures.size() > failuresBefore) break;
         EXPECT_TRUE(log.backHome) << "journey " << journey + 1 << " did not come back to the main menu";
-        if (!log.newThisJourney) break;
+        // Done once a journey finds nothing new and both ends of a trade have been seen: the
+        // menu's own new buttons (home, settings, toys) are pressed first, so the failed trade
+        // and its panel may come only in a later journey.
+        if (!log.newThisJourney && log.failedTrade && log.presses.count("LEVEL_FAILED_PANEL /Root/MainMenuButton"))
+            break;
     }
     for (const std::string& failure : log.failures) ADD_FAILURE() << failure;
     // The crawl went through both ends of a trade and pressed every button it saw.

@@ -104,7 +104,7 @@ protected:
 TEST_F(TradeScenario, TwoToysEachSideChangeHandsAndTheLevelIndexMovesOn) {
     Play({FlickSquish(), Wait(3), Tap(kStrip + "/TabBar/PopItsTab"), Wait(0.5), FlickPopIt(), Wait(3),
           Tap(kTable + "/PlayerPlusButton"), Wait(4), Tap(kTable + "/PlayerAcceptButton"), Wait(5)},
-         2);
+         3);
 
     ASSERT_EQ(Toys("player"), 2);
     ASSERT_EQ(Toys("bot"), 2);

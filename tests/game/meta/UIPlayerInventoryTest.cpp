@@ -10,6 +10,7 @@
 #include "game/meta/ShopController.h"
 #include "game/meta/UIPlayerInventory.h"
 #include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/Localization.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UI.h"
@@ -82,6 +83,12 @@ protected:
         manager = world.CreateGameObject("GameManager")->AddComponent<GameManager>();
         manager->SetProfileSystem(profile);
         manager->SetShopController(shop);
+        LocalizationConfig texts;
+        texts.SupportedLanguages = {SystemLanguage::English};
+        texts.LocalizationStrings = {{"get", {{SystemLanguage::English, "GET"}}}};
+        auto* localization = world.CreateGameObject("Localization")->AddComponent<Localization>();
+        localization->SetConfig(texts);
+        localization->Init();
         Engine::GameObject* canvas = Engine::UI::CreateCanvas("Canvas");
         inventory = BuildInventoryStrip(world, canvas->GetTransform());
         inventory->SetInitializeOnEnable(false);

@@ -57,6 +57,13 @@ struct ResultScene {
         Engine::World::BuildScope scope(world);
         Engine::GameObject* root = world.CreateGameObject("GameRoot");
         profile = root->AddComponent<PlayerProfileSystem>();
+        // The panels' own texts, in English.
+        LocalizationConfig texts;
+        texts.SupportedLanguages = {SystemLanguage::English};
+        for (auto [key, text] : {std::pair{"amazing", "AMAZING!"}, {"good_trade", "GOOD\nTRADE!"},
+                                 {"no_thanks_button", "NO, THANKS"}, {"get", "GET"}})
+            texts.LocalizationStrings.push_back({key, {{SystemLanguage::English, text}}});
+        root->AddComponent<Localization>()->SetConfig(texts);
         Engine::GameObject* levels = world.CreateGameObject("Levels", root->GetTransform());
         ui = BuildUIRoot(world, root->GetTransform());
         root->AddComponent<VibrationController>();

@@ -316,6 +316,8 @@ TEST(UIGamePlayPanel, TheRateUsPopupShowsWhenDueAndThePlayersButtonsWaitForIt) {
         if (c.popup) {
             popup = s.world.CreateGameObject("ReviewPopup")->AddComponent<FakeReviewPopup>();
             s.panel->SetReviewPopup(popup);
+        } else {
+            s.panel->SetReviewPopup(nullptr);  // the built interface brings one
         }
         s.Start();
         Player* player = s.GetPlayer();
