@@ -195,7 +195,12 @@ void FilePrefsStore::Load() {
             WarnSkipped(r, _file);
             _table.MutableEntries() = std::move(r.entries);
             _table.SetDirty(false);
-            RefreshBackup(r.text);
+            // In the background mode the writer takes the backup, before any save: the launch
+            // does not wait for its fsync.
+            if (_mode == SaveMode::Background)
+                _backupText = std::move(r.text);
+            else
+                RefreshBackup(r.text);
             return;
         case FileState::Unreadable:
         case FileState::Newer:
@@ -322,6 +327,10 @@ void FilePrefsStore::WaitForWrites() {
 }
 
 void FilePrefsStore::WriterLoop() {
+    if (_backupText) {
+        RefreshBackup(*_backupText);
+        _backupText.reset();
+    }
     std::unique_lock lock(_writerMutex);
     for (;;) {
         _writerWake.wait(lock, [this] { return _pending || _stopWriter; });
