@@ -288,6 +288,9 @@ bool FilePrefsStore::Save() {
                 _pending = _table.Entries();
                 _pendingSeq = seq = ++_nextSeq;
                 _failedCopy.reset();
+                // Traced before the writer can see the copy: a kill right after its rename
+                // finds this line already written.
+                if (Trace::Enabled()) Trace::Write("prefs", {{"op", "save"}, {"seq", seq}});
             } else if (failed && _failedCopy && !_pending && !_writing) {
                 _pending = std::move(_failedCopy);
                 _pendingSeq = _failedSeq;
@@ -298,7 +301,6 @@ bool FilePrefsStore::Save() {
         if (seq != 0) {
             _table.SetDirty(false);
             _writerWake.notify_one();
-            if (Trace::Enabled()) Trace::Write("prefs", {{"op", "save"}, {"seq", seq}});
         } else if (wake) {
             _writerWake.notify_one();
         }
