@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/sim/Knobs.h"
 #include "sdk/OrvixModules.h"
 #include "sdk/core/Settings.h"
 
@@ -27,6 +28,8 @@ void BM_BootToMainMenu(benchmark::State& state) {
     int64_t frames = 0;
     for (auto _ : state) {
         Engine::World world;
+        // Past the first launch's privacy popup, which would keep the menu from showing.
+        Platform::Knobs::SetFromText("privacy.pre_accepted=true");
         Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::MemoryPrefsStore>());
         Game::ContentAssets::SetRootDirectory(assets.string());
         OrvixSDK::SettingsAssets::SetRootDirectory((assets / "sdk").string());

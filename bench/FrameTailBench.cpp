@@ -2,6 +2,7 @@
 // and wall time, which includes any wait for the disk), and the frame cost against the number
 // of pop-it boards on a table.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,14 @@ double Micros(clockid_t clock) {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
+// Voluntary context switches of the calling thread: the frame waited (for the disk, a lock),
+// as opposed to being preempted on a busy machine.
+long VoluntarySwitches() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -50,6 +59,7 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
     Engine::Debug::SetQuiet(true);
     constexpr double kBudgetMicros = 170, kWallLimitMicros = 2000;
     std::vector<double> cpu, wall;
+    double blockedOver2ms = 0;
     for (auto _ : state) {
         const char* root = std::getenv("TB_BENCH_DATA_ROOT");
         const std::filesystem::path data = std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) /
@@ -65,7 +75,9 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
         wall.clear();
         cpu.reserve(60 * 60 * 20);
         wall.reserve(60 * 60 * 20);
+        blockedOver2ms = 0;
         double lastCpu = Micros(CLOCK_THREAD_CPUTIME_ID), lastWall = Micros(CLOCK_MONOTONIC);
+        long lastSwitches = VoluntarySwitches();
         Content::SessionOptions session;
         session.dataDir = data;
         session.seed = static_cast<uint32_t>(state.range(0));
@@ -79,15 +91,18 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
         session.onFrame = [&] {
             const double c = Micros(CLOCK_THREAD_CPUTIME_ID), w = Micros(CLOCK_MONOTONIC);
             const int64_t steps = Engine::Time::FixedStepCount();
+            const long switches = VoluntarySwitches();
             if (TradeOnScreen()) {
                 cpu.push_back(c - lastCpu);
                 wall.push_back(w - lastWall);
+                if (w - lastWall > kWallLimitMicros && switches != lastSwitches) ++blockedOver2ms;
                 if (dump)
                     std::fprintf(dump, "%.1f %.1f %lld %lld\n", c - lastCpu, w - lastWall,
                                  static_cast<long long>(steps - lastSteps),
                                  static_cast<long long>(Engine::Time::FrameCount()));
             }
             lastSteps = steps;
+            lastSwitches = VoluntarySwitches();
             lastCpu = Micros(CLOCK_THREAD_CPUTIME_ID);
             lastWall = Micros(CLOCK_MONOTONIC);
         };
@@ -108,6 +123,9 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
     state.counters["wall_p99_us"] = Percentile(wall, 0.99);
     state.counters["wall_max_us"] = Percentile(wall, 1.0);
     state.counters["wall_over_2ms"] = over(wall, kWallLimitMicros);
+    // Of those, the frames in which the thread waited (slept on the disk or a lock) rather than
+    // being preempted.
+    state.counters["wall_over_2ms_waited"] = blockedOver2ms;
 }
 BENCHMARK(BM_AutoplayTwentyLevels)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 

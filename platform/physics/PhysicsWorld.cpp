@@ -1,7 +1,11 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -51,6 +55,69 @@ struct PhysicsWorld::Filter final : btOverlapFilterCallback {
         if (a.trigger || b.trigger) return a.body || b.body;
         return a.dynamic || b.dynamic;
     }
+};
+
+// The narrow phase of a trigger and a convex shape (a whole object or one child of a body's
+// compound). A trigger only needs to know whether the two touch, so it takes one GJK distance
+// query and no penetration depth: the general convex algorithm runs EPA on every step in which
+// a toy sits inside a zone, which made trigger pairs more than half of a busy step. The pair
+// gets one contact point when the margin-wrapped shapes are within kTouchDistance (at the
+// witness point when apart, depth 0 when they overlap), and none otherwise, so the event
+// collection reads it like any other manifold.
+class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                            const btCollisionObjectWrapper* b)
+        : btActivatingCollisionAlgorithm(ci, a, b),
+          _manifold(m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject())) {}
+    ~TriggerOverlapAlgorithm() override { m_dispatcher->releaseManifold(_manifold); }
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo&, btManifoldResult* out) override {
+        out->setPersistentManifold(_manifold);
+        _manifold->clearManifold();
+        const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+        const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+        const btTransform& ta = a->getWorldTransform();
+        const btTransform& tb = b->getWorldTransform();
+        btVector3 guess = tb.getOrigin() - ta.getOrigin();
+        if (guess.length2() < SIMD_EPSILON) guess.setValue(1, 0, 0);
+        btGjkEpaSolver2::sResults r;
+        btScalar distance = 0;
+        btVector3 normal(0, 1, 0), onB = tb.getOrigin();
+        if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
+            // The distance between the cores; each shape's margin wraps its core.
+            distance = r.distance - sa->getMargin() - sb->getMargin();
+            if (distance > kTouchDistance) return;
+            normal = -r.normal;
+            onB = r.witnesses[1];
+        }
+        out->addContactPoint(normal, onB, std::min<btScalar>(distance, 0));
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override { manifolds.push_back(_manifold); }
+
+    // Chooses per pair: this algorithm when a trigger is involved, else Bullet's own.
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithmCreateFunc* solid = nullptr;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override {
+            const int flags = a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags();
+            // A manifold handed in is shared with other parts (a concave mesh's triangles):
+            // those keep Bullet's algorithm, which does not clear it.
+            if (!(flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) || ci.m_manifold)
+                return solid->CreateCollisionAlgorithm(ci, a, b);
+            void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm));
+            return new (memory) TriggerOverlapAlgorithm(ci, a, b);
+        }
+    };
+
+private:
+    btPersistentManifold* _manifold;
 };
 
 // Applies the layer collision matrix with the layers objects have at this step.
@@ -112,6 +179,14 @@ PhysicsWorld::PhysicsWorld(World& world) : _owner(world) {
     _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _filter = std::make_unique<Filter>();
     _dispatcher = std::make_unique<Dispatcher>(_config.get());
+    for (int i = 0; i < MAX_BROADPHASE_COLLISION_TYPES; ++i)
+        for (int j = 0; j < MAX_BROADPHASE_COLLISION_TYPES; ++j) {
+            if (!btBroadphaseProxy::isConvex(i) || !btBroadphaseProxy::isConvex(j)) continue;
+            auto f = std::make_unique<TriggerOverlapAlgorithm::CreateFunc>();
+            f->solid = _config->getCollisionAlgorithmCreateFunc(i, j);
+            _dispatcher->registerCollisionCreateFunc(i, j, f.get());
+            _triggerFuncs.push_back(std::move(f));
+        }
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),

@@ -17,6 +17,7 @@ class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btPersistentManifold;
 struct btOverlapFilterCallback;
+struct btCollisionAlgorithmCreateFunc;
 
 namespace Engine {
 
@@ -127,6 +128,8 @@ private:
     World& _owner;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<Filter> _filter;
+    // Narrow-phase choosers for trigger pairs; they outlive the dispatcher that calls them.
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> _triggerFuncs;
     std::unique_ptr<Dispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;

@@ -195,7 +195,12 @@ void FilePrefsStore::Load() {
             WarnSkipped(r, _file);
             _table.MutableEntries() = std::move(r.entries);
             _table.SetDirty(false);
-            RefreshBackup(r.text);
+            // In the background mode the writer takes the backup, before any save: the launch
+            // does not wait for its fsync.
+            if (_mode == SaveMode::Background)
+                _backupText = std::move(r.text);
+            else
+                RefreshBackup(r.text);
             return;
         case FileState::Unreadable:
         case FileState::Newer:
@@ -283,6 +288,9 @@ bool FilePrefsStore::Save() {
                 _pending = _table.Entries();
                 _pendingSeq = seq = ++_nextSeq;
                 _failedCopy.reset();
+                // Traced before the writer can see the copy: a kill right after its rename
+                // finds this line already written.
+                if (Trace::Enabled()) Trace::Write("prefs", {{"op", "save"}, {"seq", seq}});
             } else if (failed && _failedCopy && !_pending && !_writing) {
                 _pending = std::move(_failedCopy);
                 _pendingSeq = _failedSeq;
@@ -293,7 +301,6 @@ bool FilePrefsStore::Save() {
         if (seq != 0) {
             _table.SetDirty(false);
             _writerWake.notify_one();
-            if (Trace::Enabled()) Trace::Write("prefs", {{"op", "save"}, {"seq", seq}});
         } else if (wake) {
             _writerWake.notify_one();
         }
@@ -322,6 +329,10 @@ void FilePrefsStore::WaitForWrites() {
 }
 
 void FilePrefsStore::WriterLoop() {
+    if (_backupText) {
+        RefreshBackup(*_backupText);
+        _backupText.reset();
+    }
     std::unique_lock lock(_writerMutex);
     for (;;) {
         _writerWake.wait(lock, [this] { return _pending || _stopWriter; });

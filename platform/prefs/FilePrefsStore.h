@@ -122,6 +122,8 @@ private:
     bool _writing = false;
     bool _lastWriteFailed = false;
     bool _stopWriter = false;
+    // The loaded file's text, for the writer to copy to the backup first (set before it starts).
+    std::optional<std::string> _backupText;
     std::thread _writer;
 };
 

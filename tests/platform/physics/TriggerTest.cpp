@@ -204,3 +204,64 @@ TEST(Collision, IgnoredLayersPassThroughAndTheCurrentLayerCounts) {
         Physics::IgnoreLayerCollision(kGhostLayer, kFloorLayer, false);
     }
 }
+
+TEST(Trigger, EachShapeEntersAtTheZonesFaceAndLeavesJustPastIt) {
+    // A unit zone at the origin; a kinematic body is placed with its near side at a gap from the
+    // zone's +x face (1.5 cm away: the boxes of the broad phase overlap, the shapes do not;
+    // touching; 10 cm deep; wholly inside), then 1.5 cm away again.
+    enum class Shape { Box, Sphere, ConvexMesh, CompoundChild };
+    struct Row {
+        const char* name;
+        Shape shape;
+    };
+    const Row rows[] = {{"box", Shape::Box},
+                        {"sphere", Shape::Sphere},
+                        {"convex mesh", Shape::ConvexMesh},
+                        {"sphere on a child of the body", Shape::CompoundChild}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TestWorld w;
+        GameObject* zone = MakeBox(w, "zone", {0, 0, 0});
+        zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        auto* log = zone->AddComponent<HookLog>();
+        GameObject* toy = w.CreateGameObject("toy");
+        GameObject* holder = toy;
+        if (row.shape == Shape::CompoundChild) holder = w.CreateGameObject("part", toy->GetTransform());
+        switch (row.shape) {
+            case Shape::Box:
+                holder->AddComponent<BoxCollider>()->SetSize({0.4f, 0.4f, 0.4f});
+                break;
+            case Shape::Sphere:
+            case Shape::CompoundChild:
+                holder->AddComponent<SphereCollider>()->SetRadius(0.2f);
+                break;
+            case Shape::ConvexMesh: {
+                auto* mesh = holder->AddComponent<MeshCollider>();
+                const float h = 0.2f;
+                std::vector<Vector3> corners;
+                for (int i = 0; i < 8; ++i) corners.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
+                mesh->SetTriangles(corners, {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5,
+                                        2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7});
+                mesh->SetConvex(true);
+                break;
+            }
+        }
+        toy->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        const auto placeAtGap = [&](float gap) {
+            toy->GetTransform()->SetPosition({0.5f + 0.2f + gap, 0, 0});
+            w.RunFrames(2, kStep);
+        };
+        placeAtGap(0.015f);
+        EXPECT_EQ(log->enter, 0) << "1.5 cm away";
+        placeAtGap(0.0f);
+        EXPECT_EQ(log->enter, 1) << "face to face";
+        placeAtGap(-0.1f);
+        toy->GetTransform()->SetPosition({0, 0, 0});
+        w.RunFrames(2, kStep);
+        EXPECT_EQ(log->enter, 1);
+        EXPECT_EQ(log->exit, 0) << "wholly inside is still inside";
+        EXPECT_GT(log->stay, 0);
+        placeAtGap(0.015f);
+        EXPECT_EQ(log->exit, 1) << "out again";
+    }
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Boot to the main menu as a player's launch does it: from starting the process (loading the
+# program and its shared libraries) through the boot to the frame that shows the main menu (its
+# "panel" trace line, read from a pipe as it is written), wall time; and the peak resident memory
+# of the whole headless run (it stops after 18 frames, the menu's). Several builds of the app run
+# alternately.
+#   warm: the program, its libraries and the assets are in the page cache;
+#   cold: before each launch their pages are dropped from the page cache (posix_fadvise
+#         DONTNEED on every file the launch reads: the program, each library ldd lists, the
+#         content folder), so they are read from the disk again.
+# Usage: bench/boot-time.sh [ROUNDS] APP [APP...]   (medians over ROUNDS launches of each)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-20}
+shift
+exec python3 - "$rounds" "$@" <<'EOF'
+import os, statistics, subprocess, sys, tempfile, time
+
+rounds, apps = int(sys.argv[1]), sys.argv[2:]
+
+def files_of(app):
+    out = subprocess.run(["ldd", app], capture_output=True, text=True).stdout
+    libs = [p.split("=>")[-1].split("(")[0].strip() for p in out.splitlines()]
+    files = [app] + [l for l in libs if l.startswith("/")]
+    for root, _, names in os.walk("content"):
+        files += [os.path.join(root, n) for n in names]
+    return files
+
+def drop(files):
+    for f in files:
+        try:
+            fd = os.open(f, os.O_RDONLY)
+        except OSError:
+            continue
+        try:
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+
+def launch(app, data):
+    cmd = [app, "--headless", "--frames", "18", "--seed", "1", "--data-dir", data,
+           "--knob", "privacy.pre_accepted=true", "--trace", "/dev/stdout"]
+    start = time.perf_counter()
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    wall = None
+    for line in p.stdout:
+        if wall is None and b'"MAIN_MENU_PANEL"' in line:
+            wall = time.perf_counter() - start
+    _, status, usage = os.wait4(p.pid, 0)
+    if wall is None:
+        sys.exit(f"{app} never showed the main menu")
+    if status != 0:
+        sys.exit(f"{app} exited with status {status}")
+    return wall * 1000, usage.ru_maxrss / 1024
+
+results = {app: {"warm": [], "cold": [], "rss": []} for app in apps}
+files = {app: files_of(app) for app in apps}
+with tempfile.TemporaryDirectory() as tmp:
+    for app in apps:  # a first launch makes the data folder; it is not counted
+        launch(app, os.path.join(tmp, str(apps.index(app))))
+    for _ in range(rounds):
+        for i, app in enumerate(apps):
+            data = os.path.join(tmp, str(i))
+            ms, rss = launch(app, data)
+            results[app]["warm"].append(ms)
+            results[app]["rss"].append(rss)
+            drop(files[app])
+            ms, _ = launch(app, data)
+            results[app]["cold"].append(ms)
+print(f"{'app':40} {'warm median':>12} {'cold median':>12} {'peak RSS':>10}")
+for app in apps:
+    r = results[app]
+    print(f"{app:40} {statistics.median(r['warm']):9.1f} ms {statistics.median(r['cold']):9.1f} ms"
+          f" {statistics.median(r['rss']):7.1f} MB")
+EOF
