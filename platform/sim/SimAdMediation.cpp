@@ -281,6 +281,8 @@ void SimAdMediation::ShowAd(const std::string& adUnitId, const std::string& plac
     _show.start = Engine::Time::RealtimeSinceStartup();
     _show.duration = Knobs::GetOr<double>(kDuration, 5.0);
     BuildCard();
+    // A full-screen ad takes the focus from the app, as the ad's own screen does on a phone.
+    _world.SendApplicationFocus(false);
     Later(0, [this, info] {
         const MediationListener& l = Listener(info.Format);
         if (l.Displayed) l.Displayed(info);
@@ -306,6 +308,7 @@ void SimAdMediation::Close(bool watchedToEnd) {
     const MediationListener& l = Listener(info.Format);
     if (watchedToEnd && info.Format == AdFormat::Rewarded && l.Rewarded) l.Rewarded(info);
     if (l.Hidden) l.Hidden(info);
+    _world.SendApplicationFocus(true);
 }
 
 void SimAdMediation::ShowBanner(const std::string& adUnitId, const std::string& placement) {
