@@ -436,7 +436,7 @@ void SimAdMediation::BuildBanner() {
     r->SetAnchorMin({0, 0});
     r->SetAnchorMax({1, 0});
     r->SetPivot({0.5f, 0});
-    r->SetSizeDelta({0, 96});
+    r->SetSizeDelta({0, 60});
     r->SetAnchoredPosition({0, 0});
     auto* plate = strip->AddComponent<Engine::Image>();
     plate->SetColor(kBannerColor);
@@ -448,7 +448,7 @@ void SimAdMediation::BuildBanner() {
     tr->SetSizeDelta({0, 0});
     auto* label = text->AddComponent<Engine::Text>();
     label->SetText("AD  ·  banner  ·  ToyBarter's partners");
-    label->SetFontSize(40);
+    label->SetFontSize(30);
     label->SetAlignment(Engine::TextAnchor::MiddleCenter);
     label->SetColor(Engine::Color::White());
     label->SetRaycastTarget(false);
