@@ -69,6 +69,7 @@ struct WindowRun {
     WindowRun() {
         options.dataDir = dir.Path() / "data";
         options.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+        options.knobs.push_back("ads.fill_rate.app_open=0");  // no app-open ad on a return in the way
         options.seed = 3;
         options.backend = Content::SessionBackend::Window;
         options.window.width = kWidth;
