@@ -153,3 +153,61 @@ TEST_F(AdsScenario, AMultiplyVideoClosedEarlyPaysNothingAndBringsTheButtonsBack)
 }
 
 }  // namespace
+
+namespace {
+
+// The app-open ad: once at start-up behind the loading screen (not at the very first launch),
+// and on a return to the app only while the start-up attempt has not ended.
+class AppOpenScenario : public ::testing::Test {
+protected:
+    void Launch(std::vector<json> script, bool firstLaunch, double seconds = 10) {
+        if (!firstLaunch) {
+            Engine::FilePrefsStore store(data.Path());
+            store.Set("is_first_launch", int32_t{0});
+            store.Save();
+        }
+        script.push_back(Wait(seconds));
+        script.push_back({{"quit", true}});
+        Content::SessionOptions session;
+        session.knobs = {"privacy.pre_accepted=true"};
+        session.dataDir = data.Path();
+        session.seed = 1;
+        session.maxFrames = 60 * 60;
+        session.script = std::move(script);
+        Content::RunSession(std::move(session));
+    }
+    int AppOpen(const char* event, const char* placement) const {
+        return trace.Find({{"kind", "ad"}, {"event", event}, {"type", "AppOpen"}, {"placement", placement}});
+    }
+
+    TestSupport::TempDir data;
+    TestSupport::LogCapture quiet;
+    TraceLines trace;
+};
+
+TEST_F(AppOpenScenario, ALaterLaunchShowsTheStartUpAdBehindTheLoadingScreen) {
+    Launch({}, false);
+    const int shown = AppOpen("show", "app_startup");
+    const int closed = AppOpen("closed", "app_startup");
+    ASSERT_GE(shown, 0);
+    ASSERT_GT(closed, shown);
+    const int hidden = trace.Find({{"kind", "boot"}, {"step", "loading_hidden"}});
+    EXPECT_GT(hidden, closed) << "the game appears after the ad";
+    EXPECT_GE(trace.Find({{"kind", "ad"}, {"event", "impression"}, {"type", "AppOpen"}}), 0);
+}
+
+TEST_F(AppOpenScenario, TheFirstLaunchShowsNoneAndAReturnAfterBootShowsNone) {
+    Launch({Wait(3), {{"background", 1.0}}}, true, 3);
+    EXPECT_EQ(AppOpen("show", "app_startup"), -1) << "never at the very first launch";
+    EXPECT_EQ(AppOpen("show", "app_return"), -1) << "the start-up attempt has ended";
+}
+
+TEST_F(AppOpenScenario, AReturnWhileTheGameStillBootsShowsTheReturnAd) {
+    Launch({{{"background", 0.1}}}, true);
+    const int shown = AppOpen("show", "app_return");
+    ASSERT_GE(shown, 0);
+    EXPECT_GT(AppOpen("closed", "app_return"), shown);
+    EXPECT_GE(trace.Find({{"kind", "boot"}, {"step", "loading_hidden"}}), 0) << "the game still starts";
+}
+
+}  // namespace
