@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/GameSession.h"
+#include "game/foundation/PlayerData.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
@@ -150,6 +151,24 @@ TEST_F(AdsScenario, AMultiplyVideoClosedEarlyPaysNothingAndBringsTheButtonsBack)
     EXPECT_EQ(trace.Find({{"kind", "ad"}, {"event", "rewarded"}}), -1);
     EXPECT_EQ(trace.Find({{"kind", "multiply"}}), -1);
     EXPECT_GE(Ad("closed", "MULTIPLY_BUTTON"), 0);
+}
+
+TEST_F(AdsScenario, AToyForAVideoIsTheirsOnceTheVideoWasWatched) {
+    const std::string toy = "StrawberryMilkSquish";  // one video buys it
+    Play({Wait(0.5), Tap(kStrip + "/SquishesRoot/Content/" + toy + "/Rewarded/RewardedButton"), Wait(7)});
+    const int shown = Ad("show", "INVENTORY_ITEM");
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(trace.lines[static_cast<size_t>(shown)]["type"], "RewardedVideo");
+    ASSERT_GT(Ad("rewarded", "INVENTORY_ITEM", shown), shown);
+    Engine::FilePrefsStore stored(data.Path());
+    const Engine::PrefsValue* profile = stored.Find("profile.data");
+    ASSERT_TRUE(profile);
+    Game::PlayerData saved;
+    ASSERT_TRUE(Game::PlayerData::TryParse(std::get<std::string>(*profile), saved));
+    int owned = 0;
+    for (auto& item : saved.PlayerInventory.PlayerItems)
+        if (item.ShopItemName == toy) owned += item.Amount;
+    EXPECT_GE(owned, 1) << "the toy is owned";
 }
 
 }  // namespace
