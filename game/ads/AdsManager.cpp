@@ -49,8 +49,14 @@ void AdsManager::InitializeManager() {
     if (Platform::CurrentAdMediation().IsInitialized() && OrvixAdvertising::Manager())
         DisplayBanner();
     else
-        StartRoutine(DisplayBannerWhenReady());
+        _isBannerPending = true;  // waits from Start, when the component's routines may run
     _isInitialized = true;
+}
+
+void AdsManager::Start() {
+    if (!_isBannerPending) return;
+    _isBannerPending = false;
+    StartRoutine(DisplayBannerWhenReady());
 }
 
 void AdsManager::OnDestroy() {

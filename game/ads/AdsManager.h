@@ -48,6 +48,7 @@ public:
 
 private:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
@@ -69,6 +70,7 @@ private:
     std::function<void()> _onRewardedVideoClose;
     bool _isInitialized = false;
     bool _isTheInstance = false;
+    bool _isBannerPending = false;
     Engine::Subscription _loaded, _closed, _opened, _showFailed, _rewarded;
     inline static Engine::Static<Engine::Ref<AdsManager>> _instance{};
 };

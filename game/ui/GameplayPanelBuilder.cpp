@@ -145,7 +145,7 @@ void BuildTutorials(Transform* parent) {
 
 // Shown in the try-toys mode only: back to the menu.
 GameObject* BuildHomeButton(Transform* root) {
-    Engine::Button* home = AddButton("HomeButton", root, {0, 1}, {170, -140}, {260, 160}, "HOME", 60, "Label");
+    Engine::Button* home = AddButton("HomeButton", root, {0, 1}, {220, -140}, {360, 160}, "HOME", 56, "Label");
     if (Transform* label = home->GetTransform()->Find("Label"))
         label->GetGameObject()->AddComponent<UILocalizedText>()->SetKey("home");
     home->GetGameObject()->AddComponent<UIHomeButton>();

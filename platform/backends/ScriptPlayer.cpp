@@ -24,7 +24,7 @@ using Engine::Vector3;
 
 namespace {
 
-constexpr const char* kOperations[] = {"wait", "tap", "tap_screen", "flick", "hold", "knob", "stall", "quit"};
+constexpr const char* kOperations[] = {"wait", "tap", "tap_screen", "flick", "hold", "knob", "stall", "background", "quit"};
 
 bool IsOperation(const std::string& key) {
     for (const char* op : kOperations)
@@ -114,6 +114,8 @@ std::optional<std::string> ScriptPlayer::CheckStep(const nlohmann::json& step, V
             if (!Knobs::Check(it.key(), it.value(), &reason)) return fail(reason);
     } else if (op == "stall") {
         if (!Duration(arg)) return fail("stall takes a number of seconds " + seconds + ", not " + arg.dump());
+    } else if (op == "background") {
+        if (!Duration(arg)) return fail("background takes a number of seconds " + seconds + ", not " + arg.dump());
     } else if (op == "quit") {
         if (arg != true) return fail("quit takes true");
     }
@@ -269,6 +271,13 @@ Engine::Routine ScriptPlayer::Run(std::vector<nlohmann::json> steps) {
                 Knobs::Set(it.key(), it.value());
         } else if (op == "stall") {  // blocks the main thread, for the ANR watchdog
             MainThreadStall::StallNow(step["stall"].get<double>());
+        } else if (op == "background") {  // the player leaves the app and comes back
+            Engine::World& world = Engine::World::Current();
+            world.SendApplicationFocus(false);
+            world.SendApplicationPause(true);
+            co_await Engine::RealSeconds{step["background"].get<double>()};
+            world.SendApplicationPause(false);
+            world.SendApplicationFocus(true);
         } else if (op == "quit") {
             Engine::Application::Quit();
         }

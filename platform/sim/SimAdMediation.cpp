@@ -281,6 +281,8 @@ void SimAdMediation::ShowAd(const std::string& adUnitId, const std::string& plac
     _show.start = Engine::Time::RealtimeSinceStartup();
     _show.duration = Knobs::GetOr<double>(kDuration, 5.0);
     BuildCard();
+    // A full-screen ad takes the focus from the app, as the ad's own screen does on a phone.
+    _world.SendApplicationFocus(false);
     Later(0, [this, info] {
         const MediationListener& l = Listener(info.Format);
         if (l.Displayed) l.Displayed(info);
@@ -306,6 +308,7 @@ void SimAdMediation::Close(bool watchedToEnd) {
     const MediationListener& l = Listener(info.Format);
     if (watchedToEnd && info.Format == AdFormat::Rewarded && l.Rewarded) l.Rewarded(info);
     if (l.Hidden) l.Hidden(info);
+    _world.SendApplicationFocus(true);
 }
 
 void SimAdMediation::ShowBanner(const std::string& adUnitId, const std::string& placement) {
@@ -433,7 +436,7 @@ void SimAdMediation::BuildBanner() {
     r->SetAnchorMin({0, 0});
     r->SetAnchorMax({1, 0});
     r->SetPivot({0.5f, 0});
-    r->SetSizeDelta({0, 96});
+    r->SetSizeDelta({0, 60});
     r->SetAnchoredPosition({0, 0});
     auto* plate = strip->AddComponent<Engine::Image>();
     plate->SetColor(kBannerColor);
@@ -445,7 +448,7 @@ void SimAdMediation::BuildBanner() {
     tr->SetSizeDelta({0, 0});
     auto* label = text->AddComponent<Engine::Text>();
     label->SetText("AD  ·  banner  ·  ToyBarter's partners");
-    label->SetFontSize(40);
+    label->SetFontSize(30);
     label->SetAlignment(Engine::TextAnchor::MiddleCenter);
     label->SetColor(Engine::Color::White());
     label->SetRaycastTarget(false);

@@ -46,9 +46,11 @@ using TestSupport::Near;
 using TestSupport::PixelAt;
 using TestSupport::Rgb;
 
-// A phone-shaped run past the first launch's privacy popup.
+// A phone-shaped run past the first launch's privacy popup, with no app-open ad on a return in
+// the way.
 struct WindowRun : TestSupport::WindowRun {
-    WindowRun() : TestSupport::WindowRun(kWidth, kHeight, {"privacy.pre_accepted=true"}, 60 * 30) {}
+    WindowRun()
+        : TestSupport::WindowRun(kWidth, kHeight, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 30) {}
 };
 
 // What a screenshot case measures in the frame it is taken, through the engine's own geometry.
