@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/ads/AppOpenAdsManager.h"
+#include "game/ui/ReviewGate.h"
 #include "game/ui/UIController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -34,6 +35,11 @@ void AdsManager::Awake() {
     _instance = Engine::Ref<AdsManager>(this);
     _isTheInstance = true;
     IAdsManager::SetInstance(this);
+    // The rate-us popup waits, like an interstitial, for the cool-down since the last full-screen ad.
+    ReviewGate::SetCanShowReview([self = Engine::Ref<AdsManager>(this)] {
+        const AdsManager* manager = self.Get();
+        return manager && manager->IsCanShowReview();
+    });
     GetTransform()->SetParent(nullptr);
     GetWorld().DontDestroyOnLoad(GetGameObject());
     InitializeManager();
@@ -67,6 +73,7 @@ void AdsManager::OnDestroy() {
     _rewarded.Reset();
     if (_isTheInstance) {
         if (IAdsManager::Instance() == this) IAdsManager::SetInstance(nullptr);
+        ReviewGate::SetCanShowReview({});
         _instance = Engine::Ref<AdsManager>();
     }
 }

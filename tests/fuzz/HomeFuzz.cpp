@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text = FuzzSupport::AsText(data, size);
+    const std::string text(FuzzSupport::AsText(data, size));
     Game::HomeCustomizationSystemConfig config;
     std::string error;
     if (Game::HomeCustomizationSystemConfig::TryParse(text, config, &error))
