@@ -6,6 +6,7 @@
 #include "game/ui/Localization.h"
 #include "platform/engine/Trace.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "sdk/advertising/OrvixAdvertising.h"
 #include "sdk/privacy/policy/OrvixPrivacyPolicy.h"
 
 namespace Game {
@@ -69,7 +70,13 @@ void UISettingsPanel::UpdateState() {
                    _vibroOnText.Get(), _vibroOffText.Get());
 }
 
+namespace {
+constexpr std::string_view kBannerLockReason = "privacy_settings_show";
+}  // namespace
+
 void UISettingsPanel::G_ShowPanel() {
+    if (!_bannerLocked) OrvixSDK::OrvixAdvertising::LockAd(OrvixSDK::AdType::Banner, kBannerLockReason);
+    _bannerLocked = true;
     if (Engine::Button* privacy = _privacySettingsButton.Get())
         privacy->GetGameObject()->SetActive(OrvixSDK::OrvixPrivacyPolicy::IsConsentFormAvailable());
     UpdateState();
@@ -79,7 +86,15 @@ void UISettingsPanel::G_ShowPanel() {
 
 void UISettingsPanel::G_HidePanel() {
     if (Engine::GameObject* panel = _settingsPanel.Get()) panel->SetActive(false);
+    if (_bannerLocked) OrvixSDK::OrvixAdvertising::UnlockAd(OrvixSDK::AdType::Banner, kBannerLockReason);
+    _bannerLocked = false;
     if (Engine::Trace::Enabled()) Engine::Trace::Write("settings", {{"event", "hidden"}});
+}
+
+void UISettingsPanel::OnDestroy() {
+    // A window torn down while open must not hold the banner back for good.
+    if (_bannerLocked) OrvixSDK::OrvixAdvertising::UnlockAd(OrvixSDK::AdType::Banner, kBannerLockReason);
+    _bannerLocked = false;
 }
 
 void UISettingsPanel::G_ToggleVibro() {

@@ -49,7 +49,7 @@ public:
     // The switches show the stored vibration and sound settings.
     void UpdateState();
     // Opens the window; the privacy options button shows only while the consent form can be
-    // shown again.
+    // shown again. The banner is held back while the window is open.
     void G_ShowPanel();
     void G_HidePanel();
     void G_ToggleVibro();
@@ -60,6 +60,7 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void SetToggleState(bool on, Engine::RectTransform* knob, Engine::Image* image, Engine::GameObject* onText,
@@ -78,6 +79,7 @@ private:
     Engine::Ref<Engine::Image> _vibroToggleImage;
     Engine::Ref<Engine::GameObject> _vibroOnText;
     Engine::Ref<Engine::GameObject> _vibroOffText;
+    bool _bannerLocked = false;
 };
 
 }  // namespace Game

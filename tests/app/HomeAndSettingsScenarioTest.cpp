@@ -154,6 +154,25 @@ TEST_F(HomeAndSettingsScenario, TheSettingsSwitchesDriveSoundAndVibration) {
     EXPECT_EQ(StoredInt("IsVibroEnabled"), 0);
 }
 
+// The banner stays away while the settings window is open and comes back once it closes.
+TEST_F(HomeAndSettingsScenario, TheSettingsWindowHoldsTheBannerBackWhileOpen) {
+    Play({Wait(2.0), Tap(kMenu + "/SettingsButton"), Wait(0.5), Tap(kMenu + "/UISettings/SettingsPanel/Window/CloseButton"),
+          Wait(0.5)});
+    const json lock = {{"kind", "ad"}, {"type", "Banner"}, {"reason", "privacy_settings_show"}};
+    json blocked = lock, unblocked = lock;
+    blocked["event"] = "blocked";
+    unblocked["event"] = "unblocked";
+    const int shown = trace.Find({{"kind", "settings"}, {"event", "shown"}});
+    const int hidden = trace.Find({{"kind", "settings"}, {"event", "hidden"}});
+    ASSERT_GE(shown, 0);
+    ASSERT_GT(hidden, shown);
+    const int b = trace.Find(blocked), u = trace.Find(unblocked);
+    EXPECT_GE(b, 0);
+    EXPECT_LT(b, shown + 1) << "locked as the window opens";
+    EXPECT_GT(u, b);
+    EXPECT_LE(u, hidden + 1) << "unlocked as it closes";
+}
+
 // The ads manager's say on a review is given here as "now".
 std::function<void()> AdsAllowReview() {
     return [] { Game::ReviewGate::SetCanShowReview([] { return true; }); };
