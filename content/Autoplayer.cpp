@@ -387,7 +387,7 @@ Engine::Routine Autoplayer::PlayToys(const Engine::GameObject& button) {
         co_await TapObject(*tab);
         co_await Engine::RealSeconds{kThinkSeconds};
         Game::PopitTryGame* play = Game::PopitTryGame::Instance();
-        if (Engine::GameObject* toy = play ? play->Playerable() : nullptr; toy && toy->GetComponent<Game::SquishToy>()) {
+        if (Engine::GameObject* toy = play ? play->Playerable() : nullptr; toy && toy->GetComponentInChildren<Game::SquishToy>()) {
             if (auto at = Platform::ScriptPlayer::ScreenPointOf(*toy))
                 co_await Platform::ScriptPlayer::Press(*at, 1.5);
             co_await Engine::RealSeconds{6.0};  // it relaxes slowly

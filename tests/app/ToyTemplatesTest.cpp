@@ -61,19 +61,19 @@ void ExpectPlayable(Engine::World& world, const Game::PopItItemConfig& config) {
             break;
         }
         case Game::ItemSortType::SQUSH: {
-            auto* squish = toy->GetComponent<Game::SquishToy>();
+            auto* squish = toy->GetComponentInChildren<Game::SquishToy>();
             ASSERT_NE(squish, nullptr) << name;
             ASSERT_NE(squish->MeshRenderer(), nullptr) << name;
             EXPECT_EQ(squish->MeshRenderer()->SharedMesh()->GetBlendShapeIndex(Content::kSqueezedBlendShape), 0)
                 << name;
-            auto* collider = toy->GetComponent<Engine::MeshCollider>();
+            auto* collider = squish->GetComponent<Engine::MeshCollider>();
             ASSERT_NE(collider, nullptr) << name;
             EXPECT_EQ(collider->Vertices().size(), squish->MeshRenderer()->SharedMesh()->Vertices().size()) << name;
             break;
         }
         default:
             EXPECT_EQ(toy->GetComponent<Game::PopItBoard>(), nullptr) << name;
-            EXPECT_EQ(toy->GetComponent<Game::SquishToy>(), nullptr) << name;
+            EXPECT_EQ(toy->GetComponentInChildren<Game::SquishToy>(), nullptr) << name;
             EXPECT_NE(toy->GetComponentInChildren<Engine::MeshRenderer>(), nullptr) << name;
             break;
     }
