@@ -12,6 +12,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/meta/HomeCustomizationController.h"
+#include "game/toys/PopItBoard.h"
+#include "game/toys/PopItBubble.h"
+#include "game/toys/PopitTryGame.h"
+#include "game/toys/SquishToy.h"
 #include "game/meta/PlayerProfileSystem.h"
 #include "game/meta/ShopItemConfig.h"
 #include "game/meta/UIPlayerInventory.h"
@@ -28,6 +32,7 @@
 #include "game/ui/Review.h"
 #include "game/ui/UIReviewPopup.h"
 #include "platform/backends/ScriptPlayer.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -48,6 +53,8 @@ using Game::UIPanelType;
 constexpr double kThinkSeconds = 0.6;
 // Time to let a flicked toy land and the bot answer.
 constexpr double kSettleSeconds = 2.0;
+// Levels ended between two visits of the try-toys mode.
+constexpr int32_t kLevelsBetweenToyVisits = 2;
 // Most toys the autoplayer puts on its side in one trade.
 constexpr int32_t kMaxToysOnTable = 4;
 // Share of the screen height a flick travels when the table is not in view: straight up, from
@@ -161,14 +168,27 @@ Autoplayer::Summary Autoplayer::GetSummary() const {
 std::string Autoplayer::FormatSummary(const Summary& s) {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "autoplay: %d levels won, %d failed; toys given %d, received %d; %d coins, %d toys owned",
-                  s.levelsWon, s.levelsFailed, s.toysGiven, s.toysReceived, s.coins, s.toysOwned);
+                  "autoplay: %d levels won, %d failed; toys given %d, received %d; %d coins, %d toys owned; "
+                  "%d toy visits earned %d coins",
+                  s.levelsWon, s.levelsFailed, s.toysGiven, s.toysReceived, s.coins, s.toysOwned, s.toyVisits,
+                  s.toyCoins);
     return text;
 }
 
 Engine::Routine Autoplayer::TapObject(const Engine::GameObject& object) {
-    if (auto at = Platform::ScriptPlayer::ScreenPointOf(object))
+    // A full-screen ad covers the game and takes every tap: the player waits for it to close
+    // (headless it closes by itself), as long as an ad may run and a little more.
+    Engine::Ref<Engine::GameObject> target(const_cast<Engine::GameObject*>(&object));
+    for (double waited = 0; waited < 30.0 && AdOnScreen(); waited += Engine::Time::UnscaledDeltaTime())
+        co_await Engine::NextFrame{};
+    if (!target) co_return;
+    if (auto at = Platform::ScriptPlayer::ScreenPointOf(*target))
         co_await Platform::ScriptPlayer::Press(*at, 0);
+}
+
+bool Autoplayer::AdOnScreen() {
+    Engine::GameObject* card = GetWorld().Find("AdCard");
+    return card && card->ActiveInHierarchy();
 }
 
 bool Autoplayer::CanAffordAnUpgrade() const {
@@ -384,6 +404,69 @@ Engine::Routine Autoplayer::PlayTrade(Game::Level& levelAtStart) {
         }
 }
 
+Engine::Routine Autoplayer::PopWholeBoard() {
+    Game::PopitTryGame* play = Game::PopitTryGame::Instance();
+    Engine::GameObject* toy = play ? play->Playerable() : nullptr;
+    auto* board = toy ? toy->GetComponent<Game::PopItBoard>() : nullptr;
+    if (!board) co_return;
+    Engine::Ref<Game::PopItBoard> boardRef(board);
+    std::vector<Engine::Ref<Game::PopItBubble>> bubbles;
+    for (Game::PopItBubble* b : toy->GetComponentsInChildren<Game::PopItBubble>()) bubbles.emplace_back(b);
+    for (const auto& ref : bubbles) {
+        Game::PopItBubble* b = ref.Get();
+        if (!b || b->IsPooped()) continue;
+        co_await TapObject(*b->GetGameObject());
+    }
+    // The board turns over for the next pass.
+    while (boardRef && boardRef->IsTurning()) co_await Engine::NextFrame{};
+}
+
+Engine::Routine Autoplayer::PlayToys(const Engine::GameObject& button) {
+    const int32_t coinsBefore = GetSummary().coins;
+    co_await TapObject(button);
+    co_await Engine::RealSeconds{kSettleSeconds};
+    Game::GameManager* manager = Game::GameManager::Instance();
+    if (!manager || manager->CurrentGameMode() != Game::GameModeType::TRYTOYS) co_return;
+    ++_counts.toyVisits;
+
+    Game::UIPlayerInventory* inventory = GetWorld().FindObjectOfType<Game::UIPlayerInventory>();
+    auto showTab = [&](Game::ItemSortType kind) -> Engine::GameObject* {
+        if (!inventory) return nullptr;
+        for (const auto& tab : inventory->Tabs()) {
+            Engine::GameObject* section = tab.TabSection.Get();
+            Engine::GameObject* root = tab.Root.Get();
+            if (!section || !root || !section->ActiveInHierarchy()) continue;
+            if (root->GetTransform()->Find("Content") &&
+                root->GetTransform()->Find("Content") == inventory->RootFor(kind))
+                return section;
+        }
+        return nullptr;
+    };
+    if (Engine::GameObject* tab = showTab(Game::ItemSortType::POPIT)) {
+        co_await TapObject(*tab);
+        co_await Engine::RealSeconds{kThinkSeconds};
+        co_await PopWholeBoard();
+    }
+    if (Engine::GameObject* tab = showTab(Game::ItemSortType::SQUSH)) {
+        co_await TapObject(*tab);
+        co_await Engine::RealSeconds{kThinkSeconds};
+        Game::PopitTryGame* play = Game::PopitTryGame::Instance();
+        if (Engine::GameObject* toy = play ? play->Playerable() : nullptr; toy && toy->GetComponentInChildren<Game::SquishToy>()) {
+            if (auto at = Platform::ScriptPlayer::ScreenPointOf(*toy))
+                co_await Platform::ScriptPlayer::Press(*at, 1.5);
+            co_await Engine::RealSeconds{6.0};  // it relaxes slowly
+        }
+    }
+    // The coin burst lands before it leaves.
+    co_await Engine::RealSeconds{kSettleSeconds};
+    if (Game::UIPanel* panel = CurrentPanel())
+        if (Engine::Transform* home = panel->GetTransform()->Find("Root/HomeButton");
+            home && home->GetGameObject()->ActiveInHierarchy())
+            co_await TapObject(*home->GetGameObject());
+    co_await Engine::RealSeconds{kSettleSeconds};
+    _counts.toyCoins += GetSummary().coins - coinsBefore;
+}
+
 Engine::Routine Autoplayer::Play() {
     while (_levelsToPlay == 0 || _counts.levelsWon + _counts.levelsFailed < _levelsToPlay) {
         co_await Engine::RealSeconds{kThinkSeconds};
@@ -424,16 +507,37 @@ Engine::Routine Autoplayer::Play() {
             co_await Engine::RealSeconds{kSettleSeconds};
             continue;
         }
+        // Now and then, between levels, it plays with the toys (the won level's PLAY TOYS).
+        if (const int32_t ended = _counts.levelsWon + _counts.levelsFailed;
+            PanelIs(UIPanelType::LEVEL_COMPLETE_PANEL) && ended - _levelsAtLastVisit >= kLevelsBetweenToyVisits) {
+            Engine::Transform* toys = CurrentPanel()->GetTransform()->Find("Root/TryToysButton");
+            if (toys && toys->GetGameObject()->ActiveInHierarchy()) {
+                _levelsAtLastVisit = ended;
+                co_await PlayToys(*toys->GetGameObject());
+                continue;
+            }
+        }
         if (Engine::GameObject* button = ResultPanelButton()) {
             co_await TapObject(*button);
             co_await Engine::RealSeconds{kSettleSeconds};
+            continue;
         }
+        // Still among the toys (a tap that went astray): home, and on with the trades.
+        if (Game::GameManager* manager = Game::GameManager::Instance();
+            manager && manager->CurrentGameMode() == Game::GameModeType::TRYTOYS)
+            if (Game::UIPanel* panel = CurrentPanel())
+                if (Engine::Transform* home = panel->GetTransform()->Find("Root/HomeButton");
+                    home && home->GetGameObject()->ActiveInHierarchy()) {
+                    co_await TapObject(*home->GetGameObject());
+                    co_await Engine::RealSeconds{kSettleSeconds};
+                }
     }
     if (Engine::Trace::Enabled()) {
         const Summary s = GetSummary();
         Engine::Trace::Write(
             "autoplay",
-            {{"won", s.levelsWon}, {"failed", s.levelsFailed}, {"coins", s.coins}, {"toys", s.toysOwned}});
+            {{"won", s.levelsWon}, {"failed", s.levelsFailed}, {"coins", s.coins}, {"toys", s.toysOwned},
+             {"toy_visits", s.toyVisits}, {"toy_coins", s.toyCoins}});
     }
     _finished = true;
 }

@@ -30,6 +30,8 @@ public:
         int32_t toysOwned = 0;
         int32_t toysGiven = 0;     // toys the player handed over in won trades
         int32_t toysReceived = 0;  // toys the bot handed over in won trades
+        int32_t toyVisits = 0;     // visits of the try-toys mode
+        int32_t toyCoins = 0;      // coins earned there
     };
 
     // Plays until this many levels have ended (won or failed); 0 plays on until the run stops.
@@ -49,6 +51,10 @@ private:
     Engine::Routine Play();
     Engine::Routine PlayTrade(Game::Level& level);
     Engine::Routine TapObject(const Engine::GameObject& object);
+    bool AdOnScreen();
+    // A visit of the try-toys mode: a whole pop-it board, a squeeze of a squish, then home.
+    Engine::Routine PlayToys(const Engine::GameObject& button);
+    Engine::Routine PopWholeBoard();
     Move Decide(Game::Level& level) const;
     // The first slot of the strip with a toy left, on any tab; switches tabs by tapping them.
     Engine::GameObject* SlotWithToy(Game::UIPlayerInventory& inventory, Engine::GameObject*& tabToTap) const;
@@ -61,6 +67,7 @@ private:
     Engine::GameObject* RateUsButton() const;
 
     int32_t _levelsToPlay = 0;
+    int32_t _levelsAtLastVisit = 0;
     bool _finished = false;
     Summary _counts;
     Engine::Subscription _won;

@@ -223,10 +223,13 @@ void BuildPlayableBoard(Engine::World& w, Engine::GameObject* go, const ToySpec&
     go->AddComponent<Game::PopItBoard>();
 }
 
-// A squeezable blob: the root's mesh collider takes the blob's mesh when the toy wakes.
+// A squeezable blob standing up in front of the camera (the play spot lays toys face up towards
+// it): the body's mesh collider takes the blob's mesh when the toy wakes.
 void BuildPlayableSquish(Engine::World& w, Engine::GameObject* go, const ToySpec& spec) {
-    Engine::Transform* root = go->GetTransform();
-    auto* collider = go->AddComponent<Engine::MeshCollider>();
+    Engine::GameObject* bodyGo = w.CreateGameObject("Body", go->GetTransform());
+    bodyGo->GetTransform()->SetLocalEulerAngles({90, 0, 0});
+    Engine::Transform* root = bodyGo->GetTransform();
+    auto* collider = bodyGo->AddComponent<Engine::MeshCollider>();
     Engine::GameObject* blob = w.CreateGameObject("Blob", root);
     auto* skinned = blob->AddComponent<Engine::SkinnedMeshRenderer>();
     skinned->SetSharedMesh(BlobMesh(spec));
@@ -234,7 +237,7 @@ void BuildPlayableSquish(Engine::World& w, Engine::GameObject* go, const ToySpec
     for (float side : {-1.0f, 1.0f})
         AddBox(w, side < 0 ? "EarLeft" : "EarRight", blob->GetTransform(), {side * 0.14f, kBlobSize.y * 0.5f + 0.05f, 0},
                {{0.1f, 0.1f, 0.08f}, spec.accent, false, 0});
-    auto* toy = go->AddComponent<Game::SquishToy>();
+    auto* toy = bodyGo->AddComponent<Game::SquishToy>();
     toy->SetItemMeshCollider(collider);
 }
 

@@ -11,6 +11,16 @@
 
 namespace Game {
 
+namespace {
+
+// The playable toy's name, for the trace: the squish's body sits right under the toy's root.
+std::string ToyName(const Engine::Component& c) {
+    const Engine::Transform* parent = c.GetTransform()->Parent();
+    return parent ? parent->GetGameObject()->Name() : c.GetGameObject()->Name();
+}
+
+}  // namespace
+
 void SquishToy::Awake() {
     Engine::SkinnedMeshRenderer* renderer = GetGameObject()->GetComponentInChildren<Engine::SkinnedMeshRenderer>(true);
     _meshRenderer = renderer;
@@ -47,7 +57,7 @@ void SquishToy::Update() {
 void SquishToy::Squish() {
     if (_isSquish) return;
     _isSquish = true;
-    ToyPlay::Trace("squeeze_started", {{"toy", GetGameObject()->Name()}, {"weight", Weight()}});
+    ToyPlay::Trace("squeeze_started", {{"toy", ToyName(*this)}, {"weight", Weight()}});
     SetBlendshapeWeight(kSqueezed, _timeToSquish);
 }
 
@@ -55,7 +65,7 @@ void SquishToy::Unsquish() {
     if (!_isSquish) return;
     _isSquish = false;
     _relaxAdAsked = false;
-    ToyPlay::Trace("squeeze_released", {{"toy", GetGameObject()->Name()}, {"weight", Weight()}});
+    ToyPlay::Trace("squeeze_released", {{"toy", ToyName(*this)}, {"weight", Weight()}});
     SetBlendshapeWeight(0.0f, _timeToUnsquish);
 }
 
@@ -76,7 +86,7 @@ void SquishToy::OnWeightStep(float targetValue) {
         ToyPlay::LightHaptic();
     } else if (targetValue == 0.0f && Weight() == 0.0f && !_relaxAdAsked) {
         _relaxAdAsked = true;
-        ToyPlay::Trace("relaxed", {{"toy", GetGameObject()->Name()}});
+        ToyPlay::Trace("relaxed", {{"toy", ToyName(*this)}});
         ToyPlay::ShowInterstitial(kInterstitialPlacement);
     }
 }

@@ -63,7 +63,7 @@ Engine::Vector3 UIPopItTryToyPanel::TargetWorldPosition() const {
         }
         return toy->GetTransform()->Position();
     }
-    if (toy->GetComponent<SquishToy>()) return toy->GetTransform()->Position();
+    if (auto* squish = toy->GetComponentInChildren<SquishToy>()) return squish->GetTransform()->Position();
     return {};
 }
 

@@ -83,7 +83,7 @@ GameObject* BuildSlot(Engine::World& world) {
     auto* count = AddText(countGo, "0", 40);
 
     GameObject* selection = Fill("SelectionFrame", t);
-    AddImage(selection, "selection_frame", Color::White(), false);
+    AddImage(selection, "selection_frame", Color(1.0f, 0.78f, 0.2f, 1), false);
     selection->SetActive(false);
 
     PurchaseGroup coins = AddPurchaseGroup("Cash", t, BUTTONTYPE::COINS, "coin");

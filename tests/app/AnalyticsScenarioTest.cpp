@@ -67,7 +67,8 @@ TEST(AnalyticsScenario, FiveLevelsReachEachServiceTheWayItExpectsThem) {
 
     // AppMetrica: its level events, each pushed out at once.
     const auto am = Events(trace, "AppMetrica");
-    EXPECT_EQ(Count(am, "game_start_level"), 5);
+    // One start a level started (the built-in player may start the next level before it stops).
+    EXPECT_EQ(Count(am, "game_start_level"), static_cast<int>(trace.All({{"kind", "level"}, {"event", "started"}}).size()));
     EXPECT_EQ(Count(am, "game_complete_level"), 5);
     int lastLevelEvent = -1;
     for (int i = trace.Find({{"kind", "analytics"}, {"service", "AppMetrica"}}); i >= 0;

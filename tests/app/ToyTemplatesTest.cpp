@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "game/meta/GameShopConfig.h"
 #include "game/toys/PopItBoard.h"
 #include "game/toys/PopItBubble.h"
+#include "game/toys/Squish.h"
 #include "game/toys/SquishToy.h"
 #include "game/trading/Item.h"
 #include "platform/physics/SphereCollider.h"
@@ -61,19 +63,19 @@ void ExpectPlayable(Engine::World& world, const Game::PopItItemConfig& config) {
             break;
         }
         case Game::ItemSortType::SQUSH: {
-            auto* squish = toy->GetComponent<Game::SquishToy>();
+            auto* squish = toy->GetComponentInChildren<Game::SquishToy>();
             ASSERT_NE(squish, nullptr) << name;
             ASSERT_NE(squish->MeshRenderer(), nullptr) << name;
             EXPECT_EQ(squish->MeshRenderer()->SharedMesh()->GetBlendShapeIndex(Content::kSqueezedBlendShape), 0)
                 << name;
-            auto* collider = toy->GetComponent<Engine::MeshCollider>();
+            auto* collider = squish->GetComponent<Engine::MeshCollider>();
             ASSERT_NE(collider, nullptr) << name;
             EXPECT_EQ(collider->Vertices().size(), squish->MeshRenderer()->SharedMesh()->Vertices().size()) << name;
             break;
         }
         default:
             EXPECT_EQ(toy->GetComponent<Game::PopItBoard>(), nullptr) << name;
-            EXPECT_EQ(toy->GetComponent<Game::SquishToy>(), nullptr) << name;
+            EXPECT_EQ(toy->GetComponentInChildren<Game::SquishToy>(), nullptr) << name;
             EXPECT_NE(toy->GetComponentInChildren<Engine::MeshRenderer>(), nullptr) << name;
             break;
     }
@@ -131,5 +133,56 @@ TEST(ToyTemplates, EveryCatalogueToyBuildsItsTableToyAndItsPlayableModel) {
         }
     }
     EXPECT_EQ(seen.size(), 20u);
+    for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
+}
+
+// A tradeable squish at the table: picked up and dropped at once it squeezes for at most 0.1 s,
+// then relaxes over a second from wherever it got to; a tap squeezes it fully and lets it go.
+TEST(ToyTemplates, ATradeableSquishSqueezesWhenHeldOrTappedAndRelaxesSlowly) {
+    TestSupport::TestWorld world;
+    TestSupport::LogCapture log;
+    world.UseMemoryPrefs();
+    Game::ContentAssets::SetRootDirectory(TestSupport::ContentAssetsDirectory());
+    Content::RegisterLayers();
+    Content::RegisterTemplates(world);
+    Game::GameShopConfig shop = Game::GameShopConfig::Load();
+    Game::ShopItemPtr peach;
+    for (const auto& page : shop.ShopPages)
+        for (const Game::ShopItemPtr& entry : page.ShopItems)
+            if (entry && entry->Name == "PeachSquish") peach = entry;
+    ASSERT_NE(peach, nullptr);
+    Engine::GameObject* toy = world.Instantiate(peach->PopItConfig()->TemplateName);
+    auto* item = toy->GetComponent<Game::Item>();
+    item->MarkIsPlayerItem(true);
+    item->Init(peach);
+    auto* squish = dynamic_cast<Game::Squish*>(item->Squish());
+    ASSERT_NE(squish, nullptr);
+    ASSERT_NE(squish->MeshRenderer(), nullptr);
+    auto weight = [&] { return squish->MeshRenderer()->GetBlendShapeWeight(0); };
+
+    item->OnPickUpItem().Invoke();
+    world.RunSeconds(0.05);
+    const float atDrop = weight();
+    EXPECT_GT(atDrop, 0.0f);
+    EXPECT_LT(atDrop, 100.0f) << "dropped before the squeeze was full";
+    item->OnDropItem().Invoke();
+    world.RunFrames(1);
+    EXPECT_LT(weight(), atDrop);
+    EXPECT_GT(weight(), atDrop * 0.8f) << "relaxes from where it got to";
+    world.RunSeconds(0.5);
+    EXPECT_GT(weight(), 0.0f);
+    world.RunSeconds(0.6);
+    EXPECT_EQ(weight(), 0.0f);
+
+    item->OnShake().Invoke();
+    float peak = 0;
+    for (int i = 0; i < 15; ++i) {
+        world.RunFrames(1);
+        peak = std::max(peak, weight());
+    }
+    // The relax starts when the squeeze's time is up, a frame before its tween ends.
+    EXPECT_GT(peak, 80.0f) << "a tap squeezes it";
+    world.RunSeconds(1.2);
+    EXPECT_EQ(weight(), 0.0f) << "and lets it go";
     for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
 }

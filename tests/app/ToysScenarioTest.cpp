@@ -248,3 +248,32 @@ TEST(ToysScenario, TradingGoesOnAfterTheToysWithTheRightLevelAndCoins) {
     EXPECT_GE(rewards, 1);
     EXPECT_EQ(LastSoftCoins(trace), coinsAtEntry + rewards * ShippedSettings().Reward);
 }
+
+// The built-in player visits the toys between levels, pops a whole board and squeezes a squish,
+// goes home and trades on; its summary counts the coins the toys paid.
+TEST(ToysScenario, AutoplayVisitsTheToysAndCountsTheirCoins) {
+    TestSupport::TempDir data;
+    TestSupport::LogCapture quiet;
+    Trace trace;
+    Content::SessionOptions session;
+    session.knobs.push_back("privacy.pre_accepted=true");  // past the first launch's privacy popup
+    session.dataDir = data.Path();
+    session.seed = 1;
+    session.maxFrames = 60 * 240;
+    session.autoplay = true;
+    session.autoplayLevels = 3;
+    const Content::SessionResult result = Content::RunSession(std::move(session));
+    ASSERT_TRUE(result.autoplaySummary.has_value());
+    ExpectNoErrors(trace, quiet);
+    const json done = trace.All({{"kind", "autoplay"}}).at(0);
+    EXPECT_GE(done["toy_visits"].get<int>(), 1);
+    EXPECT_EQ(done["toy_visits"], Count(trace, {{"kind", "toys"}, {"event", "mode_entered"}}));
+    int paid = 0;
+    for (const json& line : trace.All({{"kind", "toys"}, {"event", "reward_paid"}})) paid += line["coins"].get<int>();
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(done["toy_coins"], paid);
+    EXPECT_GE(Count(trace, {{"kind", "toys"}, {"event", "board_turned"}}), 1);
+    EXPECT_GE(Count(trace, {{"kind", "toys"}, {"event", "relaxed"}}), 1);
+    EXPECT_EQ(Count(trace, {{"kind", "toys"}, {"event", "mode_left"}}), done["toy_visits"].get<int>());
+    EXPECT_EQ(done["won"].get<int>() + done["failed"].get<int>(), 3) << "and it traded on";
+}

@@ -119,6 +119,14 @@ Shape Face() {
     };
 }
 
+// A rounded ring: the outline a selected slot wears over its content.
+Shape Outline() {
+    return [](float x, float y) {
+        if (!InRoundedRect(x, y, 0.97f, 0.97f, 0.4f) || InRoundedRect(x, y, 0.8f, 0.8f, 0.28f)) return kClear;
+        return Rgba{1, 1, 1, 1};
+    };
+}
+
 Shape Rounded(float radius, bool gradient) {
     return [radius, gradient](float x, float y) {
         if (!InRoundedRect(x, y, 0.97f, 0.97f, radius)) return kClear;
@@ -234,6 +242,9 @@ SpriteFrame SpriteAtlas::Draw(std::string_view name) {
         shape = Face();
     } else if (name.starts_with("icon_")) {
         shape = Icon(name);
+    } else if (name.ends_with("_frame")) {
+        shape = Outline();
+        border = 0.25f;
     } else {
         shape = Rounded(0.4f, false);
         border = 0.25f;

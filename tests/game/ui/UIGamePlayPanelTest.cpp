@@ -224,12 +224,18 @@ TEST(UIGamePlayPanel, TheTryToysButtonLeavesTheTradeAndTheModeHidesTheTradingObj
     EXPECT_EQ(s.ShownPanel(), UIPanelType::GAMEPLAY_PANEL);
     EXPECT_TRUE(AllVisible(s.panel->DisabledInToysMode(), false));
     EXPECT_TRUE(GameplayScene::Visible(s.panel->Inventory()));
+    ASSERT_NE(s.panel->HomeButton(), nullptr);
+    EXPECT_TRUE(GameplayScene::Visible(s.panel->HomeButton())) << "the way home from the toys";
 
-    // Home, then the next trade: everything is back.
-    s.manager->GoHome();
+    // Home (its button), then the next trade: everything is back, the home button gone.
+    s.world.Tap(ScreenCentre(s.panel->HomeButton()->GetComponent<Engine::Button>()));
+    s.world.RunSeconds(1.5);
+    EXPECT_EQ(s.manager->CurrentGameMode(), GameModeType::UNKNOWN);
+    EXPECT_EQ(s.ShownPanel(), UIPanelType::MAIN_MENU_PANEL);
     s.Start();
     EXPECT_EQ(s.manager->CurrentGameMode(), GameModeType::TRADING);
     EXPECT_TRUE(AllVisible(s.panel->DisabledInToysMode(), true));
+    EXPECT_FALSE(GameplayScene::Visible(s.panel->HomeButton())) << "a trade is left through its result panels";
 }
 
 TEST(UIGamePlayPanel, TheClosingDealHidesTheStripAndTheTryToysButtonAndHidingRestoresTheEarlierCallback) {
