@@ -289,7 +289,6 @@ protected:
     void InstallDeepLinkAnalytics(IDeepLinkAnalyticsService& topic) override;
     void InstallRemotesAnalytics(IRemoteConfigAnalyticsService& topic) override;
     void InstallAbTestsAnalytics(IAbTestsAnalyticsService& topic) override;
-    std::string InstallerName() const override { return "WispAnalyticsInstaller"; }
 };
 
 struct WispAnalyticsConfiguration {

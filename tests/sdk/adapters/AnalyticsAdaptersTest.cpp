@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sim/Knobs.h"
 #include "platform/sim/SimAnalytics.h"
@@ -505,6 +506,22 @@ TEST_F(Adapters, TheIdsReachTheUserDataAndAChangedAppsFlyerIdIsPickedUpWithinThi
     EXPECT_EQ(sent[0].Parameters["appsflyer_device_id"], "af-changed");
     // With a consent platform in the build AppsFlyer reads the TCF strings itself.
     EXPECT_TRUE(Sims().AppsFlyer.Outbox().HasCall("enableTCFDataCollection true"));
+}
+
+TEST_F(Adapters, TheEnginesLowMemoryWarningBecomesAHealthEvent) {
+    Start();
+    const uint64_t before = Sims().WispAnalytics.Outbox().ReceivedCount();
+    Engine::Application::NotifyLowMemory();
+    auto sent = Since(Sims().WispAnalytics.Outbox(), before);
+    ASSERT_EQ(Names(sent), std::vector<std::string>{"low_memory_detected"});
+    EXPECT_TRUE(sent[0].Parameters["time_since_startup"].is_number());
+}
+
+TEST_F(Adapters, StartUpTextsNameTheConcreteInstallersAndServices) {
+    Start();
+    EXPECT_EQ(Get<AppsFlyer::AppsFlyerAnalyticsService>()->ServiceTypeName(), "AppsFlyerAnalyticsService");
+    EXPECT_EQ(Get<WispAnalytics::WispAnalyticsService>()->ServiceTypeName(), "WispAnalyticsService");
+    EXPECT_EQ(Engine::TypeNameOf(typeid(AppMetrica::AppMetricaInstaller)), "AppMetricaInstaller");
 }
 
 }  // namespace
