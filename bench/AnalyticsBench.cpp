@@ -2,6 +2,8 @@
 // filters: time and allocations per report.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "sdk/OrvixModules.h"
@@ -62,6 +64,7 @@ void BM_AnalyticsLevelCompletedFanOut(benchmark::State& state) {
     Engine::Debug::Sink previous = Engine::Debug::SetSink([](Engine::LogType, std::string_view) {});
     {
         Engine::World world;
+        Platform::Knobs::Set("privacy.pre_accepted", true);  // past the privacy popup
         ConfigureModules();
         IServiceLocator& locator = Orvix::ServiceLocator();
         locator.AddInstaller(std::make_shared<BenchInstaller<0>>());
@@ -90,8 +93,8 @@ void BM_AnalyticsLevelCompletedFanOut(benchmark::State& state) {
 
         LevelAnalyticsParams params(12, "11");
         params.WithTime(95);
-        CommonEvents::NotifyLevelCompleted(params, true);  // warm-up: buffers grow once
-        CommonEvents::NotifyLevelCompleted(params, true);
+        // Warm-up: buffers grow once, and the inspector's ring of last events fills.
+        for (int i = 0; i < 100; ++i) CommonEvents::NotifyLevelCompleted(params, true);
         auto first = locator.Resolve<BenchServiceOf<3>>();
         const int64_t before = first->Count;
         const uint64_t allocations = Bench::AllocationCount();
@@ -141,6 +144,11 @@ void BM_AnalyticsLevelCompletedSixAdapters(benchmark::State& state) {
         for (int i = 0; i < 300; ++i) CommonEvents::NotifyLevelCompleted(params, true);
         uint64_t before = 0;
         for (auto* o : sims.Outboxes()) before += o->ReceivedCount();
+        if (std::getenv("TB_BENCH_STACKS")) {  // where the allocations of one report come from
+            Bench::SetPrintAllocationStacks(true);
+            CommonEvents::NotifyLevelCompleted(params, true);
+            Bench::SetPrintAllocationStacks(false);
+        }
         const uint64_t allocations = Bench::AllocationCount();
         for (auto _ : state) {
             CommonEvents::NotifyLevelCompleted(params, true);

@@ -66,6 +66,9 @@ public:
         s.screenHeight = h > 0 ? h : 1;
     }
     static void Reset() { s = ApplicationState{}; }
+    // The operating system's low-memory warning; the platform raises it on the main thread.
+    static Event<>& LowMemory();
+    static void NotifyLowMemory() { LowMemory().Invoke(); }
 
 private:
     inline static ApplicationState s{};

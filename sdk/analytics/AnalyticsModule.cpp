@@ -1,5 +1,7 @@
 #include "sdk/analytics/AnalyticsModule.h"
 
+#include "platform/engine/Application.h"
+
 #include <fmt/format.h>
 
 #include "platform/engine/Time.h"
@@ -119,6 +121,7 @@ ApplicationHealthAnalyticsEventHandler::ApplicationHealthAnalyticsEventHandler()
     IServiceLocator& locator = Orvix::ServiceLocator();
     _health = locator.Resolve<IApplicationHealthAnalyticsService>();
     _checker = locator.Resolve<IAnrChecker>();
+    _subscriptions.push_back(Engine::Application::LowMemory().Subscribe([this] { OnLowMemory(); }));
     if (!_checker) return;
     if (_health) _health->SetAnrCheckerEventVerbosityLevel(_checker->GetEventSettings());
     // The checker raises these on the main thread (its callback bridge hands them over).

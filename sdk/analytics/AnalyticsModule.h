@@ -178,10 +178,8 @@ protected:
     virtual void InstallRemotesAnalytics(IRemoteConfigAnalyticsService&) {}
     virtual void InstallAbTestsAnalytics(IAbTestsAnalyticsService&) {}
 
-    // The installer's name for log lines (its type name).
-    virtual std::string InstallerName() const {
-        return "AbstractAnalyticsInstaller<" + Engine::TypeName<TService>() + ">";
-    }
+    // The installer's name for log lines: the concrete installer's own type name.
+    virtual std::string InstallerName() const { return Engine::TypeNameOf(typeid(*this)); }
 
 private:
     static std::shared_ptr<const OrvixSDK::AdvertisingSettings> LoadAdvertisingSettings() {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/TypeName.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 #include "sdk/core/IEventFilter.h"
 #include "sdk/core/Initializable.h"
@@ -204,8 +205,11 @@ public:
                    const AnalyticsProperties* customParameters = nullptr, bool force = false) override;
     void SendEvent(std::string_view eventName, const AnalyticsProperties& properties,
                    const AnalyticsEventCustomParameters& customParameters, bool force = false);
-    // The type name for start-up ordering and logs; the service name unless overridden.
-    const std::string& ServiceTypeName() const override { return ServiceName(); }
+    // The type name for start-up ordering and logs: the concrete service's own type name.
+    const std::string& ServiceTypeName() const override {
+        if (_typeName.empty()) _typeName = Engine::TypeNameOf(typeid(*this));
+        return _typeName;
+    }
 
     // Started and reported Success: events go straight out.
     bool IsReady() const { return IsInitialized() && _status == InitializationStatus::Success; }
@@ -238,6 +242,7 @@ private:
 
     EventsCache _cache;
     uint64_t _dropped = 0, _sent = 0;
+    mutable std::string _typeName;
     std::shared_ptr<AnalyticsLastEvents> _lastEvents;
     bool _lastEventsResolved = false;
     InitializationStatus _status = InitializationStatus::None;

@@ -111,7 +111,14 @@ public:
     // The value as text; empty when absent.
     std::string Text(std::string_view key) const;
     bool Remove(std::string_view key);
-    void Clear() { _size = 0; }
+    // Keeps the slots (their keys' storage), but lets go of nested maps, so a map shared with
+    // this one is not held by a cleared slot.
+    void Clear() {
+        for (size_t i = 0; i < _size; ++i)
+            if (std::holds_alternative<std::shared_ptr<const AnalyticsProperties>>(_entries[i].second))
+                _entries[i].second = std::monostate{};
+        _size = 0;
+    }
     // Replaces the content with that of another map, reusing the slots.
     void CopyFrom(const AnalyticsProperties& other);
 

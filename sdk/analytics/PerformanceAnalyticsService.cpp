@@ -64,15 +64,17 @@ void PerformanceAnalyticsService::AddPerformanceDataToEventProperties(AnalyticsP
     namespace P = PerformanceAnalyticsConstants;
     if (_fpsOn) {
         p.Set(P::FramesCount, _frames);
-        auto ranges = std::make_shared<AnalyticsProperties>();
-        for (size_t i = 0; i < _buckets.size(); ++i) {
-            const std::string label = i < _settings.FPSBuckets.size()
-                                          ? std::to_string(_settings.FPSBuckets[i])
-                                          : fmt::format(">{}", _settings.FPSBuckets.back());
-            ranges->Set(label, _buckets[i]);
+        if (_labels.size() != _buckets.size()) {
+            _labels.clear();
+            for (size_t i = 0; i < _buckets.size(); ++i)
+                _labels.push_back(i < _settings.FPSBuckets.size() ? std::to_string(_settings.FPSBuckets[i])
+                                                                  : fmt::format(">{}", _settings.FPSBuckets.back()));
         }
-        p.Set(P::FpsRangeCounters,
-              AnalyticsValue(std::shared_ptr<const AnalyticsProperties>(std::move(ranges))));
+        // An event still holding the last map (one waiting in a cache) keeps it unchanged.
+        if (!_ranges || _ranges.use_count() != 1) _ranges = std::make_shared<AnalyticsProperties>();
+        _ranges->Clear();
+        for (size_t i = 0; i < _buckets.size(); ++i) _ranges->Set(_labels[i], _buckets[i]);
+        p.Set(P::FpsRangeCounters, AnalyticsValue(std::shared_ptr<const AnalyticsProperties>(_ranges)));
         p.Set(P::FpsDropCount, _drops);
         p.Set(P::FpsDropThreshold, _settings.FPSDropThreshold);
     }

@@ -64,6 +64,10 @@ private:
     PerformanceAnalyticsSettings _settings;
     bool _fpsOn, _ramOn;
     std::vector<int64_t> _buckets;
+    // The bucket counters' map handed to events: refilled in place when no event holds it any
+    // more, so the steady state allocates nothing.
+    std::shared_ptr<AnalyticsProperties> _ranges;
+    std::vector<std::string> _labels;
     int64_t _frames = 0, _drops = 0;
     int _windowFrames = 0;
     double _windowTime = 0, _sinceRamSample = 0;

@@ -456,6 +456,7 @@ void AbstractMediationAdsAnalyticsBase::CreateParameters(const IAdActionParams& 
         if (const IMediationAdActionParams* m = Mediation(params))
             for (auto& [k, v] : m->GetImpressionParameters()) out.Set(k, v);
     if (includeNetwork) out.Set(_names.AdNetwork, params.AdNetworkName());
+    AddAdParameters(params, out);
 }
 
 namespace {

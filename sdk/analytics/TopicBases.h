@@ -288,9 +288,15 @@ public:
     void AdDestroyFailed(const IAdActionParams&) override {}
 
 protected:
-    // "med" when asked, the impression map when asked, then "ad_network" when asked.
+    // "med" when asked, the impression map when asked, then "ad_network" when asked, then what
+    // the adapter adds (AddAdParameters).
     void CreateParameters(const IAdActionParams& params, bool includeImpression, bool includeMediation,
                           bool includeNetwork, AnalyticsProperties& out) const;
+    // An adapter's own parameters of every ad event it sends; none by default.
+    virtual void AddAdParameters(const IAdActionParams& params, AnalyticsProperties& out) const {
+        (void)params;
+        (void)out;
+    }
     static const IMediationAdActionParams* Mediation(const IAdActionParams& params);
 
     AdParameterNames _names;

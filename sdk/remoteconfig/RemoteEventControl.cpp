@@ -18,7 +18,7 @@ EventFilter::EventFilter(std::shared_ptr<const EventConfig> config) : _config(st
 }
 
 bool EventFilter::CanSendEvent(std::string_view eventName) const {
-    return !_config || _blocked.find(std::string(eventName)) == _blocked.end();
+    return !_config || _blocked.find(eventName) == _blocked.end();
 }
 
 std::vector<std::string> EventFilter::GetBlockedEvents() const {

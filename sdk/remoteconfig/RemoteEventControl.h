@@ -26,7 +26,12 @@ public:
 
 private:
     std::shared_ptr<const EventConfig> _config;
-    std::unordered_set<std::string> _blocked;
+    // Looked up by the event's name as it comes, without making a string of it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_set<std::string, NameHash, std::equal_to<>> _blocked;
 };
 
 // Installs the remote event filters into the analytics filter's slots, from the defaults, at

@@ -131,6 +131,9 @@ struct DesktopBackend::Impl {
                 case SDL_WINDOWEVENT:
                     HandleWindowEvent(world, e.window);
                     break;
+                case SDL_APP_LOWMEMORY:
+                    Engine::Application::NotifyLowMemory();
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     // Touches come as finger events; SDL's mouse copies of them are left out.

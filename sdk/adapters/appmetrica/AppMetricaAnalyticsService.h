@@ -99,7 +99,6 @@ protected:
     void InstallEconomicsAnalytics(IEconomicsAnalyticsService& topic) override;
     void InstallTutorialAnalytics(ITutorialAnalyticsService& topic) override;
     void InstallRateUsAnalytics(IRateUsAnalyticsService& topic) override;
-    std::string InstallerName() const override { return "AppMetricaInstaller"; }
 };
 
 struct AppMetricaConfiguration {

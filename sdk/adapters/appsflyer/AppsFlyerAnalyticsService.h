@@ -279,7 +279,6 @@ protected:
     void InstallAnalyticsMediationAds(IMediationAnalyticsService& topic) override;
     void InstallGameEventsAnalytics(IGameEventsAnalyticsService& topic) override;
     void InstallAnalyticsUser(IUserAnalyticsService& topic) override;
-    std::string InstallerName() const override { return "AppsFlyerInstaller"; }
 
 private:
     std::shared_ptr<AppsFlyerAnalyticsOverridesSettings> _overrides;

@@ -69,7 +69,6 @@ public:
     FacebookInstaller();
 
 protected:
-    std::string InstallerName() const override { return "FacebookInstaller"; }
 };
 
 struct FacebookConfiguration {

@@ -119,7 +119,6 @@ public:
 protected:
     void InstallAnalyticsMediationAds(IMediationAnalyticsService& topic) override;
     void InstallGameEventsAnalytics(IGameEventsAnalyticsService& topic) override;
-    std::string InstallerName() const override { return "FirebaseInstaller"; }
 
 private:
     std::shared_ptr<FirebaseAnalyticsOverridesSettings> _overrides;

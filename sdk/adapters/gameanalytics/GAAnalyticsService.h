@@ -49,7 +49,6 @@ public:
     GameAnalyticsInstaller();
 
 protected:
-    std::string InstallerName() const override { return "GameAnalyticsInstaller"; }
 };
 
 struct GameAnalyticsConfiguration {

@@ -349,11 +349,11 @@ void WispAnalyticsInstaller::InstallAnalyticsMediationAds(IMediationAnalyticsSer
     namespace R = AdAnalyticsEvents::Rewarded;
     AbstractAnalyticsInstaller::InstallAnalyticsMediationAds(
         std::make_shared<WispFullScreenAdsAnalytics<AbstractMediationInterstitialAdsAnalyticsWithCounters>>(
-            Service(), I::TryDestroy, I::Destroy, I::DestroyError, false),
+            Service(), I::TryDestroy, I::Destroy, I::DestroyError, false, true),
         AdType::Interstitial);
     AbstractAnalyticsInstaller::InstallAnalyticsMediationAds(
         std::make_shared<WispFullScreenAdsAnalytics<AbstractMediationRewardedAdsAnalyticsWithCounters>>(
-            Service(), R::TryDestroy, R::Destroy, R::DestroyError, false),
+            Service(), R::TryDestroy, R::Destroy, R::DestroyError, false, false),
         AdType::RewardedVideo);
     InstallAnalyticsReplaceAds(std::make_shared<WispAdReplaceAnalytics>(Service()));
 }

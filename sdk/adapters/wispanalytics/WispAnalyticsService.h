@@ -221,12 +221,14 @@ template <class Base>
 class WispFullScreenAdsAnalytics final : public Base {
 public:
     WispFullScreenAdsAnalytics(std::shared_ptr<IAnalytics> service, std::string_view tryDestroy,
-                               std::string_view destroy, std::string_view destroyError, bool fullyWatched)
+                               std::string_view destroy, std::string_view destroyError, bool fullyWatched,
+                               bool replacementReason)
         : Base(std::move(service)),
           _tryDestroy(tryDestroy),
           _destroy(destroy),
           _destroyError(destroyError),
-          _fullyWatched(fullyWatched) {}
+          _fullyWatched(fullyWatched),
+          _replacementReason(replacementReason) {}
     void AdShow(const IAdActionParams&) override {}
     void AdClosed(const IAdActionParams&) override {}
     void AdClicked(const IAdActionParams&) override {}
@@ -236,6 +238,10 @@ public:
     void AdTryDestroy(const IAdActionParams& params) override { SendDestroy(_tryDestroy, params, false); }
     void AdDestroyed(const IAdActionParams& params) override { SendDestroy(_destroy, params, false); }
     void AdDestroyFailed(const IAdActionParams& params) override { SendDestroy(_destroyError, params, true); }
+
+protected:
+    // An interstitial shown in place of another ad says why on every event.
+    void AddAdParameters(const IAdActionParams& params, AnalyticsProperties& out) const override;
 
 private:
     void SendDestroy(std::string_view name, const IAdActionParams& params, bool withError) {
@@ -257,7 +263,7 @@ private:
         this->Send(name, *p);
     }
     std::string_view _tryDestroy, _destroy, _destroyError;
-    bool _fullyWatched;
+    bool _fullyWatched, _replacementReason;
 };
 
 class WispAdReplaceAnalytics final : public AnalyticsTopicBase, public IAdReplaceAnalytics {
@@ -266,6 +272,13 @@ public:
     void AdReplaced(const AdReplacementData& data) override;
     static std::string_view ReplacementReason(AdReplacementType type);
 };
+
+template <class Base>
+void WispFullScreenAdsAnalytics<Base>::AddAdParameters(const IAdActionParams& params, AnalyticsProperties& out) const {
+    if (!_replacementReason) return;
+    if (const AdReplacementData* r = params.GetAdReplacementData())
+        out.Set("replacement_reason", WispAdReplaceAnalytics::ReplacementReason(r->ReplacementType));
+}
 
 class WispAnalyticsDeepLinkAnalytics final : public AbstractDeepLinkAnalytics {
 public:
@@ -289,7 +302,6 @@ protected:
     void InstallDeepLinkAnalytics(IDeepLinkAnalyticsService& topic) override;
     void InstallRemotesAnalytics(IRemoteConfigAnalyticsService& topic) override;
     void InstallAbTestsAnalytics(IAbTestsAnalyticsService& topic) override;
-    std::string InstallerName() const override { return "WispAnalyticsInstaller"; }
 };
 
 struct WispAnalyticsConfiguration {

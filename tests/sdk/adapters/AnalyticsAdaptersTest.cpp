@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sim/Knobs.h"
 #include "platform/sim/SimAnalytics.h"
@@ -40,6 +41,7 @@ struct FakeAd final : IMediationAdActionParams {
     int Lifetime = 1;
     double Rev = 0.0125;
     std::map<std::string, std::string> Impression;
+    const AdReplacementData* Replacement = nullptr;
     AdType GetAdType() const override { return Type; }
     AdActionResultType ActionResultType() const override { return AdActionResultType::Success; }
     int ErrorCode() const override { return 0; }
@@ -52,7 +54,7 @@ struct FakeAd final : IMediationAdActionParams {
     int RetryCount() const override { return 0; }
     int ShowInSessionCount() const override { return Lifetime; }
     int ShowInLifetimeCount() const override { return Lifetime; }
-    const AdReplacementData* GetAdReplacementData() const override { return nullptr; }
+    const AdReplacementData* GetAdReplacementData() const override { return Replacement; }
     const std::string& AdUnitId() const override { return Unit; }
     const std::string& AdFormatName() const override { return Format; }
     const std::string& CountryCode() const override { return Country; }
@@ -505,6 +507,82 @@ TEST_F(Adapters, TheIdsReachTheUserDataAndAChangedAppsFlyerIdIsPickedUpWithinThi
     EXPECT_EQ(sent[0].Parameters["appsflyer_device_id"], "af-changed");
     // With a consent platform in the build AppsFlyer reads the TCF strings itself.
     EXPECT_TRUE(Sims().AppsFlyer.Outbox().HasCall("enableTCFDataCollection true"));
+}
+
+TEST_F(Adapters, WispReportsAnInterstitialShownForARewardedAdAndWhy) {
+    Start();
+    auto wisp = Get<WispAnalytics::WispAnalyticsService>();
+    WispAnalytics::WispAdReplaceAnalytics replace(wisp);
+    namespace I = AdAnalyticsEvents::Interstitial;
+    WispAnalytics::WispFullScreenAdsAnalytics<AbstractMediationInterstitialAdsAnalyticsWithCounters> inter(
+        wisp, I::TryDestroy, I::Destroy, I::DestroyError, false, true);
+    auto shown = std::make_shared<FakeAd>();
+    shown->Type = AdType::Interstitial;
+    shown->Network = "Mintegral";
+    shown->Rev = 0.02;
+    auto asked = std::make_shared<FakeAd>();
+    asked->Rev = 0.05;
+    struct Case {
+        AdType original, replacement;
+        AdReplacementType reason;
+        std::vector<std::string> events;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {AdType::RewardedVideo, AdType::Interstitial, AdReplacementType::NoFill, {"ad_reward_replaced_with_inter"}, "no_fill"},
+             {AdType::RewardedVideo, AdType::Interstitial, AdReplacementType::Revenue, {"ad_reward_replaced_with_inter"}, "higher_ecpm"},
+             {AdType::RewardedVideo, AdType::Interstitial, AdReplacementType::None, {"ad_reward_replaced_with_inter"}, "none"},
+             {AdType::Interstitial, AdType::RewardedVideo, AdReplacementType::NoFill, {}, ""},
+         }) {
+        AdReplacementData data;
+        data.OriginalAdType = c.original;
+        data.ReplacementAdType = c.replacement;
+        data.Placement = "MULTIPLY_BUTTON";
+        data.ReplacementType = c.reason;
+        data.OriginalAdParams = asked;
+        data.ReplacementAdParams = shown;
+        const uint64_t before = Sims().WispAnalytics.Outbox().ReceivedCount();
+        replace.AdReplaced(data);
+        auto sent = Since(Sims().WispAnalytics.Outbox(), before);
+        ASSERT_EQ(Names(sent), c.events) << c.text;
+        if (sent.empty()) continue;
+        EXPECT_EQ(sent[0].Parameters["replacement_reason"], c.text);
+        EXPECT_EQ(sent[0].Parameters["ad_network"], "Mintegral");
+        EXPECT_DOUBLE_EQ(sent[0].Parameters["revenue_inter"].get<double>(), 0.02);
+        EXPECT_DOUBLE_EQ(sent[0].Parameters["revenue_rewarded"].get<double>(), 0.05);
+    }
+    EXPECT_EQ(log.Count("None replacement type"), 1);
+
+    // The replacement interstitial's own events say why it showed.
+    AdReplacementData data;
+    data.OriginalAdType = AdType::RewardedVideo;
+    data.ReplacementAdType = AdType::Interstitial;
+    data.ReplacementType = AdReplacementType::NoFill;
+    shown->Replacement = &data;
+    const uint64_t before = Sims().WispAnalytics.Outbox().ReceivedCount();
+    inter.AdShowFailed(*shown);
+    inter.AdTryDestroy(*shown);
+    inter.AdClosed(*shown);  // not sent to WispAnalytics
+    auto sent = Since(Sims().WispAnalytics.Outbox(), before);
+    ASSERT_EQ(Names(sent), (std::vector<std::string>{"ad_inter_show_error", "ad_inter_try_destroy"}));
+    for (const auto& e : sent) EXPECT_EQ(e.Parameters["replacement_reason"], "no_fill") << e.Event;
+    EXPECT_DOUBLE_EQ(sent[1].Parameters["revenue"].get<double>(), 0.02);
+}
+
+TEST_F(Adapters, TheEnginesLowMemoryWarningBecomesAHealthEvent) {
+    Start();
+    const uint64_t before = Sims().WispAnalytics.Outbox().ReceivedCount();
+    Engine::Application::NotifyLowMemory();
+    auto sent = Since(Sims().WispAnalytics.Outbox(), before);
+    ASSERT_EQ(Names(sent), std::vector<std::string>{"low_memory_detected"});
+    EXPECT_TRUE(sent[0].Parameters["time_since_startup"].is_number());
+}
+
+TEST_F(Adapters, StartUpTextsNameTheConcreteInstallersAndServices) {
+    Start();
+    EXPECT_EQ(Get<AppsFlyer::AppsFlyerAnalyticsService>()->ServiceTypeName(), "AppsFlyerAnalyticsService");
+    EXPECT_EQ(Get<WispAnalytics::WispAnalyticsService>()->ServiceTypeName(), "WispAnalyticsService");
+    EXPECT_EQ(Engine::TypeNameOf(typeid(AppMetrica::AppMetricaInstaller)), "AppMetricaInstaller");
 }
 
 }  // namespace
