@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Trace.h"
+#include "sdk/adapters/appsflyer/AppsFlyerAnalyticsService.h"
 #include "sdk/advertising/AdActionParams.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/core/AdvertisingSettings.h"
@@ -145,14 +146,14 @@ void AppOpenAdsManager::ReportRevenue(const Platform::MediationAdInfo& info) {
     auto params = _eventsDispatcher->Create(&info);
     params->PlacementName = CachedPlacement();
     using OrvixSDK::Module::Analytics::AnalyticsProperties;
-    // AppsFlyer's ad revenue, never negative; the adapter turns it into its own revenue call.
-    if (auto appsFlyer = AnalyticsService("AppsFlyer")) {
-        AnalyticsProperties revenue;
-        revenue.Set("monetization_network", params->AdNetworkName());
-        revenue.Set("mediation_network", 3);  // AppLovin MAX
-        revenue.Set("currency", std::string("USD"));
-        revenue.Set("revenue", std::max(0.0, params->Revenue()));
-        appsFlyer->SendEvent("af_ad_revenue", &revenue);
+    // AppsFlyer's ad revenue, never negative.
+    if (auto appsFlyer = OrvixSDK::Orvix::ServiceLocator().ResolveInterface<OrvixSDK::Module::AppsFlyer::IAppsFlyerAnalytics>()) {
+        OrvixSDK::Module::AppsFlyer::AdRevenueData revenue;
+        revenue.MonetizationNetwork = params->AdNetworkName();
+        revenue.Mediation = OrvixSDK::Module::AppsFlyer::MediationNetwork::ApplovinMax;
+        revenue.CurrencyIso4217Code = "USD";
+        revenue.EventRevenue = std::max(0.0, params->Revenue());
+        appsFlyer->SendAdRevenue(revenue);
     }
     if (auto firebase = AnalyticsService("Firebase")) {
         AnalyticsProperties p;

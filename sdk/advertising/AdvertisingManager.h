@@ -40,6 +40,7 @@ public:
     void AddFullScreenAdType(AdType type) override { _blocker.AddFullScreenAdType(type); }
     AdvertisingEvents& Events() override { return _events; }
     AdvertisingBlockerManager& Blocker() override { return _blocker; }
+    const AdvertisingBlockerManager& Blocker() const { return _blocker; }
 
     // Every source ticks (waiting loads, retries, time-outs).
     void Tick(double now);

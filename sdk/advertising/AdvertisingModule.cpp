@@ -6,6 +6,7 @@
 #include "platform/engine/Trace.h"
 #include "platform/services/IAdMediation.h"
 #include "sdk/advertising/AdReplacementService.h"
+#include "sdk/advertising/AdvertisingInspectorInfo.h"
 #include "sdk/advertising/AdvertisingManager.h"
 #include "sdk/advertising/AdvertisingProviders.h"
 #include "sdk/advertising/MaxAdSources.h"
@@ -114,6 +115,8 @@ void AdvertisingModuleInitializer::InstallModule() {
         std::make_shared<MaxBannerSource>(mediation, settings->_bannerAdUnitId, events, settings), settings));
     l.Bind<AdvertisingManager>(manager);
     l.Bind<IAdvertisingManager>(std::shared_ptr<IAdvertisingManager>(manager));
+    l.Bind<IAdvertisingInspectorInfo>(std::shared_ptr<IAdvertisingInspectorInfo>(
+        std::make_shared<AdvertisingInspectorInfo>(std::weak_ptr<const AdvertisingManager>(manager))));
 }
 
 Engine::Routine AdvertisingModuleInitializer::Initialize() {

@@ -212,7 +212,16 @@ TEST_F(AppOpenScenario, ALaterLaunchShowsTheStartUpAdBehindTheLoadingScreen) {
     ASSERT_GT(closed, shown);
     const int hidden = trace.Find({{"kind", "boot"}, {"step", "loading_hidden"}});
     EXPECT_GT(hidden, closed) << "the game appears after the ad";
-    EXPECT_GE(trace.Find({{"kind", "ad"}, {"event", "impression"}, {"type", "AppOpen"}}), 0);
+    const int impression = trace.Find({{"kind", "ad"}, {"event", "impression"}, {"type", "AppOpen"}});
+    ASSERT_GE(impression, 0);
+    // Its revenue reaches AppsFlyer's own revenue call in the same frame, as paid through MAX.
+    const int revenue =
+        trace.Find({{"kind", "analytics"}, {"service", "AppsFlyer"}, {"event", "logAdRevenue"}}, AppOpen("opened", "app_startup"));
+    ASSERT_GE(revenue, 0);
+    const auto& line = trace.lines[static_cast<size_t>(revenue)];
+    EXPECT_EQ(line["frame"], trace.lines[static_cast<size_t>(impression)]["frame"]);
+    EXPECT_EQ(line["parameters"]["mediationNetwork"], 3);
+    EXPECT_EQ(line["parameters"]["currencyIso4217Code"], "USD");
 }
 
 TEST_F(AppOpenScenario, TheFirstLaunchShowsNoneAndAReturnAfterBootShowsNone) {

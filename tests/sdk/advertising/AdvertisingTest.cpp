@@ -8,6 +8,8 @@
 #include "sdk/advertising/AdActionParams.h"
 #include "sdk/advertising/AdReplacementService.h"
 #include "sdk/advertising/AdvertisingBlockerManager.h"
+#include "sdk/advertising/AdvertisingInspectorInfo.h"
+#include "sdk/advertising/AdvertisingManager.h"
 #include "sdk/advertising/MaxAdSources.h"
 #include "sdk/core/AdvertisingSettings.h"
 #include "sdk/remoteconfig/AdvertisingRemoteSettings.h"
@@ -40,6 +42,22 @@ TEST(AdvertisingBlocker, ATypeStaysLockedUntilItsLastReasonGoes) {
     blocker.LockAllAdTypes(AdBlockers::Cmp);
     EXPECT_EQ(blocked, (std::vector<AdType>{AdType::RewardedVideo, AdType::Interstitial, AdType::Banner}));
     EXPECT_TRUE(blocker.IsAdAvailable(AdType::AppOpen)) << "app-open ads are not covered";
+}
+
+TEST(AdvertisingInspectorInfo, SaysPerTypeWhetherItIsOnAndWhatLocksIt) {
+    TestSupport::TestWorld world;
+    auto manager = std::make_shared<AdvertisingManager>();
+    AdvertisingInspectorInfo info(manager);
+    manager->LockAd(AdType::Banner, "privacy_settings_show");
+    std::string text;
+    info.DescribeForInspector(text);
+    EXPECT_NE(text.find("  Interstitial: off\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Banner: off, locked by privacy_settings_show\n"), std::string::npos) << text;
+
+    manager.reset();
+    text.clear();
+    info.DescribeForInspector(text);
+    EXPECT_EQ(text, "  not started\n");
 }
 
 TEST(AdvertisingLoadRetry, EachFailureInARowWaitsTwiceAsLongUpToAMinute) {
