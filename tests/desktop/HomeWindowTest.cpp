@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/GameSession.h"
+#include "desktop/WindowRun.h"
 #include "game/ui/ReviewGate.h"
 #include "game/ui/UIReviewPopup.h"
 #include "platform/backends/ScriptPlayer.h"
@@ -24,6 +25,10 @@
 #include "support/TestWorld.h"
 
 namespace {
+
+using TestSupport::Near;
+using TestSupport::PixelAt;
+using TestSupport::Rgb;
 
 using nlohmann::json;
 using Platform::RgbaImage;
@@ -43,18 +48,6 @@ Engine::GameObject* At(const std::string& path) {
     return t ? t->GetGameObject() : nullptr;
 }
 
-struct Rgb {
-    float r, g, b;
-};
-Rgb PixelAt(const RgbaImage& image, Engine::Vector2 screen) {
-    const int x = std::clamp(static_cast<int>(screen.x), 0, image.width - 1);
-    const int y = std::clamp(image.height - 1 - static_cast<int>(screen.y), 0, image.height - 1);
-    const uint8_t* p = image.At(x, y);
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-}
-bool Near(Rgb a, Engine::Color b, float tolerance) {
-    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
-}
 int DistinctColours(const RgbaImage& image) {
     std::vector<bool> seen(1 << 15, false);
     int n = 0;
@@ -65,24 +58,14 @@ int DistinctColours(const RgbaImage& image) {
     return n;
 }
 
-struct Shot {
-    TestSupport::TempDir dir;
-    Content::SessionOptions options;
-    Content::SessionResult result;
-    RgbaImage image;
+// A window past the privacy popup with its screenshot at `at` (copied into TB_DOCS_SCREENSHOTS
+// when that is set, for the README).
+struct Shot : TestSupport::WindowRun {
+    RgbaImage& image = shot;
 
-    Shot(double at, std::vector<json> script) {
-        options.dataDir = dir.Path() / "data";
-        options.knobs.push_back("privacy.pre_accepted=true");
-        options.seed = 3;
-        options.backend = Content::SessionBackend::Window;
-        options.window.width = kWidth;
-        options.window.height = kHeight;
-        options.window.simulatedTime = true;
-        options.window.sound = false;
-        options.window.screenshot = dir.Path() / "shot.png";
-        options.window.screenshotAt = at;
-        options.maxFrames = static_cast<int64_t>(60 * (at + 5));
+    Shot(double at, std::vector<json> script)
+        : TestSupport::WindowRun(kWidth, kHeight, {"privacy.pre_accepted=true"}, static_cast<int>(60 * (at + 5))) {
+        Screenshot(at);
         if (!script.empty()) options.script = std::move(script);
     }
     void Store(const std::string& key, Engine::PrefsValue value) {
@@ -91,19 +74,14 @@ struct Shot {
         store.Save();
     }
     void Run(const std::string& docsName) {
-        result = Content::RunSession(std::move(options));
+        TestSupport::WindowRun::Run();
         ASSERT_TRUE(result.windowed) << result.windowError;
         ASSERT_TRUE(result.screenshotWritten);
-        std::string why;
-        ASSERT_TRUE(Platform::PngFile::Read(dir.Path() / "shot.png", image, &why)) << why;
         if (const char* docs = std::getenv("TB_DOCS_SCREENSHOTS"))
             std::filesystem::copy_file(dir.Path() / "shot.png", std::filesystem::path(docs) / docsName,
                                        std::filesystem::copy_options::overwrite_existing);
     }
 };
-
-#define SKIP_WITHOUT_DISPLAY() \
-    if (!Content::WindowAvailable()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)"
 
 // The screen point of the object at `path`, measured in the screenshot's frame.
 std::function<void(int64_t)> Probe(const std::string& path, std::optional<Engine::Vector2>& at) {
@@ -121,6 +99,8 @@ TEST(HomeWindow, TheHomeShowsBuiltUnitsAndTheIndicatorsOfTheOthers) {
     shot.Store("houseupgrade.data",
                std::string(R"({"Items":[{"Key":"Sofa","Level":1},{"Key":"Rug","Level":2},{"Key":"Lamp","Level":-1},)"
                            R"({"Key":"Plant","Level":1},{"Key":"WallArt","Level":-1}]})"));
+    // No video to offer: every unit shows its coin price.
+    shot.options.knobs.push_back("ads.fill_rate.rewarded=0");
     std::optional<Engine::Vector2> lampCoins, sofaCoins;
     auto lamp = Probe(kHome + "/ItemsContainer/Lamp/CoinsUpgradeButton", lampCoins);
     auto sofa = Probe(kHome + "/ItemsContainer/Sofa/CoinsUpgradeButton", sofaCoins);

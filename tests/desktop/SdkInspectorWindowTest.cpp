@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/GameSession.h"
+#include "desktop/WindowRun.h"
 #include "platform/backends/ScriptPlayer.h"
 #include "platform/backends/desktop/PngFile.h"
 #include "platform/engine/GameObject.h"
@@ -29,22 +30,12 @@ void PushKey(SDL_Keycode key, uint32_t type) {
 }
 
 TEST(SdkInspectorWindow, F1OpensTheOverlayOverTheGame) {
-    if (!Content::WindowAvailable()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
-    TestSupport::TempDir dir;
+    SKIP_WITHOUT_DISPLAY();
     TestSupport::LogCapture quiet;
     TestSupport::TraceLines trace;
-    Content::SessionOptions options;
-    options.dataDir = dir.Path() / "data";
-    options.knobs = {"privacy.pre_accepted=true"};
-    options.seed = 3;
-    options.backend = Content::SessionBackend::Window;
-    options.window.width = 1280;
-    options.window.height = 720;
-    options.window.simulatedTime = true;
-    options.window.sound = false;
-    options.window.screenshot = dir.Path() / "shot.png";
-    options.window.screenshotAt = 3.0;
-    options.maxFrames = 60 * 10;
+    TestSupport::WindowRun run(1280, 720, {"privacy.pre_accepted=true"}, 60 * 10);
+    run.Screenshot(3.0);
+    Content::SessionOptions& options = run.options;
     bool pressed = false;
     std::string leftText;
     options.window.afterFrame = [&](int64_t) {
@@ -56,17 +47,17 @@ TEST(SdkInspectorWindow, F1OpensTheOverlayOverTheGame) {
         if (Engine::GameObject* go = Platform::ScriptPlayer::FindByPath("SdkInspector/Plate/Modules"))
             leftText = go->GetComponent<Engine::Text>()->GetText();
     };
-    const Content::SessionResult result = Content::RunSession(std::move(options));
+    run.Run();
+    const Content::SessionResult& result = run.result;
     ASSERT_TRUE(result.windowed) << result.windowError;
     ASSERT_TRUE(result.screenshotWritten);
     EXPECT_GE(trace.Find({{"kind", "inspector"}, {"event", "shown"}}), 0);
     EXPECT_NE(leftText.find("ANALYTICS SERVICES"), std::string::npos) << leftText;
     EXPECT_NE(leftText.find("AppsFlyer"), std::string::npos);
     EXPECT_NE(leftText.find("CONSENT"), std::string::npos);
+    EXPECT_NE(leftText.find("ADVERTISING"), std::string::npos);
 
-    Platform::RgbaImage shot;
-    std::string why;
-    ASSERT_TRUE(Platform::PngFile::Read(dir.Path() / "shot.png", shot, &why)) << why;
+    const Platform::RgbaImage& shot = run.shot;
     // The plate darkens the whole window: most pixels are dark, and the text adds light ones.
     int dark = 0, light = 0;
     for (int y = 0; y < shot.height; y += 4)
@@ -80,7 +71,7 @@ TEST(SdkInspectorWindow, F1OpensTheOverlayOverTheGame) {
     EXPECT_GT(dark, all * 7 / 10) << "the plate covers the game";
     EXPECT_GT(light, 50) << "the inspector's text is drawn";
     if (const char* keep = std::getenv("TB_KEEP_INSPECTOR_SHOT")) std::filesystem::copy_file(
-        dir.Path() / "shot.png", keep, std::filesystem::copy_options::overwrite_existing);
+        run.dir.Path() / "shot.png", keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/GameSession.h"
+#include "desktop/WindowRun.h"
 #include "game/toys/PopItBubble.h"
 #include "game/toys/SquishToy.h"
 #include "platform/backends/ScriptPlayer.h"
@@ -26,21 +27,12 @@ namespace {
 using Engine::Vector2;
 using Engine::Vector3;
 using Platform::RgbaImage;
+using TestSupport::PixelAt;
+using TestSupport::Rgb;
 
 constexpr int kWidth = 405, kHeight = 720;
 const std::string kUI = "Boot/GameRoot/UI Canvas/UIController/UIRoot/";
 const std::string kSpawn = "Boot/GameRoot/MainMenuScene/ShelfCamPos/SpawnPoint/";
-
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb PixelAt(const RgbaImage& image, Vector2 screen) {
-    const int x = std::clamp(static_cast<int>(screen.x), 0, image.width - 1);
-    const int y = std::clamp(image.height - 1 - static_cast<int>(screen.y), 0, image.height - 1);
-    const uint8_t* p = image.At(x, y);
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-}
 
 float Distance(Rgb a, Engine::Color b) {
     return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
@@ -61,50 +53,31 @@ std::optional<Vector2> OnScreen(Vector3 world) {
 
 // A windowed run past the trading tutorial, with its screenshot at `at`; afterFrame measures the
 // frame that is photographed.
-struct ToysRun {
-    TestSupport::TempDir dir;
-    Content::SessionOptions options;
-    RgbaImage shot;
+struct ToysRun : TestSupport::WindowRun {
     bool written = false;
 
-    ToysRun(std::vector<nlohmann::json> script, double at) {
-        {
-            Engine::FilePrefsStore stored(dir.Path() / "data");
-            stored.Set("IsNeedTutorial_TRADING_GAME", int32_t{0});
-            // Past the try-toys hint too: its finger would cover the toy.
-            stored.Set("IsNeedTutorial_POPITTRYGAME", int32_t{0});
-            EXPECT_TRUE(stored.Save());
-        }
-        options.dataDir = dir.Path() / "data";
-        options.knobs.push_back("privacy.pre_accepted=true");
-        options.seed = 3;
-        options.backend = Content::SessionBackend::Window;
-        options.window.width = kWidth;
-        options.window.height = kHeight;
-        options.window.simulatedTime = true;
-        options.window.sound = false;
-        options.window.screenshot = dir.Path() / "shot.png";
-        options.window.screenshotAt = at;
-        options.maxFrames = 60 * 30;
+    ToysRun(std::vector<nlohmann::json> script, double at)
+        : TestSupport::WindowRun(kWidth, kHeight, {"privacy.pre_accepted=true"}, 60 * 30) {
+        Engine::FilePrefsStore stored(options.dataDir);
+        stored.Set("IsNeedTutorial_TRADING_GAME", int32_t{0});
+        // Past the try-toys hint too: its finger would cover the toy.
+        stored.Set("IsNeedTutorial_POPITTRYGAME", int32_t{0});
+        EXPECT_TRUE(stored.Save());
+        Screenshot(at);
         options.script = std::move(script);
     }
     void Run(std::function<void()> measure) {
         options.window.afterFrame = [measure = std::move(measure)](int64_t) { measure(); };
-        const Content::SessionResult result = Content::RunSession(std::move(options));
+        TestSupport::WindowRun::Run();
         ASSERT_TRUE(result.windowed) << result.windowError;
         ASSERT_TRUE(result.screenshotWritten);
-        std::string why;
-        written = Platform::PngFile::Read(dir.Path() / "shot.png", shot, &why);
-        EXPECT_TRUE(written) << why;
+        written = !shot.pixels.empty();
     }
 };
 
 std::vector<nlohmann::json> IntoTheToys() {
     return {{{"wait", 1.0}}, {{"tap", kUI + "MAIN_MENU_PANEL/Root/TryToysButton"}}, {{"wait", 2.5}}};
 }
-
-#define SKIP_WITHOUT_DISPLAY() \
-    if (!Content::WindowAvailable()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)"
 
 }  // namespace
 
