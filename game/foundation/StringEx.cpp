@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -17,28 +18,31 @@ namespace {
 Engine::Static<std::optional<StringEx::NumberFormat>> g_format{std::nullopt};
 
 std::string Grouped(int64_t num, const StringEx::NumberFormat& format) {
+    // Fixed buffers (a 64-bit number has at most 20 digits): coin counters format every frame
+    // while they count, and a short result stays in the string's own storage.
+    std::array<char, 20> digits{};
+    std::array<bool, 20> breakBefore{};
+    size_t count = 0;
     // The magnitude in unsigned arithmetic, so INT64_MIN does not overflow.
     uint64_t magnitude = num < 0 ? ~static_cast<uint64_t>(num) + 1 : static_cast<uint64_t>(num);
-    std::string digits;
     do {
-        digits.push_back(static_cast<char>('0' + magnitude % 10));
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude > 0);  // least significant first
     std::string out;
     if (num < 0) out.push_back('-');
     // Group boundaries counted from the right: sizes in order, the last one repeating.
-    std::vector<bool> breakBefore(digits.size(), false);
     if (!format.GroupSeparator.empty() && !format.GroupSizes.empty()) {
         size_t at = 0;
         for (size_t g = 0;; ++g) {
             const int size = format.GroupSizes[std::min(g, format.GroupSizes.size() - 1)];
             if (size <= 0) break;
             at += static_cast<size_t>(size);
-            if (at >= digits.size()) break;
+            if (at >= count) break;
             breakBefore[at] = true;
         }
     }
-    for (size_t i = digits.size(); i-- > 0;) {
+    for (size_t i = count; i-- > 0;) {
         out.push_back(digits[i]);
         if (i > 0 && breakBefore[i]) out += format.GroupSeparator;
     }

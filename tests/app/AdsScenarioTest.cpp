@@ -107,7 +107,9 @@ TEST_F(AdsScenario, AFailedShowOrNoFillLetsTheLevelFailOnce) {
         Play(BotCancels(18), c.knobs);
         EXPECT_EQ(Ad("show", "BOT_TRADE_FAIL") >= 0, c.shows);
         EXPECT_EQ(Ad("closed", "BOT_TRADE_FAIL"), -1);
-        if (c.shows) EXPECT_GE(Ad("show_failed", "BOT_TRADE_FAIL"), 0);
+        if (c.shows) {
+            EXPECT_GE(Ad("show_failed", "BOT_TRADE_FAIL"), 0);
+        }
         EXPECT_EQ(trace.All({{"kind", "level"}, {"event", "failed"}}).size(), 1u);
         EXPECT_GE(trace.Find({{"kind", "panel"}, {"type", "LEVEL_FAILED_PANEL"}}), 0) << "the flow goes on";
         // Start again from a player past the tutorial.

@@ -152,7 +152,9 @@ TEST(AnalyticsScenario, NetworkOffThenOnDeliversTheQueuedEventsOnceAndInOrder) {
         for (size_t i = 0; i < delivered.size(); ++i) {
             EXPECT_EQ(delivered[i]["event"], queued[i]["event"]) << service << " in order";
             seqs.insert(delivered[i]["seq"].get<int64_t>());
-            if (i > 0) EXPECT_LT(delivered[i - 1]["seq"], delivered[i]["seq"]);
+            if (i > 0) {
+                EXPECT_LT(delivered[i - 1]["seq"], delivered[i]["seq"]);
+            }
         }
         EXPECT_EQ(seqs.size(), delivered.size()) << service << ": each once";
     }

@@ -96,7 +96,9 @@ TEST_P(FirstLaunch, PopupThenFormThenTheGameAndNeitherAgainOnRelaunch) {
     const int settled = r.consentRequired ? choice : accepted;
     ASSERT_GE(settled, 0) << r.name;
     const int firstReport = Find(lines, {{"kind", "report"}});
-    if (firstReport >= 0) EXPECT_GT(firstReport, settled) << r.name;
+    if (firstReport >= 0) {
+        EXPECT_GT(firstReport, settled) << r.name;
+    }
 
     EXPECT_EQ(StoredInt(dir.Path(), "OrvixGDPR"), 1) << r.name;
     EXPECT_EQ(StoredInt(dir.Path(), "OrvixTcfGDPR"), r.consentRequired ? 1 : 0) << r.name;

@@ -22,22 +22,6 @@ constexpr std::array<uint8_t, 256> MakeTable() {
 }
 constexpr std::array<uint8_t, 256> kValues = MakeTable();
 
-// The value of a character already in its place among four (24 bits), or bit 31 for a character
-// outside the alphabet: four characters are four lookups and three ors.
-constexpr uint32_t kBad = 0x80000000u;
-constexpr std::array<std::array<uint32_t, 256>, 4> MakeShiftedTables() {
-    std::array<std::array<uint32_t, 256>, 4> tables{};
-    for (size_t k = 0; k < 4; ++k)
-        for (size_t c = 0; c < 256; ++c)
-            tables[k][c] = kValues[c] == kInvalid ? kBad : uint32_t{kValues[c]} << (18 - 6 * k);
-    return tables;
-}
-constexpr auto kShifted = MakeShiftedTables();
-
-uint32_t Four(const unsigned char* c) {
-    return kShifted[0][c[0]] | kShifted[1][c[1]] | kShifted[2][c[2]] | kShifted[3][c[3]];
-}
-
 }  // namespace
 
 void Base64UrlEncoder::Decode(std::string_view text, BitString& out) {

@@ -216,9 +216,13 @@ TEST_F(PlayerDataTest, TamperedProfilesAreRefusedOrClamped) {
         } else {
             EXPECT_FALSE(Engine::PlayerPrefs::HasKey(PlayerData::kUnreadableBackupKey));
             ASSERT_EQ(log.Lines().size(), c.logged ? 1u : 0u);
-            if (c.logged) EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Warning);
+            if (c.logged) {
+                EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Warning);
+            }
         }
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        }
     }
 }
 

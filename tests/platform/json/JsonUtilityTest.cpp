@@ -217,7 +217,9 @@ TEST(JsonUtility, IntegralFloatsReadAsIntegers) {
         for (JsonRead mode : {JsonRead::Lenient, JsonRead::Strict}) {
             Sample s;
             const bool ok = JsonUtility::TryFromJson(c.text, s, nullptr, mode);
-            if (mode == JsonRead::Strict) EXPECT_EQ(ok, c.accepted);
+            if (mode == JsonRead::Strict) {
+                EXPECT_EQ(ok, c.accepted);
+            }
             if (!ok) continue;
             EXPECT_EQ(s.I, c.accepted ? c.i : 0);
             EXPECT_EQ(s.L, c.l);

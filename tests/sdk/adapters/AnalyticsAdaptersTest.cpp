@@ -204,8 +204,9 @@ TEST_F(Adapters, AdMilestonesFollowTheShowCountAndTheRewardSwitch) {
         every.AdFullyWatched(ad);
         auto got = Since(Sims().AppsFlyer.Outbox(), before);
         EXPECT_EQ(Names(got), c.events) << AdTypeToString(c.type) << " " << c.count;
-        if (!got.empty() && got.back().Event == "af_ad_reward")
+        if (!got.empty() && got.back().Event == "af_ad_reward") {
             EXPECT_EQ(got.back().Parameters, (nlohmann::json{{"af_rewarded_count", std::to_string(c.count)}}));
+        }
     }
     EXPECT_EQ(log.Count("AppsFlyerMediationAdsAnalytics: Not supported AdType (Banner)"), 1);
 
