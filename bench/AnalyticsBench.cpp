@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "sdk/OrvixModules.h"
 #include "sdk/analytics/AnalyticsModule.h"
@@ -97,14 +97,14 @@ void BM_AnalyticsLevelCompletedFanOut(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) CommonEvents::NotifyLevelCompleted(params, true);
         auto first = locator.Resolve<BenchServiceOf<3>>();
         const int64_t before = first->Count;
-        const uint64_t allocations = Bench::AllocationCount();
+        const uint64_t allocations = AllocationCounter::Count();
         for (auto _ : state) {
             CommonEvents::NotifyLevelCompleted(params, true);
             benchmark::ClobberMemory();
         }
         const double events = static_cast<double>(state.iterations());
         state.counters["allocs_per_event"] =
-            static_cast<double>(Bench::AllocationCount() - allocations) / (events > 0 ? events : 1);
+            static_cast<double>(AllocationCounter::Count() - allocations) / (events > 0 ? events : 1);
         state.counters["services_reached"] =
             static_cast<double>(first->Count - before) / (events > 0 ? events : 1);
         state.counters["props_on_wisp"] = static_cast<double>(first->Last.Size());
@@ -145,18 +145,18 @@ void BM_AnalyticsLevelCompletedSixAdapters(benchmark::State& state) {
         uint64_t before = 0;
         for (auto* o : sims.Outboxes()) before += o->ReceivedCount();
         if (std::getenv("TB_BENCH_STACKS")) {  // where the allocations of one report come from
-            Bench::SetPrintAllocationStacks(true);
+            AllocationCounter::SetPrintStacks(true);
             CommonEvents::NotifyLevelCompleted(params, true);
-            Bench::SetPrintAllocationStacks(false);
+            AllocationCounter::SetPrintStacks(false);
         }
-        const uint64_t allocations = Bench::AllocationCount();
+        const uint64_t allocations = AllocationCounter::Count();
         for (auto _ : state) {
             CommonEvents::NotifyLevelCompleted(params, true);
             benchmark::ClobberMemory();
         }
         const double events = static_cast<double>(state.iterations());
         state.counters["allocs_per_event"] =
-            static_cast<double>(Bench::AllocationCount() - allocations) / (events > 0 ? events : 1);
+            static_cast<double>(AllocationCounter::Count() - allocations) / (events > 0 ? events : 1);
         uint64_t after = 0;
         for (auto* o : sims.Outboxes()) after += o->ReceivedCount();
         state.counters["sdk_calls_per_event"] = static_cast<double>(after - before) / (events > 0 ? events : 1);
@@ -179,14 +179,14 @@ void BM_PerformanceSamplingFrame(benchmark::State& state) {
     service->StartObservation(*world.CreateGameObject("AnalyticsManager"));
     for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);  // warm up: Start, list settling
     const int64_t framesBefore = service->FramesCount();
-    const uint64_t allocations = Bench::AllocationCount();
+    const uint64_t allocations = AllocationCounter::Count();
     for (auto _ : state) {
         world.Step(1.0f / 60.0f);
         benchmark::ClobberMemory();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
-        static_cast<double>(Bench::AllocationCount() - allocations) / (frames > 0 ? frames : 1);
+        static_cast<double>(AllocationCounter::Count() - allocations) / (frames > 0 ? frames : 1);
     state.counters["frames_sampled"] =
         static_cast<double>(service->FramesCount() - framesBefore) / (frames > 0 ? frames : 1);
     state.counters["ram_usage_mb"] = static_cast<double>(service->RamUsage());  // -1: never sampled

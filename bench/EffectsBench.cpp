@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/engine/Engine.h"
 
@@ -29,14 +29,14 @@ static void BM_CoinBurstFrame(benchmark::State& state) {
     int inFlightFrames = 0, bursts = 0;
     for (auto _ : state) {
         if (!effects->IsBurstRunning()) {
-            const uint64_t before = Bench::AllocationCount();
+            const uint64_t before = AllocationCounter::Count();
             start();
-            startAllocs += Bench::AllocationCount() - before;
+            startAllocs += AllocationCounter::Count() - before;
             ++bursts;
         }
-        const uint64_t before = Bench::AllocationCount();
+        const uint64_t before = AllocationCounter::Count();
         world.Step(1.0f / 60.0f);
-        inFlightAllocs += Bench::AllocationCount() - before;
+        inFlightAllocs += AllocationCounter::Count() - before;
         ++inFlightFrames;
     }
     state.counters["allocs_per_inflight_frame"] =

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/Tweens.h"
 
@@ -27,7 +27,7 @@ struct Waiter : Engine::Component {
 
 void ReportAllocations(benchmark::State& state, uint64_t before) {
     state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations()));
 }
 
 // The baseline: a hand-written loop of virtual calls over the very same components, so memory
@@ -37,7 +37,7 @@ void BM_HandWrittenLoop(benchmark::State& state) {
     std::vector<Engine::Component*> items;
     for (int i = 0; i < kObjects; ++i)
         items.push_back(world.CreateGameObject("spinner")->AddComponent<Spinner>());
-    uint64_t before = Bench::AllocationCount();
+    uint64_t before = AllocationCounter::Count();
     for (auto _ : state) {
         for (Engine::Component* item : items) static_cast<Spinner*>(item)->Update();
         benchmark::ClobberMemory();
@@ -50,7 +50,7 @@ void BM_EngineUpdateDispatch(benchmark::State& state) {
     Engine::World world;
     for (int i = 0; i < kObjects; ++i) world.CreateGameObject("spinner")->AddComponent<Spinner>();
     for (int i = 0; i < 10; ++i) world.Step(kFrame);  // warm up: Start, list settling
-    uint64_t before = Bench::AllocationCount();
+    uint64_t before = AllocationCounter::Count();
     for (auto _ : state) {
         world.Step(kFrame);
         benchmark::ClobberMemory();
@@ -72,7 +72,7 @@ void BM_EngineFullFrame(benchmark::State& state) {
     auto* waiter = world.CreateGameObject("waiter")->AddComponent<Waiter>();
     for (int i = 0; i < kWaitingRoutines; ++i) waiter->StartRoutine(waiter->Wait());
     for (int i = 0; i < 10; ++i) world.Step(kFrame);
-    uint64_t before = Bench::AllocationCount();
+    uint64_t before = AllocationCounter::Count();
     for (auto _ : state) {
         world.Step(kFrame);
         benchmark::ClobberMemory();

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelTimer.h"
@@ -51,13 +51,13 @@ static void BM_GameplayPanelFrame(benchmark::State& state) {
     exchange->AddItemOnBotSide(*world.CreateGameObject("BotToy")->AddComponent<BenchToy>(), 120);
     exchange->AddItemOnPlayerSide(*world.CreateGameObject("PlayerToy")->AddComponent<BenchToy>(), 80);
     for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);  // warm up
-    const uint64_t before = Bench::AllocationCount();
+    const uint64_t before = AllocationCounter::Count();
     int frames = 0;
     for (auto _ : state) {
         world.Step(1.0f / 60.0f);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_GameplayPanelFrame);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "game/meta/PlayerProfileSystem.h"
 #include "game/meta/UIProfileSystemCoinView.h"
 #include "game/ui/Localization.h"
@@ -45,13 +45,13 @@ static void BM_CoinAndLocalizedTextsFrame(benchmark::State& state) {
         }
     }
     for (int i = 0; i < 20; ++i) world.Step(1.0f / 60.0f);  // warm up
-    const uint64_t before = Bench::AllocationCount();
+    const uint64_t before = AllocationCounter::Count();
     int frames = 0;
     for (auto _ : state) {
         world.Step(1.0f / 60.0f);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_CoinAndLocalizedTextsFrame);

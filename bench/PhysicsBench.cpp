@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -75,11 +75,11 @@ void BM_Raycast1000RaysAgainst500BoxesMasked(benchmark::State& state) {
     int64_t batches = 0;
     int hits = 0;
     for (auto _ : state) {
-        uint64_t before = Bench::AllocationCount(), bulletBefore = BulletAllocations();
+        uint64_t before = AllocationCounter::Count(), bulletBefore = BulletAllocations();
         hits = 0;
         for (const Ray& r : rays) hits += Physics::Raycast(r, 200, mask, hit) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
-        allocations += Bench::AllocationCount() - before;
+        allocations += AllocationCounter::Count() - before;
         bulletAllocations += BulletAllocations() - bulletBefore;
         ++batches;
     }
@@ -117,9 +117,9 @@ void BM_PhysicsStep500Static40Dynamic(benchmark::State& state) {
     uint64_t allocations = 0, bulletAllocations = 0;
     int64_t steps = 0;
     for (auto _ : state) {
-        uint64_t before = Bench::AllocationCount(), bulletBefore = BulletAllocations();
+        uint64_t before = AllocationCounter::Count(), bulletBefore = BulletAllocations();
         w.Step(Time::FixedDeltaTime());
-        allocations += Bench::AllocationCount() - before;
+        allocations += AllocationCounter::Count() - before;
         bulletAllocations += BulletAllocations() - bulletBefore;
         ++steps;
     }

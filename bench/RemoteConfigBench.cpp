@@ -3,7 +3,7 @@
 // event filters). Runs off the per-frame path, once per fetch.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "content/GameSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/sim/Knobs.h"
@@ -63,12 +63,12 @@ void BM_RemoteConfigApplyValues(benchmark::State& state) {
         state.SkipWithError("the remote values did not arrive");
         return;
     }
-    const uint64_t allocationsBefore = Bench::AllocationCount();
+    const uint64_t allocationsBefore = AllocationCounter::Count();
     for (auto _ : state) {
         remote->UpdateCache();
         benchmark::DoNotOptimize(remote->Status());
     }
-    state.counters["allocs/apply"] = benchmark::Counter(static_cast<double>(Bench::AllocationCount() - allocationsBefore) /
+    state.counters["allocs/apply"] = benchmark::Counter(static_cast<double>(AllocationCounter::Count() - allocationsBefore) /
                                                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RemoteConfigApplyValues)->Arg(300)->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "sdk/privacy/gpp/TcfEuV2.h"
 #include "tests/sdk/privacy/gpp/TcStringWriter.h"
 
@@ -38,7 +38,7 @@ void BM_TcfDecodePurposeConsents(benchmark::State& state) {
     const std::vector<std::string> strings = MakeStrings();
     size_t next = 0;
     size_t consented = 0;
-    const uint64_t allocations = Bench::AllocationCount();
+    const uint64_t allocations = AllocationCounter::Count();
     for (auto _ : state) {
         Gpp::Encoder::TcfEuV2 tcf(strings[next]);
         const std::vector<bool>& consents = tcf.GetPurposeConsents();
@@ -47,7 +47,7 @@ void BM_TcfDecodePurposeConsents(benchmark::State& state) {
         next = (next + 1) % strings.size();
     }
     state.counters["allocs_per_string"] =
-        static_cast<double>(Bench::AllocationCount() - allocations) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCounter::Count() - allocations) / static_cast<double>(state.iterations());
     size_t bytes = 0;
     for (const auto& s : strings) bytes += s.size();
     state.counters["mean_chars"] = static_cast<double>(bytes) / static_cast<double>(strings.size());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "content/GameSession.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/PlayerProfileSystem.h"
@@ -110,7 +110,7 @@ void BM_ToysFrameWhilePressing(benchmark::State& state) {
         Engine::Vector2 at;
         session.onFrame = [&] {
             const double cpu = ThreadCpuMicroseconds();
-            const uint64_t allocations = Bench::AllocationCount();
+            const uint64_t allocations = AllocationCounter::Count();
             Game::PopItBoard* board = Board();
             if (board) {
                 const int done = static_cast<int>(board->DoneBubbles().size());
@@ -143,9 +143,9 @@ void BM_ToysFrameWhilePressing(benchmark::State& state) {
             if (const char* range = std::getenv("TB_BENCH_STACKS")) {
                 size_t printFrom = 0, printTo = 0;
                 std::sscanf(range, "%zu-%zu", &printFrom, &printTo);
-                Bench::SetPrintAllocationStacks(frames.size() + 1 >= printFrom && frames.size() + 1 <= printTo);
+                AllocationCounter::SetPrintStacks(frames.size() + 1 >= printFrom && frames.size() + 1 <= printTo);
             }
-            lastAllocations = Bench::AllocationCount();
+            lastAllocations = AllocationCounter::Count();
             lastCpu = ThreadCpuMicroseconds();
         };
         Content::RunSession(std::move(session));

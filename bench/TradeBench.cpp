@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "content/GameSession.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIEffectController.h"
@@ -87,16 +87,16 @@ void BM_TradeLevelByAutoplay(benchmark::State& state) {
         session.autoplayLevels = 2;
         session.onFrame = [&] {
             const double cpu = ThreadCpuMicroseconds();
-            const uint64_t allocations = Bench::AllocationCount();
+            const uint64_t allocations = AllocationCounter::Count();
             const bool burst = BurstInFlight();
             if (!first && frames.size() < frames.capacity())
                 frames.push_back({cpu - lastCpu, allocations - lastAllocations, ResultPanelShown(), burst});
             if (!burst && frames.size() > 1 && frames[frames.size() - 2].burstInFlight) Engine::Application::Quit();
             first = false;
             if (printFrom > 0)
-                Bench::SetPrintAllocationStacks(frames.size() + 1 >= printFrom && frames.size() + 1 <= printTo);
+                AllocationCounter::SetPrintStacks(frames.size() + 1 >= printFrom && frames.size() + 1 <= printTo);
             // Read after the bookkeeping so that it is not counted in the next frame.
-            lastAllocations = Bench::AllocationCount();
+            lastAllocations = AllocationCounter::Count();
             lastCpu = ThreadCpuMicroseconds();
         };
         Content::RunSession(std::move(session));

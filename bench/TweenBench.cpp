@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/tween/Tweens.h"
@@ -28,7 +28,7 @@ float DurationOf(int i) {
 }
 
 void ReportAllocations(benchmark::State& state, uint64_t before) {
-    const uint64_t made = Bench::AllocationCount() - before;
+    const uint64_t made = AllocationCounter::Count() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kTweenCount);
@@ -44,7 +44,7 @@ void BM_Tween_Ours_10kFloats(benchmark::State& state) {
             .SetLoops(-1);
     }
     for (int i = 0; i < kWarmUpFrames; ++i) world.Step(kFrameSeconds);
-    const uint64_t before = Bench::AllocationCount();
+    const uint64_t before = AllocationCounter::Count();
     for (auto _ : state) {
         world.Step(kFrameSeconds);
         benchmark::DoNotOptimize(values.data());
@@ -70,7 +70,7 @@ void BM_Tween_Tweeny_10kFloats(benchmark::State& state) {
         }
     };
     for (int i = 0; i < kWarmUpFrames; ++i) frame();
-    const uint64_t before = Bench::AllocationCount();
+    const uint64_t before = AllocationCounter::Count();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(values.data());

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -38,11 +38,11 @@ static void BM_InterfaceFrameWithTaps(benchmark::State& state) {
         world.Step(1.0f / 60.0f);
     };
     for (int i = 0; i < 20; ++i) frame(i);  // warm up
-    const uint64_t before = Bench::AllocationCount();
+    const uint64_t before = AllocationCounter::Count();
     int frames = 0;
     for (auto _ : state) frame(frames++);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(frames ? frames : 1);
     state.counters["clicks"] = clicks;
 }
 BENCHMARK(BM_InterfaceFrameWithTaps);

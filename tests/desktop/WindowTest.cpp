@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "content/GameSession.h"
-#include "desktop/AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "desktop/WindowClicker.h"
 #include "desktop/WindowRun.h"
 #include "platform/backends/ScriptPlayer.h"
@@ -262,7 +262,7 @@ TEST(DesktopWindow, SteadyFramesDrawWithoutAllocating) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Platform::DesktopBackend::SetAllocationCounter(&DesktopTests::AllocationCount);
+        Platform::DesktopBackend::SetAllocationCounter(&AllocationCounter::Count);
         WindowRun run;
         if (!c.script.empty()) run.options.script = c.script.get<std::vector<nlohmann::json>>();
         run.options.window.warmUpFrames = c.warmUpFrames;
