@@ -1,6 +1,7 @@
 #include "game/trading/ExchangeController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/flow/Level.h"
 #include "game/flow/LevelTimer.h"
@@ -90,6 +91,17 @@ void ExchangeController::ResetLastPressButtons() {
 void ExchangeController::ClearItemsOnTable() {
     _playerItemsOnTable.clear();
     _botItemsOnTable.clear();
+}
+
+int32_t LevelPrize(int32_t minLevelReward, bool isGoodTrade, int64_t profit) {
+    const int64_t prize = static_cast<int64_t>(minLevelReward) + (isGoodTrade ? profit : 0);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(prize, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t LevelPrize(int32_t minLevelReward, const ExchangeController* exchange) {
+    return exchange ? LevelPrize(minLevelReward, exchange->IsAGoodTrade(), exchange->GetProfit())
+                    : LevelPrize(minLevelReward, false, 0);
 }
 
 }  // namespace Game

@@ -75,4 +75,10 @@ private:
     bool _isExchangeDone = false;
 };
 
+// The coins a won level pays: the level's minimum reward, plus the trade's profit (what the bot
+// gave above what the player gave) when the trade was a good one. Kept inside 32 bits.
+int32_t LevelPrize(int32_t minLevelReward, bool isGoodTrade, int64_t profit);
+// The same for a finished exchange; the minimum reward alone without one.
+int32_t LevelPrize(int32_t minLevelReward, const ExchangeController* exchange);
+
 }  // namespace Game

@@ -28,12 +28,9 @@ void UILevelCompletePanel::TakeCurrentLevel() {
 
 int32_t UILevelCompletePanel::CurrentPrize() const {
     const GameConfig* config = BaseGameManager::Config();
-    int64_t prize = config ? config->MinLevelReward : GameConfig{}.MinLevelReward;
     const Level* level = _level.Get();
-    if (const ExchangeController* exchange = level ? level->GetExchangeController() : nullptr)
-        if (exchange->IsAGoodTrade()) prize += exchange->GetProfit();
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(prize, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return LevelPrize(config ? config->MinLevelReward : GameConfig{}.MinLevelReward,
+                      level ? level->GetExchangeController() : nullptr);
 }
 
 void UILevelCompletePanel::AddCoins(int64_t amount) {

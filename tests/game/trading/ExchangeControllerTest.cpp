@@ -138,3 +138,24 @@ TEST(Exchange, ProfitAndRelativeProfit) {
     auto* empty = world.CreateGameObject("Exchange")->AddComponent<ExchangeController>();
     EXPECT_TRUE(std::isnan(empty->GetBotRelativetyProfit()));
 }
+
+// The prize of a won level: the minimum reward, plus the profit of a good trade only.
+TEST(LevelPrize, IsTheMinimumRewardPlusTheProfitOfAGoodTrade) {
+    struct Case {
+        int32_t minReward;
+        bool good;
+        int64_t profit;
+        int32_t prize;
+    } const cases[] = {
+        {100, true, 40, 140},
+        {100, false, 40, 100},   // not a good trade: the profit does not count
+        {100, false, -30, 100},  // a loss never lowers the minimum
+        {0, true, 0, 0},
+        {100, true, std::numeric_limits<int64_t>::max() / 2, std::numeric_limits<int32_t>::max()},
+        {std::numeric_limits<int32_t>::min(), true, -1, std::numeric_limits<int32_t>::min()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelPrize(c.minReward, c.good, c.profit), c.prize) << c.minReward << " " << c.good << " " << c.profit;
+    EXPECT_EQ(LevelPrize(100, nullptr), 100) << "no exchange: the minimum";
+}
+
