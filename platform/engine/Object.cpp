@@ -1,5 +1,11 @@
 #include "platform/engine/Object.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/engine/Ref.h"
+#include "platform/engine/TypeName.h"
+
 namespace Engine {
 
 std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
@@ -34,3 +40,16 @@ Object::~Object() {
 }
 
 }  // namespace Engine
+
+namespace Engine::Detail {
+
+void DeadRefDereferenced(const std::type_info& type) {
+    std::fprintf(stderr,
+                 "Engine::Ref<%s>: dereferenced a handle whose object was destroyed (or that was never set). "
+                 "Test the handle first (if (ref) ..., or ref.Get() and a null check); a field that may "
+                 "outlive its target must be checked at every use.\n",
+                 TypeNameOf(type).c_str());
+    std::abort();
+}
+
+}  // namespace Engine::Detail

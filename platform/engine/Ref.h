@@ -3,10 +3,17 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 
 #include "platform/engine/Object.h"
 
 namespace Engine {
+
+namespace Detail {
+// Stops a debug build with a message that says what went wrong and what to do; `type` is the
+// handle's target type.
+[[noreturn]] void DeadRefDereferenced(const std::type_info& type);
+}  // namespace Detail
 
 // A weak handle to a game object or component: reads as null once the target is destroyed.
 // Every field that points at another object holds one of these; raw pointers live only
@@ -27,8 +34,10 @@ public:
         : _slot(o.RawSlot()), _generation(o.RawGeneration()) {}
 
     T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(_slot, _generation)); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Dereferencing a handle whose object is gone is a programmer error: debug builds stop
+    // there with a message; release builds go on as with a null pointer.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     operator T*() const { return Get(); }
 
@@ -43,6 +52,14 @@ public:
     uint32_t RawGeneration() const { return _generation; }
 
 private:
+    T* Checked() const {
+        T* p = Get();
+#ifndef NDEBUG
+        if (!p) Detail::DeadRefDereferenced(typeid(T));
+#endif
+        return p;
+    }
+
     uint32_t _slot = std::numeric_limits<uint32_t>::max();
     uint32_t _generation = 0;
 };
