@@ -4,10 +4,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/scenes/MainScene.h"
 #include "content/scenes/Shapes.h"
+#include "game/toys/MeshDeformer.h"
 #include "game/toys/PopItBoard.h"
 #include "game/toys/PopItBubble.h"
 #include "game/toys/Squish.h"
@@ -241,6 +243,52 @@ void BuildPlayableSquish(Engine::World& w, Engine::GameObject* go, const ToySpec
     toy->SetItemMeshCollider(collider);
 }
 
+// A closed ellipsoid of the given size, rings of vertices from pole to pole: a low-polygon
+// surface for the soft-body toy (every vertex is moved every frame).
+std::shared_ptr<Engine::Mesh> JellyMesh(const std::string& name, Vector3 size) {
+    constexpr int kRings = 8, kSegments = 12;
+    constexpr float kPi = 3.14159265f;
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    for (int r = 0; r <= kRings; ++r) {
+        const float polar = kPi * static_cast<float>(r) / kRings;
+        for (int s = 0; s <= kSegments; ++s) {
+            const float azimuth = 2 * kPi * static_cast<float>(s) / kSegments;
+            vertices.push_back({0.5f * size.x * std::sin(polar) * std::cos(azimuth), 0.5f * size.y * std::cos(polar),
+                                0.5f * size.z * std::sin(polar) * std::sin(azimuth)});
+        }
+    }
+    for (int r = 0; r < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            const int a = r * (kSegments + 1) + s, b = a + kSegments + 1;
+            triangles.insert(triangles.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+    auto mesh = std::make_shared<Engine::Mesh>(name);
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+// A jelly standing up in front of the camera: a soft body whose surface dents where the finger
+// presses and wobbles back (no blend shape; the deformer moves the vertices themselves).
+void BuildPlayableJelly(Engine::World& w, Engine::GameObject* go, const ToySpec& spec) {
+    Engine::GameObject* bodyGo = w.CreateGameObject("Body", go->GetTransform());
+    bodyGo->GetTransform()->SetLocalEulerAngles({90, 0, 0});
+    std::shared_ptr<Engine::Mesh> mesh = JellyMesh(std::string(spec.name) + "Jelly", kBlobSize);
+    bodyGo->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
+    bodyGo->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
+        MaterialOf(std::string(spec.name) + "Jelly", spec.main));
+    bodyGo->AddComponent<Engine::MeshCollider>()->SetTriangles(mesh->Vertices(), mesh->Triangles());
+    for (float side : {-1.0f, 1.0f})
+        AddBox(w, side < 0 ? "EarLeft" : "EarRight", bodyGo->GetTransform(),
+               {side * 0.14f, kBlobSize.y * 0.5f + 0.05f, 0}, {{0.1f, 0.1f, 0.08f}, spec.accent, false, 0});
+    bodyGo->AddComponent<Game::MeshDeformer>();
+}
+
+// The squish whose playable model is a soft body rather than a blend-shape squeeze.
+constexpr std::string_view kJellyToy = "JellyDonutSquish";
+
 Engine::GameObject* BuildPlayable(Engine::World& w, const ToySpec& spec) {
     Engine::World::BuildScope scope(w);
     Engine::GameObject* go = w.CreateGameObject(spec.name);
@@ -250,7 +298,10 @@ Engine::GameObject* BuildPlayable(Engine::World& w, const ToySpec& spec) {
             BuildPlayableBoard(w, go, spec);
             break;
         case ItemSortType::SQUSH:
-            BuildPlayableSquish(w, go, spec);
+            if (spec.name == kJellyToy)
+                BuildPlayableJelly(w, go, spec);
+            else
+                BuildPlayableSquish(w, go, spec);
             break;
         default:
             // Hard toys have nothing to press: the model alone, for a look.

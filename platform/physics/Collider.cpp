@@ -39,6 +39,10 @@ void Collider::ShapeChanged() {
     RestoreShape();
 }
 
+void Collider::ShapeBoundsChanged() {
+    if (_physics) _physics->RefreshShapeBounds(*this);
+}
+
 void Collider::ReleaseShape() {
     if (_physics) _physics->ReleaseShape(*this);
 }

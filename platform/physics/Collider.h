@@ -67,6 +67,8 @@ protected:
     // Rebuilds the physics shape after a property change. A change that frees data the
     // current shape reads (mesh vertices) goes between ReleaseShape and RestoreShape.
     void ShapeChanged();
+    // The current shape changed its extent in place: refresh its boxes in the physics world.
+    void ShapeBoundsChanged();
     void ReleaseShape();
     void RestoreShape();
     // The physics object and shape rays test against (null while not in the physics world).

@@ -55,6 +55,27 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> 
     RestoreShape();
 }
 
+void MeshCollider::UpdateVertices(const std::vector<Vector3>& vertices) {
+    if (_convex || vertices.size() != _vertices.size()) {
+        SetTriangles(vertices, _indices);
+        return;
+    }
+    std::copy(vertices.begin(), vertices.end(), _vertices.begin());
+    if (_vertices.empty()) return;
+    Vector3 lo = _vertices[0], hi = _vertices[0];
+    for (const Vector3& v : _vertices) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    _localBounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    if (_bvh) {
+        // The tree reads _vertices in place; refit its boxes (with a little room) to the new shape.
+        const Vector3 pad{0.01f, 0.01f, 0.01f};
+        _bvh->refitTree(ToBt(lo - pad), ToBt(hi + pad));
+        ShapeBoundsChanged();
+    }
+}
+
 void MeshCollider::SetConvex(bool value) {
     if (_convex == value) return;
     ReleaseShape();

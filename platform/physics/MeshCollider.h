@@ -21,6 +21,10 @@ public:
 
     // Indices out of range, and a trailing incomplete triangle, are dropped (with a warning).
     void SetTriangles(std::vector<Vector3> vertices, std::vector<int> indices);
+    // New positions for the same vertices (a deforming mesh): the triangle tree is refitted in
+    // place, so nothing is allocated. A different vertex count, or a convex collider, takes the
+    // full SetTriangles path instead.
+    void UpdateVertices(const std::vector<Vector3>& vertices);
     const std::vector<Vector3>& Vertices() const { return _vertices; }
     const std::vector<int>& Indices() const { return _indices; }
     bool Convex() const { return _convex; }

@@ -252,6 +252,16 @@ void PhysicsWorld::RestoreShape(Collider& c) {
     Attach(c, FindBody(c));
 }
 
+void PhysicsWorld::RefreshShapeBounds(Collider& c) {
+    if (c._object) {
+        if (c._object->getBroadphaseHandle()) _world->updateSingleAabb(c._object.get());
+    } else if (Rigidbody* rb = c._attached.Get(); rb && rb->_compound && c._childIndex >= 0) {
+        rb->_compound->updateChildTransform(c._childIndex, rb->_compound->getChildTransform(c._childIndex), true);
+        rb->_aabbDirty = true;
+    }
+    _dirty = true;
+}
+
 void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     c._attached = rb;
     c._lastParent = c.GetTransform()->Parent();

@@ -64,6 +64,7 @@ private:
     void RemoveCollider(Collider& c);
     void ReleaseShape(Collider& c);
     void RestoreShape(Collider& c);
+    void RefreshShapeBounds(Collider& c);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void BodyChanged(Rigidbody& rb);  // kinematic switch, mass: rebuild before the next use

@@ -13,6 +13,25 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
     RecalculateBounds();
 }
 
+void Mesh::CopyVertices(const std::vector<Vector3>& vertices) {
+    _vertices.assign(vertices.begin(), vertices.end());
+    RecalculateBounds();
+}
+
+void Mesh::RecalculateNormals() {
+    _normals.assign(_vertices.size(), Vector3::Zero());
+    for (size_t t = 0; t + 2 < _triangles.size(); t += 3) {
+        const auto a = static_cast<size_t>(_triangles[t]), b = static_cast<size_t>(_triangles[t + 1]),
+                   c = static_cast<size_t>(_triangles[t + 2]);
+        // The cross product's length is twice the triangle's area: larger faces weigh more.
+        const Vector3 n = Vector3::Cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
+        _normals[a] += n;
+        _normals[b] += n;
+        _normals[c] += n;
+    }
+    for (Vector3& n : _normals) n = n.SqrMagnitude() > 0 ? n.Normalized() : Vector3::Zero();
+}
+
 bool Mesh::SetTriangles(std::vector<int> triangles) {
     if (triangles.size() % 3 != 0) {
         Debug::LogError("Mesh '" + _name + "': triangle index count must be a multiple of 3");

@@ -23,6 +23,9 @@ public:
     const std::vector<Vector3>& Vertices() const { return _vertices; }
     // Also recomputes the bounds, as the engine does when vertices are assigned.
     void SetVertices(std::vector<Vector3> vertices);
+    // Copies the vertices into the mesh's own array (no allocation once it has the room) and
+    // recomputes the bounds: for meshes rewritten every frame.
+    void CopyVertices(const std::vector<Vector3>& vertices);
     const std::vector<Vector3>& Normals() const { return _normals; }
     void SetNormals(std::vector<Vector3> normals) { _normals = std::move(normals); }
     const std::vector<Vector2>& Uv() const { return _uv; }
@@ -35,6 +38,9 @@ public:
     Engine::Bounds Bounds() const { return _bounds; }
     void SetBounds(Engine::Bounds b) { _bounds = b; }
     void RecalculateBounds();
+    // Per-vertex normals from the triangles around each vertex, weighted by triangle area; a
+    // vertex on no triangle (or only on degenerate ones) gets the zero vector.
+    void RecalculateNormals();
     void Clear();
 
     // ---- blend shapes ----

@@ -11,11 +11,13 @@
 #include "game/toys/PopItBoard.h"
 #include "game/toys/PopItBubble.h"
 #include "game/toys/Squish.h"
+#include "game/toys/MeshDeformer.h"
 #include "game/toys/SquishToy.h"
 #include "game/trading/Item.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "support/ContentPath.h"
@@ -63,6 +65,18 @@ void ExpectPlayable(Engine::World& world, const Game::PopItItemConfig& config) {
             break;
         }
         case Game::ItemSortType::SQUSH: {
+            if (auto* jelly = toy->GetComponentInChildren<Game::MeshDeformer>()) {
+                // The soft-body squish: a mesh to deform and a collider of the same shape.
+                EXPECT_EQ(toy->GetComponentInChildren<Game::SquishToy>(), nullptr) << name;
+                auto* filter = jelly->GetComponent<Engine::MeshFilter>();
+                ASSERT_NE(filter, nullptr) << name;
+                ASSERT_NE(filter->SharedMesh(), nullptr) << name;
+                EXPECT_GE(filter->SharedMesh()->VertexCount(), 20) << name;
+                auto* collider = jelly->GetComponent<Engine::MeshCollider>();
+                ASSERT_NE(collider, nullptr) << name;
+                EXPECT_EQ(collider->Vertices(), filter->SharedMesh()->Vertices()) << name;
+                break;
+            }
             auto* squish = toy->GetComponentInChildren<Game::SquishToy>();
             ASSERT_NE(squish, nullptr) << name;
             ASSERT_NE(squish->MeshRenderer(), nullptr) << name;

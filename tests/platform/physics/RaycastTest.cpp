@@ -205,3 +205,30 @@ TEST(Raycast, SpheresRotatedBoxesAndMeshes) {
         EXPECT_LT(hit.normal.z, 0);
     }
 }
+
+// A mesh collider whose vertices move in place (a deforming surface) is hit where the vertices
+// now are, both on its own and on a body, and a ray that passed beside the old shape hits the
+// grown one.
+TEST(Raycast, AMeshColliderFollowsItsUpdatedVertices) {
+    for (bool onBody : {false, true}) {
+        TestSupport::TestWorld w;
+        GameObject* go = w.CreateGameObject("mesh");
+        go->GetTransform()->SetPosition({0, 0, 10});
+        if (onBody) go->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        auto* collider = go->AddComponent<MeshCollider>();
+        const std::vector<int> quad{0, 1, 2, 0, 2, 3};
+        collider->SetTriangles({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, quad);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, 100, ~0, hit)) << onBody;
+        EXPECT_NEAR(hit.distance, 10.0f, 1e-3f) << onBody;
+        EXPECT_FALSE(Physics::Raycast({{2.5f, 0, 0}, {0, 0, 1}}, 100, ~0, hit)) << onBody;
+
+        // Pushed back by 2 and three times as wide.
+        collider->UpdateVertices({{-3, -3, 2}, {3, -3, 2}, {3, 3, 2}, {-3, 3, 2}});
+        EXPECT_EQ(collider->Indices(), quad) << onBody;
+        ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, 100, ~0, hit)) << onBody;
+        EXPECT_NEAR(hit.distance, 12.0f, 1e-3f) << onBody;
+        ASSERT_TRUE(Physics::Raycast({{2.5f, 0, 0}, {0, 0, 1}}, 100, ~0, hit)) << onBody;
+        EXPECT_NEAR(hit.distance, 12.0f, 1e-3f) << onBody;
+    }
+}

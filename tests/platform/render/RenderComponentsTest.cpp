@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/engine/Engine.h"
@@ -166,4 +167,34 @@ TEST(Renderer, MaterialMakesAnInstanceAndLeavesTheSharedOne) {
     EXPECT_EQ(a->Material()->GetColor("_EmissionColor"), Color::Green());
     EXPECT_EQ(a->Material()->GetColor("_Color"), Color::Blue());
     EXPECT_EQ(shared->GetColor("_EmissionColor"), Color::Clear());
+}
+
+// Normals come from the faces around each vertex: a flat quad faces along its winding, the
+// shared edge of a folded pair leans half-way between its two faces, and a vertex on no
+// triangle gets none. Recalculating twice leaves them as they are.
+TEST(Mesh, RecalculateNormalsAveragesTheFacesAroundEachVertex) {
+    Mesh mesh("fold");
+    // Triangle A in the xy plane (normal +z); triangle B folded up to the xz plane (normal +y)
+    // across the shared edge 0-1; vertex 4 on nothing.
+    mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 5, 5}});
+    ASSERT_TRUE(mesh.SetTriangles({0, 1, 2, 1, 0, 3}));
+    for (int pass = 0; pass < 2; ++pass) {
+        mesh.RecalculateNormals();
+        const auto& n = mesh.Normals();
+        ASSERT_EQ(n.size(), 5u);
+        const float h = std::sqrt(0.5f);
+        struct Case {
+            int vertex;
+            Vector3 expected;
+        } cases[] = {{0, {0, h, h}}, {1, {0, h, h}}, {2, {0, 0, 1}}, {3, {0, 1, 0}}, {4, {0, 0, 0}}};
+        for (const Case& c : cases) {
+            EXPECT_NEAR(n[c.vertex].x, c.expected.x, 1e-5f) << c.vertex;
+            EXPECT_NEAR(n[c.vertex].y, c.expected.y, 1e-5f) << c.vertex;
+            EXPECT_NEAR(n[c.vertex].z, c.expected.z, 1e-5f) << c.vertex;
+        }
+    }
+    // Copied vertices move the bounds too.
+    mesh.CopyVertices({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 0}});
+    EXPECT_NEAR(mesh.Bounds().extents.x, 1.0f, 1e-6f);
+    EXPECT_EQ(mesh.Vertices()[1], Vector3(2, 0, 0));
 }
