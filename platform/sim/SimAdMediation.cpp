@@ -6,6 +6,7 @@
 #include "platform/engine/Time.h"
 #include "platform/services/INetworkReachability.h"
 #include "platform/sim/Knobs.h"
+#include "platform/sim/SimCardLayout.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -64,27 +65,8 @@ constexpr Engine::Color kInkColor{0.25f, 0.13f, 0.06f, 1};
 constexpr Engine::Color kCloseColor{0.98f, 0.78f, 0.2f, 1};
 constexpr Engine::Color kBannerColor{0.2f, 0.16f, 0.3f, 1};
 
-Engine::GameObject* Place(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
-                          Engine::Vector2 size) {
-    Engine::GameObject* go = Engine::UI::CreateObject(name, parent);
-    Engine::RectTransform* r = Engine::UI::Rect(go);
-    r->SetAnchorMin({0.5f, 0.5f});
-    r->SetAnchorMax({0.5f, 0.5f});
-    r->SetSizeDelta(size);
-    r->SetAnchoredPosition(position);
-    return go;
-}
-
-Engine::Text* Label(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
-                    Engine::Vector2 size, const std::string& text, int fontSize, Engine::Color color) {
-    auto* t = Place(name, parent, position, size)->AddComponent<Engine::Text>();
-    t->SetText(text);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetRaycastTarget(false);
-    return t;
-}
+using SimCardLayout::Label;
+using SimCardLayout::Place;
 
 Engine::GameObject* Canvas(const char* name, int order, Engine::World& world) {
     Engine::GameObject* root = Engine::UI::CreateCanvas(name, order);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/World.h"
+#include "platform/sim/SimCardLayout.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -21,27 +22,8 @@ constexpr Engine::Color kAcceptColor{0.3f, 0.78f, 0.35f, 1};
 constexpr Engine::Color kRejectColor{0.9f, 0.32f, 0.3f, 1};
 constexpr Engine::Color kCustomColor{0.35f, 0.62f, 0.95f, 1};
 
-Engine::GameObject* Place(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
-                          Engine::Vector2 size) {
-    Engine::GameObject* go = Engine::UI::CreateObject(name, parent);
-    Engine::RectTransform* r = Engine::UI::Rect(go);
-    r->SetAnchorMin({0.5f, 0.5f});
-    r->SetAnchorMax({0.5f, 0.5f});
-    r->SetSizeDelta(size);
-    r->SetAnchoredPosition(position);
-    return go;
-}
-
-Engine::Text* Label(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
-                    Engine::Vector2 size, const std::string& text, int fontSize, Engine::Color color) {
-    auto* t = Place(name, parent, position, size)->AddComponent<Engine::Text>();
-    t->SetText(text);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetRaycastTarget(false);
-    return t;
-}
+using SimCardLayout::Label;
+using SimCardLayout::Place;
 
 void AddChoice(Engine::Transform* card, const std::string& name, float y, const std::string& text,
                Engine::Color color, SimConsentChoice choice,
