@@ -30,6 +30,10 @@ public:
     void SetNormals(std::vector<Vector3> normals) { _normals = std::move(normals); }
     const std::vector<Vector2>& Uv() const { return _uv; }
     void SetUv(std::vector<Vector2> uv) { _uv = std::move(uv); }
+    // Per-vertex colours, multiplied with the material's colour; empty means white. A list whose
+    // length is not the vertex count is ignored when drawing.
+    const std::vector<Color>& Colors() const { return _colors; }
+    void SetColors(std::vector<Color> colors) { _colors = std::move(colors); }
     const std::vector<int>& Triangles() const { return _triangles; }
     // Indices must come in threes and name existing vertices; a bad list is refused (logged).
     bool SetTriangles(std::vector<int> triangles);
@@ -75,6 +79,7 @@ private:
     std::vector<Vector3> _vertices;
     std::vector<Vector3> _normals;
     std::vector<Vector2> _uv;
+    std::vector<Color> _colors;
     std::vector<int> _triangles;
     Engine::Bounds _bounds;
     std::vector<Shape> _shapes;
