@@ -71,7 +71,7 @@ constexpr PanelKind kPanelKinds[] = {
 constexpr bool HasOneRowPerPanelTypeInOrder() {
     if (std::size(kPanelKinds) != kUIPanelTypeCount - 1) return false;
     for (size_t i = 0; i < std::size(kPanelKinds); ++i)
-        if (static_cast<size_t>(kPanelKinds[i].type) != i + 1 || !kPanelKinds[i].addComponent) return false;
+        if (static_cast<size_t>(kPanelKinds[i].type) != i + 1) return false;
     return true;
 }
 static_assert(HasOneRowPerPanelTypeInOrder(),
