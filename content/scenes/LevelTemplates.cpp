@@ -5,6 +5,7 @@
 
 #include "content/scenes/MainScene.h"
 #include "content/scenes/Shapes.h"
+#include "game/flow/BaseGameManager.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelStage.h"
@@ -171,7 +172,7 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     bot->SetHandController(AddHands(w, rt, "BotHands", 1.1f, {0.55f, 0.75f, 0.95f}));
     bot->SetItemSpawnPos(AddPoint(w, "BotItemSpawnPos", rt, {1.9f, 1.3f, 0.9f}));
     bot->SetItemPlaceByHandPos(AddPoint(w, "BotItemPlacePos", rt, {0.0f, 1.3f, 0.45f}));
-    bot->SetDelayBeforePlaceItem(1.0f);
+    bot->SetDelayBeforePlaceItem(Game::BaseGameManager::ConfigOrDefaults().BotSettings.DelayBeforePlaceItem);
 
     Engine::GameObject* cam = w.CreateGameObject("LevelCamera", rt);
     cam->SetTag("MainCamera");

@@ -17,6 +17,12 @@ const GameConfig* BaseGameManager::Config() {
     return manager ? &manager->_gameConfig : nullptr;
 }
 
+const GameConfig& BaseGameManager::ConfigOrDefaults() {
+    static const GameConfig defaults;
+    const GameConfig* config = Config();
+    return config ? *config : defaults;
+}
+
 void BaseGameManager::Awake() {
     _instance = Engine::Ref<BaseGameManager>(this);
     if (PlayerProfileSystem* profile = _profileSystem.Get()) {

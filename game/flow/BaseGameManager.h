@@ -23,6 +23,8 @@ public:
     static BaseGameManager* Instance() { return _instance.Get().Get(); }
     // The configuration of the current manager, or null before one exists.
     static const GameConfig* Config();
+    // The current manager's configuration, or the built-in defaults before one exists.
+    static const GameConfig& ConfigOrDefaults();
 
     // Level events; only created and start fire in this game (levels end through their own
     // win and fail paths).

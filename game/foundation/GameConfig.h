@@ -64,6 +64,66 @@ struct EffectSetting {
     }
 };
 
+// How the bot across the table paces and prices its moves. Each value has a range it must keep
+// to; a value missing from the asset or outside its range is logged and the default below is
+// used instead.
+struct BotSettings {
+    // Upper end of the delay before the bot's opening toy, in seconds (0 to 2); the levels give
+    // it to their bot as its delay before placing.
+    float DelayBeforePlaceItem = 1.0f;
+    // Lower end of that delay, in seconds (0 to 2).
+    float MinOpeningDelay = 0.3f;
+    // The bot answers a Plus after a delay drawn from 0 to this, in seconds (0 to 10).
+    float MaxAnswerDelay = 1.0f;
+    // In the tutorial every toy lands this long after the press, in seconds (0 to 10).
+    float TutorialPlaceDelay = 1.0f;
+    // The price limit of the toys offered in the tutorial (0 to 1e9).
+    float TutorialPriceLimit = 1000.0f;
+    // The smallest price limit of a toy added in answer to a Plus (0 to 1e9).
+    float MinPlusPriceLimit = 50.0f;
+    // A toy without a configured value gets one drawn from this range, both ends included, once
+    // per run (1 to 1000000, the minimum not above the maximum).
+    int32_t MinRandomPrice = 10;
+    int32_t MaxRandomPrice = 199;
+    // Seconds the bot's hand takes to carry a toy to the table (0.01 to 5).
+    float HandCarryDuration = 0.25f;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{Engine::JsonField("DelayBeforePlaceItem", &BotSettings::DelayBeforePlaceItem),
+                          Engine::JsonField("MinOpeningDelay", &BotSettings::MinOpeningDelay),
+                          Engine::JsonField("MaxAnswerDelay", &BotSettings::MaxAnswerDelay),
+                          Engine::JsonField("TutorialPlaceDelay", &BotSettings::TutorialPlaceDelay),
+                          Engine::JsonField("TutorialPriceLimit", &BotSettings::TutorialPriceLimit),
+                          Engine::JsonField("MinPlusPriceLimit", &BotSettings::MinPlusPriceLimit),
+                          Engine::JsonField("MinRandomPrice", &BotSettings::MinRandomPrice),
+                          Engine::JsonField("MaxRandomPrice", &BotSettings::MaxRandomPrice),
+                          Engine::JsonField("HandCarryDuration", &BotSettings::HandCarryDuration)};
+    }
+};
+
+// Timing of a trader's hands pressing a button and carrying toys, in seconds (each 0 to 5; the
+// offset 0 to 2 units). Checked like BotSettings.
+struct HandSettings {
+    // The hand's jump to the button's press point.
+    float PressJumpDuration = 0.15f;
+    // When, from the start of the jump, the button goes down.
+    float ButtonPressTime = 0.25f;
+    // The pause on the button before the hand goes back.
+    float PressHoldDuration = 0.25f;
+    // The hand's way back to rest.
+    float ReturnDuration = 0.15f;
+    // A carried toy lands up to this far (world units, along x and z) from its target.
+    float CarryOffsetRange = 0.5f;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{Engine::JsonField("PressJumpDuration", &HandSettings::PressJumpDuration),
+                          Engine::JsonField("ButtonPressTime", &HandSettings::ButtonPressTime),
+                          Engine::JsonField("PressHoldDuration", &HandSettings::PressHoldDuration),
+                          Engine::JsonField("ReturnDuration", &HandSettings::ReturnDuration),
+                          Engine::JsonField("CarryOffsetRange", &HandSettings::CarryOffsetRange)};
+    }
+};
+
 // One level: the name of the registered template that builds its scene content (the level
 // component with its stages, table, buttons, hands, camera and light).
 struct LevelConfig {
@@ -125,6 +185,8 @@ struct GameConfig {
     float MaxRelativelyProfit = 0.5f;
     Game::TryToysSettings TryToysSettings;
     EffectSetting FXSettings;
+    Game::BotSettings BotSettings;
+    Game::HandSettings HandSettings;
 
     // The debug level, or null when none is set.
     const LevelConfig* GetDebugLevel() const { return DebugLevel.IsSet() ? &DebugLevel : nullptr; }
@@ -135,6 +197,9 @@ struct GameConfig {
     // The "GameConfig" asset (or another asset of this form). A missing, unreadable or malformed
     // asset logs an error and gives the defaults; it never stops the game.
     static GameConfig Load(std::string_view assetName = AssetName);
+    // Puts every checked tuning value (BotSettings, HandSettings) that `text` lacks or carries
+    // outside its range back to its default, logging each one. FromJson and Load do this.
+    void CheckTunables(std::string_view text);
 
     static constexpr auto JsonFields() {
         return std::tuple{Engine::JsonField("VibrationConfig", &GameConfig::VibrationConfig),
@@ -150,7 +215,9 @@ struct GameConfig {
                           Engine::JsonField("MinReletivelyProfit", &GameConfig::MinReletivelyProfit),
                           Engine::JsonField("MaxRelativelyProfit", &GameConfig::MaxRelativelyProfit),
                           Engine::JsonField("TryToysSettings", &GameConfig::TryToysSettings),
-                          Engine::JsonField("FXSettings", &GameConfig::FXSettings)};
+                          Engine::JsonField("FXSettings", &GameConfig::FXSettings),
+                          Engine::JsonField("BotSettings", &GameConfig::BotSettings),
+                          Engine::JsonField("HandSettings", &GameConfig::HandSettings)};
     }
 };
 

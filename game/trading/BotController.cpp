@@ -19,11 +19,8 @@ namespace Game {
 
 namespace {
 
-const GameConfig& Config() {
-    static const GameConfig defaults;
-    const GameConfig* config = BaseGameManager::Config();
-    return config ? *config : defaults;
-}
+const GameConfig& Config() { return BaseGameManager::ConfigOrDefaults(); }
+const BotSettings& Settings() { return Config().BotSettings; }
 
 }  // namespace
 
@@ -74,7 +71,7 @@ void BotController::Init(Level* level) {
         // The configuration is shared by every user of this toy, so the price drawn here holds
         // for the rest of the process.
         if (itemConfig->InGamePrice == 0)
-            itemConfig->InGamePrice = Engine::Random::Range(kMinRandomPrice, kMaxRandomPrice + 1);
+            itemConfig->InGamePrice = Engine::Random::Range(Settings().MinRandomPrice, Settings().MaxRandomPrice + 1);
         _currentInventory.push_back(
             BotInventoryItem{itemConfig->TemplateName, shopItem, kDefaultNumberOfItems});
     }
@@ -129,7 +126,7 @@ void BotController::OnPlayerValueChanged(int32_t value) {
         const int32_t playerValue = exchange->CurrentPlayerValue();
         const float limit =
             playerValue == 0 ? std::numeric_limits<float>::max() : 2.0f * static_cast<float>(playerValue);
-        const float delay = Engine::Random::Range(kMinOpeningDelay, _delayBeforePlaceItem);
+        const float delay = Engine::Random::Range(Settings().MinOpeningDelay, _delayBeforePlaceItem);
         if (PlaceRandomItem(delay, limit)) StartLevelTimerIfDue();
     }
     _isInitialTurnDone = true;
@@ -146,7 +143,7 @@ void BotController::StartLevelTimerIfDue() {
 void BotController::OnPlayerPressedPlus_Reaction() {
     if (!_isBotActive) return;
     if (Level::IsTutorialRunning()) {
-        PlaceRandomItem(Engine::Random::Range(0.0f, kMaxAnswerDelay), kTutorialPriceLimit);
+        PlaceRandomItem(Engine::Random::Range(0.0f, Settings().MaxAnswerDelay), Settings().TutorialPriceLimit);
         return;
     }
     ExchangeController* exchange = _exchangeController.Get();
@@ -167,9 +164,9 @@ void BotController::OnPlayerPressedPlus_Reaction() {
     const int64_t difference =
         std::llabs(static_cast<int64_t>(exchange->CurrentPlayerValue()) - exchange->CurrentBotValue());
     const double limit =
-        std::clamp(2.0 * static_cast<double>(difference), static_cast<double>(kMinPlusPriceLimit),
+        std::clamp(2.0 * static_cast<double>(difference), static_cast<double>(Settings().MinPlusPriceLimit),
                    static_cast<double>(kMaxPlusPriceLimit));
-    if (!PlaceRandomItem(Engine::Random::Range(0.0f, kMaxAnswerDelay), static_cast<float>(limit)))
+    if (!PlaceRandomItem(Engine::Random::Range(0.0f, Settings().MaxAnswerDelay), static_cast<float>(limit)))
         PressButton(ButtonType::Cancel);
 }
 
@@ -234,7 +231,7 @@ bool BotController::PlaceRandomItem(float delay, float maxItemPrice) {
 }
 
 Engine::Routine BotController::PlaceItemRoutine(BotInventoryItem item, float delay) {
-    co_await Engine::Seconds{Level::IsTutorialRunning() ? kTutorialPlaceDelay : delay};
+    co_await Engine::Seconds{Level::IsTutorialRunning() ? Settings().TutorialPlaceDelay : delay};
     PlaceItemByHand(item);
     if (!Level::IsTutorialRunning()) co_return;
     Player* player = GetPlayer();
@@ -274,7 +271,7 @@ void BotController::PlaceItemByHand(const BotInventoryItem& entry) {
     }
     Engine::Ref<Item> placed(item);
     Engine::Ref<Engine::Transform> parent = _itemSpawnPos;
-    hands->PickItemByHand(*item, _itemPlaceByHandPos.Get(), kHandCarryDuration, [placed, parent] {
+    hands->PickItemByHand(*item, _itemPlaceByHandPos.Get(), Settings().HandCarryDuration, [placed, parent] {
         Item* toy = placed.Get();
         Engine::Transform* p = parent.Get();
         if (toy && p) toy->GetTransform()->SetParent(p);

@@ -37,16 +37,10 @@ struct BotInventoryItem {
 // its hands and presses its own three buttons.
 class BotController : public Engine::Component {
 public:
+    // The bot's delays, price limits and hand speed are tuning values: GameConfig's BotSettings
+    // ("BotSettings" in GameConfig.json).
     static constexpr int32_t kDefaultNumberOfItems = 100;
-    static constexpr int32_t kMinRandomPrice = 10;
-    static constexpr int32_t kMaxRandomPrice = 199;
-    static constexpr float kMinOpeningDelay = 0.3f;
-    static constexpr float kMaxAnswerDelay = 1.0f;
-    static constexpr float kTutorialPlaceDelay = 1.0f;
-    static constexpr float kTutorialPriceLimit = 1000.0f;
-    static constexpr float kMinPlusPriceLimit = 50.0f;
     static constexpr float kMaxPlusPriceLimit = 2147483648.0f;
-    static constexpr float kHandCarryDuration = 0.25f;
     static constexpr const char* kFailPlacement = "BOT_TRADE_FAIL";
 
     // ---- scene wiring ----

@@ -1,5 +1,6 @@
 #include "game/trading/HandsController.h"
 
+#include "game/flow/BaseGameManager.h"
 #include "game/trading/ButtonForPress.h"
 #include "platform/tween/Tweens.h"
 
@@ -26,23 +27,24 @@ void HandsController::MoveHandToButton(ButtonForPress& button, std::function<voi
     if (!right || !pressPoint) return;
     _isHandInMove = true;
 
+    const HandSettings& timing = BaseGameManager::ConfigOrDefaults().HandSettings;
     Engine::Ref<Hand> rightHand = _rightHand;
     Engine::Ref<ButtonForPress> pressed(&button);
     // The sequence belongs to this controller: it dies silently with it, so its callbacks never
     // see a destroyed controller.
     Engine::Tweens::NewSequence()
         .SetTarget(this)
-        .Insert(0.0f, Engine::Tweens::Jump(right, pressPoint->Position(), 1.0f, 1, kPressJumpDuration)
+        .Insert(0.0f, Engine::Tweens::Jump(right, pressPoint->Position(), 1.0f, 1, timing.PressJumpDuration)
                           .OnComplete([rightHand, onComplete = std::move(onComplete)] {
                               if (Hand* h = rightHand.Get()) h->PressButton();
                               if (onComplete) onComplete();
                           }))
-        .InsertCallback(kButtonPressTime,
+        .InsertCallback(timing.ButtonPressTime,
                         [pressed] {
                             if (ButtonForPress* b = pressed.Get()) b->PressButton();
                         })
-        .AppendInterval(kPressHoldDuration)
-        .Append(Engine::Tweens::Move(right, _initialRightHandPos, kReturnDuration))
+        .AppendInterval(timing.PressHoldDuration)
+        .Append(Engine::Tweens::Move(right, _initialRightHandPos, timing.ReturnDuration))
         .OnComplete([this, rightHand] {
             _isHandInMove = false;
             if (Hand* h = rightHand.Get()) h->Idle();
@@ -56,8 +58,9 @@ void HandsController::PickItemByHand(IHandHeldItem& item, Engine::Transform* mov
     Engine::Transform* right = hand->GetTransform();
     hand->PickUpItemInHand(item);
 
-    const float offsetX = Engine::Random::Range(-kCarryOffsetRange, kCarryOffsetRange);
-    const float offsetZ = Engine::Random::Range(-kCarryOffsetRange, kCarryOffsetRange);
+    const float offsetRange = BaseGameManager::ConfigOrDefaults().HandSettings.CarryOffsetRange;
+    const float offsetX = Engine::Random::Range(-offsetRange, offsetRange);
+    const float offsetZ = Engine::Random::Range(-offsetRange, offsetRange);
     const Engine::Vector3 target = moveItemTarget->Position() + Engine::Vector3{offsetX, 0.0f, offsetZ};
 
     Engine::Ref<Hand> rightHand = _rightHand;

@@ -24,12 +24,9 @@ public:
     // not hand-held toys are skipped.
     using ItemList = std::vector<Engine::Ref<Engine::Component>>;
 
-    static constexpr float kPressJumpDuration = 0.15f;
-    static constexpr float kButtonPressTime = 0.25f;
-    static constexpr float kPressHoldDuration = 0.25f;
-    static constexpr float kReturnDuration = 0.15f;
+    // The press timings and the carry offset are tuning values: GameConfig's HandSettings
+    // ("HandSettings" in GameConfig.json).
     static constexpr float kDefaultDurationOfHandMovement = 0.25f;
-    static constexpr float kCarryOffsetRange = 0.5f;
 
     // ---- scene wiring ----
     Hand* RightHand() const { return _rightHand.Get(); }
@@ -47,12 +44,12 @@ public:
     Engine::Vector3 InitialLeftHandPos() const { return _initialLeftHandPos; }
     bool IsHandInMove() const { return _isHandInMove; }
 
-    // The right hand jumps to the button's press point (0.15 s), plays "PressButton" and calls
-    // onComplete on arrival; the button is pressed at 0.25 s; after a 0.25 s pause the hand
-    // moves back to rest (0.15 s) and plays "Idle". Ignored while a press runs.
+    // The right hand jumps to the button's press point (0.15 s by default), plays "PressButton"
+    // and calls onComplete on arrival; the button is pressed at 0.25 s; after a 0.25 s pause the
+    // hand moves back to rest (0.15 s) and plays "Idle". Ignored while a press runs.
     void MoveHandToButton(ButtonForPress& button, std::function<void()> onComplete);
     // The right hand takes the toy, jumps to the target moved by a random offset of up to half a
-    // unit along world x and z, drops it there after `duration` (onDrop runs as the drop's
+    // unit (by default) along world x and z, drops it there after `duration` (onDrop runs as the drop's
     // completion step), then jumps back to rest with linear easing.
     void PickItemByHand(IHandHeldItem& item, Engine::Transform* moveItemTarget,
                         float duration = kDefaultDurationOfHandMovement, std::function<void()> onDrop = {});

@@ -1,5 +1,6 @@
 #include "game/ui/UIRootBuilder.h"
 
+#include <iterator>
 #include <string>
 
 #include "game/trading/UIOnStartDrag.h"
@@ -38,37 +39,43 @@ struct PanelLook {
 
 // Menu and gameplay panels leave the 3D scene visible and touchable; the result and upgrade
 // panels dim it and take the touches.
-PanelLook LookOf(UIPanelType type) {
-    switch (type) {
-        case UIPanelType::MAIN_MENU_PANEL:
-        case UIPanelType::GAMEPLAY_PANEL:
-        case UIPanelType::ROOM_UPGRADE_PANEL:  // the home itself is the view
-            return {Color(0, 0, 0, 0), false};
-        default:
-            return {Color(0, 0, 0, 0.6f), true};
-    }
+constexpr PanelLook kSeeThrough{Color(0, 0, 0, 0), false};
+constexpr PanelLook kDimmed{Color(0, 0, 0, 0.6f), true};
+
+template <class T>
+UIPanel* AddPanel(GameObject* go) {
+    return go->AddComponent<T>();
 }
 
-UIPanel* AddPanelComponent(GameObject* go, UIPanelType type) {
-    switch (type) {
-        case UIPanelType::MAIN_MENU_PANEL:
-            return go->AddComponent<UIMainMenuPanel>();
-        case UIPanelType::GAMEPLAY_PANEL:
-            return go->AddComponent<UIGamePlayPanel>();
-        case UIPanelType::BAD_TRADE_PANEL:
-            return go->AddComponent<UIBadTradePanel>();
-        case UIPanelType::LEVEL_COMPLETE_PANEL:
-            return go->AddComponent<UILevelCompletePanel>();
-        case UIPanelType::LEVEL_FAILED_PANEL:
-            return go->AddComponent<UILevelFailedPanel>();
-        case UIPanelType::STAGE_COMPLETE_PANEL:
-            return go->AddComponent<UIStageCompletePanel>();
-        case UIPanelType::STAGE_FAILED_PANEL:
-            return go->AddComponent<UIStageFailedPanel>();
-        default:
-            return go->AddComponent<UIPanel>();
-    }
+// One row per panel type, in the order of the enumeration (UNKNOWN has no panel): the component
+// that serves the type and the look of its background. A new panel type is one row here; its
+// own content is built next to the others (game/ui/*Builder.cpp).
+struct PanelKind {
+    UIPanelType type;
+    UIPanel* (*addComponent)(GameObject*);
+    PanelLook look;
+};
+
+constexpr PanelKind kPanelKinds[] = {
+    {UIPanelType::MAIN_MENU_PANEL, &AddPanel<UIMainMenuPanel>, kSeeThrough},
+    {UIPanelType::STAGE_FAILED_PANEL, &AddPanel<UIStageFailedPanel>, kDimmed},
+    {UIPanelType::STAGE_COMPLETE_PANEL, &AddPanel<UIStageCompletePanel>, kDimmed},
+    {UIPanelType::LEVEL_COMPLETE_PANEL, &AddPanel<UILevelCompletePanel>, kDimmed},
+    {UIPanelType::LEVEL_FAILED_PANEL, &AddPanel<UILevelFailedPanel>, kDimmed},
+    {UIPanelType::GIFT_PANEL, &AddPanel<UIPanel>, kDimmed},
+    {UIPanelType::GAMEPLAY_PANEL, &AddPanel<UIGamePlayPanel>, kSeeThrough},
+    {UIPanelType::BAD_TRADE_PANEL, &AddPanel<UIBadTradePanel>, kDimmed},
+    {UIPanelType::ROOM_UPGRADE_PANEL, &AddPanel<UIPanel>, kSeeThrough},  // the home itself is the view
+};
+
+constexpr bool HasOneRowPerPanelTypeInOrder() {
+    if (std::size(kPanelKinds) != kUIPanelTypeCount - 1) return false;
+    for (size_t i = 0; i < std::size(kPanelKinds); ++i)
+        if (static_cast<size_t>(kPanelKinds[i].type) != i + 1) return false;
+    return true;
 }
+static_assert(HasOneRowPerPanelTypeInOrder(),
+              "kPanelKinds needs one row per UIPanelType after UNKNOWN, in the enumeration's order");
 
 }  // namespace
 
@@ -103,14 +110,13 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
     GameObject* rootGo = Fill("UIRoot", controllerGo->GetTransform());
     controller->SetUIRoot(Engine::UI::Rect(rootGo));
 
-    for (UIPanelType type : kAllUIPanelTypes) {
-        if (type == UIPanelType::UNKNOWN) continue;
+    for (const PanelKind& kind : kPanelKinds) {
+        const UIPanelType type = kind.type;
         GameObject* panelGo = Fill(ToString(type), rootGo->GetTransform());
-        UIPanel* panel = AddPanelComponent(panelGo, type);
+        UIPanel* panel = kind.addComponent(panelGo);
         panel->SetPanelType(type);
         GameObject* visual = Fill("Root", panelGo->GetTransform());
-        const PanelLook look = LookOf(type);
-        AddImage(visual, "panel_background", look.background, look.blocksTouches);
+        AddImage(visual, "panel_background", kind.look.background, kind.look.blocksTouches);
         panel->SetRoot(Engine::UI::Rect(visual));
         out.Panels[type] = panel;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TypeName.h"
 #include "platform/engine/World.h"
 
 namespace Engine {
@@ -44,7 +45,18 @@ void Component::RefreshActivation() {
     }
 }
 
+bool Component::IsBeingDestroyed() const {
+    return _destroying || (_gameObject && _gameObject->IsDestroying());
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
+    if (IsBeingDestroyed()) {
+        Debug::ProgrammerError("StartRoutine on " + TypeNameOf(typeid(*this)) + " '" + Name() +
+                               "' after Destroy: the routine would never run. Start no new work from a "
+                               "component once it or its object is destroyed (check IsBeingDestroyed(), "
+                               "or unsubscribe the handler that got here in OnDestroy).");
+        return {};
+    }
     if (!_live) {
         Debug::LogWarning("Routine couldn't be started because the component '" + Name() +
                           "' is not active and enabled");

@@ -34,6 +34,9 @@ public:
     void SetEnabled(bool value);
     // Enabled, on an object active in the hierarchy, and not being torn down.
     bool IsActiveAndEnabled() const { return _live; }
+    // Destroy has been called on this component or on its object (or one above it): it goes at
+    // the end of the frame, and starting new work on it (a routine, a tween) is an error.
+    bool IsBeingDestroyed() const;
 
     template <class T>
     T* GetComponent() const;
@@ -45,6 +48,7 @@ public:
     // Runs the routine up to its first wait at once. The routine belongs to this component and
     // is stopped when the component is disabled or destroyed. Returns a null handle (and logs)
     // when the component is not active and enabled, or when the routine ended without waiting.
+    // On a component being destroyed it is a programmer error (Debug::ProgrammerError).
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();

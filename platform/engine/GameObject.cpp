@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/TypeName.h"
 #include "platform/engine/World.h"
 
 namespace Engine {
@@ -11,6 +12,10 @@ GameObject::~GameObject() = default;
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
+    if (_destroying)
+        Debug::ProgrammerError("AddComponent<" + TypeNameOf(typeid(c)) + "> on '" + _name +
+                               "' after Destroy: the component would go with the object at the end of the "
+                               "frame. Add components before destroying an object, or build a new one.");
     c._gameObject = this;
     _components.push_back(std::move(component));
     ComponentsChanged();

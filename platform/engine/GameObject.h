@@ -39,6 +39,8 @@ public:
     Transform* GetTransform() const { return _transform; }
     World& GetWorld() const { return *_world; }
 
+    // On an object being destroyed this is a programmer error (Debug::ProgrammerError); a
+    // release build adds the component, which goes with the object.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);

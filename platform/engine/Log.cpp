@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace Engine {
@@ -18,6 +19,11 @@ Debug::Sink& CurrentSink() {
     return sink;
 }
 std::atomic<bool> g_quiet{false};
+#ifdef NDEBUG
+std::atomic<bool> g_stopOnProgrammerError{false};
+#else
+std::atomic<bool> g_stopOnProgrammerError{true};
+#endif
 }  // namespace
 
 void Debug::Write(LogType type, std::string_view message) {
@@ -40,6 +46,25 @@ Debug::Sink Debug::SetSink(Sink sink) {
 
 void Debug::SetQuiet(bool quiet) {
     g_quiet.store(quiet, std::memory_order_relaxed);
+}
+
+void Debug::ProgrammerError(std::string_view message) {
+    if (g_stopOnProgrammerError.load(std::memory_order_relaxed)) {
+        // Straight to standard error: a sink installed by a test or the app must not swallow
+        // the reason for the stop.
+        std::fprintf(stderr, "programmer error: %.*s\n", static_cast<int>(message.size()), message.data());
+        std::fflush(stderr);
+        std::abort();
+    }
+    Write(LogType::Error, message);
+}
+
+bool Debug::StopsOnProgrammerError() {
+    return g_stopOnProgrammerError.load(std::memory_order_relaxed);
+}
+
+void Debug::SetStopOnProgrammerError(bool stop) {
+    g_stopOnProgrammerError.store(stop, std::memory_order_relaxed);
 }
 
 }  // namespace Engine

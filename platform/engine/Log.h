@@ -32,6 +32,15 @@ public:
     // Lines of type Log are dropped when quiet (the headless app's default); warnings and
     // errors always pass.
     static void SetQuiet(bool quiet);
+
+    // A programmer error the engine can see, such as a component used after Destroy or a tween
+    // started on an object that is being destroyed. Debug builds stop there, with the message
+    // (which says what to do) on standard error; release builds log it as an error and go on.
+    static void ProgrammerError(std::string_view message);
+    // Whether ProgrammerError stops the program: on in debug builds, off in release builds.
+    // Tests switch it off to check what a release build does.
+    static bool StopsOnProgrammerError();
+    static void SetStopOnProgrammerError(bool stop);
 };
 
 }  // namespace Engine

@@ -105,6 +105,7 @@ Self TweenControl<Self>::SetTarget(Object* target) const {
             // Its target is the transform it drives.
             Debug::LogWarning("Tween: the target of a transform tween cannot be changed");
         } else {
+            detail::CheckTweenTarget("Tween", "SetTarget", target);
             f.data->target = target;
             f.data->hasTarget = target != nullptr;
         }

@@ -3,13 +3,36 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeName.h"
 #include "platform/tween/EaseFormulas.h"
 
 namespace Engine {
+
+void detail::CheckTweenTarget(std::string_view scope, std::string_view call, const Object* target) {
+    if (!target) return;
+    std::string name;
+    if (const auto* go = dynamic_cast<const GameObject*>(target)) {
+        if (!go->IsDestroying()) return;
+        name = "object '" + go->Name() + "'";
+    } else if (const auto* c = dynamic_cast<const Component*>(target)) {
+        if (!c->IsBeingDestroyed()) return;
+        name = TypeNameOf(typeid(*c)) + " of '" + c->Name() + "'";
+    } else {
+        if (!target->IsDestroying()) return;
+        name = "an object";
+    }
+    Debug::ProgrammerError(std::string(scope) + "::" + std::string(call) + " on the " + name +
+                           ", which is being destroyed: the tween would die at once without its callbacks. "
+                           "Start the tween before Destroy, or skip it when the target IsBeingDestroyed().");
+}
+
 
 using namespace detail;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -14,6 +15,11 @@
 namespace Engine {
 
 namespace detail {
+
+// A tween started on an object that is being destroyed would die at once without its callbacks:
+// a programmer error (Debug::ProgrammerError). `scope` and `call` name the call ("Tweens",
+// "Move"); nothing is allocated unless there is an error to report.
+void CheckTweenTarget(std::string_view scope, std::string_view call, const Object* target);
 
 enum class TweenKind : uint8_t { Callback, Float, Vector3, Color, Transform, Sequence };
 // Which transform value a transform tween drives.

@@ -43,6 +43,7 @@ Made MakeTransform(const char* name, Transform* transform, TweenProperty propert
         Debug::LogFormat(LogType::Warning, "Tweens::{}: no transform, nothing to tween", name);
         return {};
     }
+    if (transform->IsBeingDestroyed()) detail::CheckTweenTarget("Tweens", name, transform);
     Made made = Make(TweenKind::Transform, duration);
     TweenData& d = *made.data;
     d.property = property;

@@ -12,7 +12,9 @@ namespace OrvixSDK::Module::Advertising {
 
 class AdvertisingBlockerManager;
 
+// Called once with how a show or a hide ended.
 using AdResultCallback = std::function<void(AdActionResultType)>;
+// The replacement record of an ad served in place of another type; null when none.
 using AdReplacementDataPtr = std::shared_ptr<const AdReplacementData>;
 
 // One show request.
@@ -49,6 +51,7 @@ public:
     virtual void Tick(double now) = 0;
 };
 
+// One ad type's provider: its ad sources, availability by placement, and showing and hiding.
 class IAdvertisingProvider {
 public:
     virtual ~IAdvertisingProvider() = default;
@@ -63,6 +66,7 @@ public:
     virtual void HideAd(AdResultCallback callback) = 0;
 };
 
+// The advertising module's manager: the providers by ad type and whether a full-screen ad shows.
 class IAdvertisingManager {
 public:
     virtual ~IAdvertisingManager() = default;

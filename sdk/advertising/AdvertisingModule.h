@@ -17,6 +17,7 @@ protected:
     void InstallModule() override;
 };
 
+// The advertising module's entry in the SDK's module list.
 struct AdvertisingModuleConfiguration {
     static void Configure();
 };

@@ -37,12 +37,14 @@ protected:
     std::string _placement;
 };
 
+// The interstitial provider.
 class InterstitialProvider final : public AdvertisingProvider {
 public:
     InterstitialProvider(std::shared_ptr<IAdSource> source, std::shared_ptr<AdvertisingSettings> settings)
         : AdvertisingProvider(AdType::Interstitial, std::move(source), std::move(settings)) {}
 };
 
+// The rewarded-video provider.
 class RewardedProvider final : public AdvertisingProvider {
 public:
     RewardedProvider(std::shared_ptr<IAdSource> source, std::shared_ptr<AdvertisingSettings> settings)

@@ -4,6 +4,9 @@
 
 namespace OrvixSDK::Module::Analytics {
 
+// The event and parameter names the analytics topics send, grouped by topic.
+
+// The global parameters the game keeps on every event.
 namespace AnalyticsConstants::GlobalParameters {
 inline constexpr std::string_view PlayerLevel = "player_level";
 inline constexpr std::string_view PlayerStage = "player_stage";
@@ -74,6 +77,7 @@ inline constexpr std::string_view Coins = "coins", Dollars = "dollars", Diamonds
 }
 }  // namespace GamePresets
 
+// The ad events of each ad family.
 namespace AdAnalyticsEvents {
 inline constexpr std::string_view MedSdkInit = "med_sdk_init", MedSdkInitSuccess = "med_sdk_init_success",
                                   MedSdkInitError = "med_sdk_init_error";
@@ -106,6 +110,7 @@ inline constexpr std::string_view Request = "ad_reward_request", Response = "ad_
 }
 }  // namespace AdAnalyticsEvents
 
+// The parameters of the ad events.
 namespace AdAnalyticsParameters {
 inline constexpr std::string_view Mediation = "med", Adapter = "adapter", Time = "time", Version = "ver",
                                   Num = "num", Retry = "retry", ErrorCode = "errcode", ErrorText = "errtext",
@@ -116,6 +121,7 @@ inline constexpr std::string_view Mediation = "med", Adapter = "adapter", Time =
 inline constexpr std::string_view On = "on", Off = "off";
 }  // namespace AdAnalyticsParameters
 
+// Low-memory and ANR events and their parameters.
 namespace HealthAnalyticsConstants {
 inline constexpr std::string_view LowMemoryEvent = "low_memory_detected", AnrEvent = "anr_detected",
                                   AnrFalsePositiveEvent = "anr_false_positive_detected",
@@ -124,12 +130,14 @@ inline constexpr std::string_view Title = "title", TimeSinceStartup = "time_sinc
                                   StackTrace = "stack_trace";
 }  // namespace HealthAnalyticsConstants
 
+// The user topic's events and parameters.
 namespace UserAnalyticsConstants {
 inline constexpr std::string_view ConversionInfo = "conversion_info", ApplicationStart = "application_start",
                                   AppForeground = "app_fg";
 inline constexpr std::string_view Service = "_service", TimeInBackground = "time_in_bg";
 }  // namespace UserAnalyticsConstants
 
+// Currency events, their parameters, categories and types.
 namespace EconomicsAnalyticsConstants {
 inline constexpr std::string_view Spend = "virtual_currency_spend", Earn = "virtual_currency_earn";
 inline constexpr std::string_view Name = "name", Category = "category", Placement = "placement",
@@ -145,15 +153,18 @@ inline constexpr std::string_view Hard = "hard", Soft = "soft", Other = "other",
 }
 }  // namespace EconomicsAnalyticsConstants
 
+// Tutorial step events.
 namespace TutorialAnalyticsConstants {
 inline constexpr std::string_view StepCompleted = "tutorial", StepSkipped = "tutorial_skip", Step = "step";
 }
 
+// The rate-us event, its parameters and result values.
 namespace RateUsAnalyticsConstants {
 inline constexpr std::string_view Event = "rate_us", Placement = "placement", Result = "rate_result";
 inline constexpr std::string_view Closed = "0", Decline = "1", Accept = "5";
 }  // namespace RateUsAnalyticsConstants
 
+// Remote config events and their parameters.
 namespace RemoteConfigAnalyticsConstants {
 inline constexpr std::string_view Request = "remote_config_request", Response = "remote_config_response",
                                   ResponseError = "remote_config_response_error",
@@ -161,11 +172,13 @@ inline constexpr std::string_view Request = "remote_config_request", Response = 
 inline constexpr std::string_view Source = "source", ErrorType = "error_type", ConfigParams = "config_params";
 }  // namespace RemoteConfigAnalyticsConstants
 
+// The service-response event and its parameters.
 namespace ServiceResponseAnalyticsConstants {
 inline constexpr std::string_view Event = "service_response", ServiceName = "service_name",
                                   RequestName = "request_name", Code = "code", Message = "message";
 }
 
+// The performance parameters and the default frame-rate buckets.
 namespace PerformanceAnalyticsConstants {
 inline constexpr std::string_view FramesCount = "frames_count", FpsRangeCounters = "fps_range_counters",
                                   FpsDropCount = "fps_drop_count", FpsDropThreshold = "fps_drop_threshold",

@@ -17,6 +17,8 @@
 
 namespace OrvixSDK::Module::Analytics {
 
+// What the analytics manager starts with: tracking on or off, the legacy event system, the
+// object its components live on and the analytics services to start.
 class IAnalyticsManagerSettings {
 public:
     virtual ~IAnalyticsManagerSettings() = default;
@@ -26,6 +28,7 @@ public:
     virtual const std::vector<std::shared_ptr<IAnalytics>>& Services() const = 0;
 };
 
+// The settings as plain fields.
 struct AnalyticsManagerSettings final : IAnalyticsManagerSettings {
     bool isTrackingEnabled = false;
     bool useLegacyEventSystem = false;
@@ -38,6 +41,8 @@ struct AnalyticsManagerSettings final : IAnalyticsManagerSettings {
     const std::vector<std::shared_ptr<IAnalytics>>& Services() const override { return services; }
 };
 
+// The analytics module's manager: starts the analytics services and hands out the topic
+// services.
 class IAnalyticsManager {
 public:
     virtual ~IAnalyticsManager() = default;

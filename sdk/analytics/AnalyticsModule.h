@@ -73,6 +73,7 @@ protected:
     void Install() override;
 };
 
+// The analytics module's entry in the SDK's module list.
 struct AnalyticsModuleConfiguration {
     // Registers the module's installers with the SDK.
     static void Configure();

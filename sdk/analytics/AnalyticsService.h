@@ -46,6 +46,8 @@ private:
     AnalyticsProperties _values;
 };
 
+// The parameters added to every event of a service (player level, ...), kept per service and
+// set for the services of a mask.
 class IAnalyticsGlobalParametersRegistry {
 public:
     virtual ~IAnalyticsGlobalParametersRegistry() = default;
@@ -60,6 +62,7 @@ public:
     virtual std::map<std::string, AnalyticsProperties, std::less<>> GetAllSnapshots() const = 0;
 };
 
+// The registry bound in the service locator: one parameter set per service name.
 class AnalyticsGlobalParametersRegistry final : public IAnalyticsGlobalParametersRegistry {
 public:
     using Interfaces = TypeList<IAnalyticsGlobalParametersRegistry>;
@@ -78,6 +81,8 @@ private:
 
 // ---------------------------------------------------------------- filters
 
+// The event filter of each analytics service (which events it may send), set from remote
+// event control.
 class IAnalyticsFilter {
 public:
     virtual ~IAnalyticsFilter() = default;
@@ -97,6 +102,7 @@ public:
     virtual IEventFilter* GetFilterForAnalytics(const IAnalytics& service) const = 0;
 };
 
+// The filters bound in the service locator, one field per service.
 class AnalyticsFilter final : public IAnalyticsFilter {
 public:
     using Interfaces = TypeList<IAnalyticsFilter>;

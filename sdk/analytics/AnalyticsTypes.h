@@ -17,6 +17,7 @@ namespace OrvixSDK::Module::Analytics {
 
 // ---------------------------------------------------------------- masks
 
+// One bit per analytics service: which services an event or a setting applies to.
 enum class AnalyticsServicesMask : uint32_t {
     None = 0,
     AppMetrica = 1,
@@ -28,6 +29,7 @@ enum class AnalyticsServicesMask : uint32_t {
     All = 63,
     Minimal = 9,
 };
+// Bitwise union and intersection of service masks.
 constexpr AnalyticsServicesMask operator|(AnalyticsServicesMask a, AnalyticsServicesMask b) {
     return static_cast<AnalyticsServicesMask>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
@@ -40,6 +42,7 @@ bool MaskIncludes(AnalyticsServicesMask mask, std::string_view serviceName);
 // The service names a mask selects, in bit order.
 std::vector<std::string_view> ServiceNamesOf(AnalyticsServicesMask mask);
 
+// One bit per game event: which game events a service sends.
 enum class GameEventsMask : uint32_t {
     None = 0,
     GameReady = 1,
@@ -57,6 +60,7 @@ enum class GameEventsMask : uint32_t {
     ScreenAction = 4096,
     All = 8191,
 };
+// Union of game-event masks; HasFlag: every bit of flag is set in mask.
 constexpr GameEventsMask operator|(GameEventsMask a, GameEventsMask b) {
     return static_cast<GameEventsMask>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
@@ -183,6 +187,7 @@ private:
 
 // ---------------------------------------------------------------- milestones
 
+// How a milestone sequence is given: every N-th number up to a maximum, or a list.
 enum class ESequenceType : int32_t { Formula = 0, List = 1 };
 
 // Decides on which numbers (levels, show counts) an event is sent.
@@ -208,6 +213,7 @@ std::optional<ESequenceType> ParseSequenceType(std::string_view name);
 
 // ---------------------------------------------------------------- parameter records
 
+// The parameters of a level event: number, id, and when known the time and the progress.
 struct LevelAnalyticsParams {
     int LevelNumber = 0;
     std::string LevelId;
@@ -229,6 +235,8 @@ struct LevelAnalyticsParams {
     std::string ResolvedLevelId() const;
 };
 
+// The parameters of a stage event: its level, its number among the level's stages, and the
+// optional id, time, progress, continue count and result.
 struct StageAnalyticsParams {
     int LevelNumber = 0;
     std::string LevelId;
@@ -269,6 +277,7 @@ struct StageAnalyticsParams {
     std::string ResolvedLevelId() const;
 };
 
+// One change of a currency: its name, category, placement, the balance and the amount.
 struct VirtualCurrencyAnalyticsParams {
     std::string Name;
     std::string Category;

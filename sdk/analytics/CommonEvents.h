@@ -54,6 +54,7 @@ public:
     static void NotifyLevelLeave(int levelNumber, const std::string& levelId, const LegacyData& data);
 };
 
+// Currency spent and earned, reported through the economics topic.
 class EconomicsEvents {
 public:
     static void Spend(const VirtualCurrencyAnalyticsParams& params);

@@ -12,6 +12,7 @@
 
 namespace OrvixSDK::Module::Analytics {
 
+// Frame rate and memory measured while observed, added to the properties of events.
 class IPerformanceAnalyticsService {
 public:
     virtual ~IPerformanceAnalyticsService() = default;

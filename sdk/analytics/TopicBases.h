@@ -14,6 +14,7 @@
 // subclasses the ones it wants and hands each its service.
 namespace OrvixSDK::Module::Analytics {
 
+// Holds the analytics service (the connection) that an analytics object sends through.
 class AnalyticsTopicBase {
 public:
     explicit AnalyticsTopicBase(std::shared_ptr<IAnalytics> service) : _service(std::move(service)) {}
@@ -143,6 +144,7 @@ private:
 
 // ---------------------------------------------------------------- small topics
 
+// Tutorial steps as the service's standard events.
 class CommonTutorialAnalytics : public AnalyticsTopicBase, public ITutorialAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
@@ -150,12 +152,14 @@ public:
     void StepSkipped(std::string_view step, const CustomParameters& custom) override;
 };
 
+// The rate-us outcome as the service's standard event.
 class CommonRateUsAnalytics : public AnalyticsTopicBase, public IRateUsAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
     void RateUs(std::string_view placement, std::string_view result, const CustomParameters& custom) override;
 };
 
+// Currency spent and earned as the service's standard events.
 class AbstractEconomicsAnalytics : public AnalyticsTopicBase, public IEconomicsAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
@@ -169,6 +173,7 @@ protected:
                       const std::map<std::string, int64_t>& balances);
 };
 
+// Remote config requests, answers and updates as the service's standard events.
 class AbstractRemoteConfigAnalytics : public AnalyticsTopicBase, public IRemoteConfigAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
@@ -178,6 +183,7 @@ public:
     void RemotesUpdate(std::string_view source, const std::map<std::string, std::string>& configParams) override;
 };
 
+// An outside service's answer as the service's standard event.
 class AbstractServicesResponseAnalytics : public AnalyticsTopicBase, public IServiceResponseAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
@@ -185,6 +191,7 @@ public:
                              std::string_view message) override;
 };
 
+// Low memory and ANR events as the service's standard events.
 class AbstractApplicationHealthAnalytics : public AnalyticsTopicBase, public IApplicationHealthAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
@@ -204,6 +211,7 @@ public:
     }
 };
 
+// The user's events as the service's standard events.
 class AbstractUserAnalytics : public AnalyticsTopicBase, public IUserAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
@@ -220,12 +228,14 @@ private:
     std::optional<std::chrono::system_clock::time_point> _backgroundSince;
 };
 
+// Conversion data as the service's standard event.
 class AbstractConversionAnalytics : public AnalyticsTopicBase, public IConversionAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
     void SendConversion(std::string_view serviceName, const AnalyticsProperties& data) override;
 };
 
+// What CheckDataForChanges found: the same id, a first id, or a different one.
 enum class UserIdChangeStatus : int32_t { NoChanges = 0, New = 1, Changed = 2 };
 
 // Detects changed ids through a 32-bit hash kept under "Orvix.Analytics.{prefix}.{saveKey}".
@@ -242,6 +252,7 @@ private:
     std::string _prefix;
 };
 
+// The mediation's start-up and custom adapter requests as the service's standard events.
 class AbstractMediationInitializationAnalytics : public AnalyticsTopicBase,
                                                  public IMediationInitializationAnalytics {
 public:
@@ -280,6 +291,8 @@ struct AdParameterNames {
     std::string_view Visible = AdAnalyticsParameters::Visible;
 };
 
+// Shared parts of the ad families below: the parameters of an ad event; destroy events send
+// nothing.
 class AbstractMediationAdsAnalyticsBase : public AnalyticsTopicBase, public IMediationAdsAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
@@ -302,10 +315,12 @@ protected:
     AdParameterNames _names;
 };
 
+// The event names of one full-screen ad family (request to click).
 struct FullScreenAdEventNames {
     std::string_view Request, Response, ResponseError, TryShow, Show, ShowError, Ilrd, Close, Click, Full;
 };
 
+// A full-screen ad family: each event carries the ad's show counts ("num", "retry").
 class AbstractMediationFullScreenAdsAnalyticsWithCounters : public AbstractMediationAdsAnalyticsBase {
 public:
     AbstractMediationFullScreenAdsAnalyticsWithCounters(std::shared_ptr<IAnalytics> service,
@@ -329,6 +344,7 @@ private:
     void SendShowFamily(std::string_view name, const IAdActionParams& params);
 };
 
+// The interstitial family with its event names.
 class AbstractMediationInterstitialAdsAnalyticsWithCounters
     : public AbstractMediationFullScreenAdsAnalyticsWithCounters {
 public:
@@ -336,12 +352,14 @@ public:
     void AdFullyWatched(const IAdActionParams&) override {}
 };
 
+// The rewarded family with its event names.
 class AbstractMediationRewardedAdsAnalyticsWithCounters
     : public AbstractMediationFullScreenAdsAnalyticsWithCounters {
 public:
     explicit AbstractMediationRewardedAdsAnalyticsWithCounters(std::shared_ptr<IAnalytics> service);
 };
 
+// The banner family: requests, loads, shows and clicks with the ad's counts.
 class AbstractMediationBannerAdsAnalyticsWithCounters : public AbstractMediationAdsAnalyticsBase {
 public:
     using AbstractMediationAdsAnalyticsBase::AbstractMediationAdsAnalyticsBase;

@@ -18,12 +18,17 @@
 // registered object in turn.
 namespace OrvixSDK::Module::Analytics {
 
+// A game's own parameters added to an event.
 using CustomParameters = AnalyticsEventCustomParameters;
 // The empty custom parameters (default argument of the topic calls).
 const CustomParameters& NoCustomParameters();
 
 // ---------------------------------------------------------------- game events
 
+// Game events: levels, stages and screens. Adapters implement the analytics objects; the
+// game calls IGameEventsAnalyticsService, which keeps the current level and stage.
+
+// The one core progression event: a level ended, won or lost.
 class ICoreProgressionAnalytics {
 public:
     virtual ~ICoreProgressionAnalytics() = default;
@@ -31,6 +36,7 @@ public:
                                       const CustomParameters& custom) = 0;
 };
 
+// The detailed level, stage and screen events of an analytics service.
 class IDeepGameEventsAnalytics {
 public:
     virtual ~IDeepGameEventsAnalytics() = default;
@@ -49,6 +55,8 @@ public:
                                   std::optional<int> levelNumber, const CustomParameters& custom) = 0;
 };
 
+// The game-events topic as the game sees it: forwards each event to every registered object
+// and remembers the level and stage in progress.
 class IGameEventsAnalyticsService {
 public:
     virtual ~IGameEventsAnalyticsService() = default;
@@ -91,6 +99,10 @@ public:
 
 // ---------------------------------------------------------------- mediation
 
+// Ad mediation: the life of each ad (request to close), the mediation's start-up and ad
+// replacements, reported by the advertising module.
+
+// The per-ad events of one ad type, from request to destroy.
 class IMediationAdsAnalytics {
 public:
     virtual ~IMediationAdsAnalytics() = default;
@@ -121,6 +133,7 @@ struct CustomAdapterRequestInfo {
     std::string ErrorText;
 };
 
+// The mediation SDK's start-up and the requests of custom mediation adapters.
 class IMediationInitializationAnalytics {
 public:
     virtual ~IMediationInitializationAnalytics() = default;
@@ -133,12 +146,15 @@ public:
     virtual void CustomAdapterRequestTimeout(const CustomAdapterRequestInfo& request) = 0;
 };
 
+// An ad of one type shown in place of another.
 class IAdReplaceAnalytics {
 public:
     virtual ~IAdReplaceAnalytics() = default;
     virtual void AdReplaced(const AdReplacementData& data) = 0;
 };
 
+// The mediation topic: forwards ad events to the objects registered for that ad type, and
+// start-up and replacement events to every object.
 class IMediationAnalyticsService : public IMediationAdsAnalytics,
                                    public IMediationInitializationAnalytics,
                                    public IAdReplaceAnalytics {
@@ -169,6 +185,7 @@ public:
     virtual AnalyticsProperties ToProperties() const = 0;
 };
 
+// The user's events: user info, SDK start-up, consent forms, app focus and conversion data.
 class IUserAnalytics {
 public:
     virtual ~IUserAnalytics() = default;
@@ -180,6 +197,7 @@ public:
     virtual void SendAppForeground() = 0;
 };
 
+// The outside services' user ids, sent when they change.
 class IUserIdAnalytics {
 public:
     virtual ~IUserIdAnalytics() = default;
@@ -187,6 +205,7 @@ public:
     virtual void FirebaseIdChanged(const std::string& id) = 0;
 };
 
+// Conversion (install attribution) data of one service.
 class IConversionAnalytics {
 public:
     virtual ~IConversionAnalytics() = default;
@@ -201,6 +220,7 @@ public:
     virtual SdkEvent<const AnalyticsProperties&>& OnConversionDataReceived() = 0;
 };
 
+// The user topic: builds the user-info map and forwards the user's events to every object.
 class IUserAnalyticsService {
 public:
     virtual ~IUserAnalyticsService() = default;
@@ -227,6 +247,10 @@ public:
 
 // ---------------------------------------------------------------- small topics
 
+// Smaller topics, each an analytics object interface and the service the game or the SDK
+// calls.
+
+// Soft currency spent and earned, with the balances after the change.
 class IEconomicsAnalytics {
 public:
     virtual ~IEconomicsAnalytics() = default;
@@ -236,6 +260,7 @@ public:
                                 const std::map<std::string, int64_t>& balances) = 0;
 };
 
+// The economics topic: keeps the balances and sends them with every change.
 class IEconomicsAnalyticsService {
 public:
     virtual ~IEconomicsAnalyticsService() = default;
@@ -245,22 +270,27 @@ public:
     virtual const std::map<std::string, int64_t>& GetBalances() const = 0;
 };
 
+// Tutorial steps completed or skipped.
 class ITutorialAnalytics {
 public:
     virtual ~ITutorialAnalytics() = default;
     virtual void StepCompleted(std::string_view step, const CustomParameters& custom) = 0;
     virtual void StepSkipped(std::string_view step, const CustomParameters& custom) = 0;
 };
+// The tutorial topic: forwards to every registered object.
 class ITutorialAnalyticsService : public ITutorialAnalytics {};
 
+// The rate-us popup's outcome at a placement.
 class IRateUsAnalytics {
 public:
     virtual ~IRateUsAnalytics() = default;
     virtual void RateUs(std::string_view placement, std::string_view result,
                         const CustomParameters& custom) = 0;
 };
+// The rate-us topic: forwards to every registered object.
 class IRateUsAnalyticsService : public IRateUsAnalytics {};
 
+// The cross-promotion ads' events and their mediation's start-up.
 class ICrossPromoAdsAnalytics {
 public:
     virtual ~ICrossPromoAdsAnalytics() = default;
@@ -275,12 +305,14 @@ public:
     virtual void MediationInitSuccess(std::string_view mediation, std::string_view version) = 0;
     virtual void MediationInitFail(std::string_view mediation, std::string_view version) = 0;
 };
+// The cross-promotion topic: forwards to the objects registered for the ad type.
 class ICrossPromoAnalyticsService : public ICrossPromoAdsAnalytics {
 public:
     virtual void AddCrossPromoAdsAnalytics(AdType type,
                                            std::shared_ptr<ICrossPromoAdsAnalytics> analytics) = 0;
 };
 
+// Low memory and ANR (app not responding) events.
 class IApplicationHealthAnalytics {
 public:
     virtual ~IApplicationHealthAnalytics() = default;
@@ -296,12 +328,14 @@ public:
     virtual AnrCheckerAnalyticsVerbosityLevel AnrCheckerAnalyticsVerbosity() const = 0;
 };
 
+// An outside service's answer to one request (name, code, message).
 class IServiceResponseAnalytics {
 public:
     virtual ~IServiceResponseAnalytics() = default;
     virtual void ResponseFromService(std::string_view serviceName, std::string_view requestName, int code,
                                      std::string_view message) = 0;
 };
+// The service-response topic: forwards to every registered object.
 class IServiceResponseAnalyticsService : public IServiceResponseAnalytics {
 public:
     void SendResponseFromService(std::string_view serviceName, std::string_view requestName, int code,
@@ -310,11 +344,13 @@ public:
     }
 };
 
+// A deep link received through an outside service.
 class IDeepLinkAnalytics {
 public:
     virtual ~IDeepLinkAnalytics() = default;
     virtual void DeepLinkReceived(std::string_view sourceServiceName, const AnalyticsProperties& data) = 0;
 };
+// The deep-link topic: forwards to every registered object.
 class IDeepLinkAnalyticsService : public IDeepLinkAnalytics {
 public:
     void SendDeepLinkReceived(std::string_view sourceServiceName, const AnalyticsProperties& data) {
@@ -322,6 +358,7 @@ public:
     }
 };
 
+// Remote config requests, answers, errors and updates of one source.
 class IRemoteConfigAnalytics {
 public:
     virtual ~IRemoteConfigAnalytics() = default;
@@ -330,6 +367,7 @@ public:
     virtual void RemotesResponseError(std::string_view source, std::string_view errorText) = 0;
     virtual void RemotesUpdate(std::string_view source, const std::map<std::string, std::string>& configParams) = 0;
 };
+// The remote-config topic: forwards to every registered object.
 class IRemoteConfigAnalyticsService : public IRemoteConfigAnalytics {
 public:
     void SendRemotesRequested(std::string_view source) { RemotesRequested(source); }
@@ -344,6 +382,7 @@ public:
     }
 };
 
+// A/B test properties set or removed, per remote config service.
 class IAbTestsAnalytics {
 public:
     virtual ~IAbTestsAnalytics() = default;
@@ -352,6 +391,7 @@ public:
     virtual void RemoveAbProperties(std::string_view remoteServiceAbbreviation,
                                     const std::map<std::string, std::string>& properties) = 0;
 };
+// The A/B-test topic: forwards to every registered object.
 class IAbTestsAnalyticsService : public IAbTestsAnalytics {};
 
 // Not reported by this program; the topic exists so adapters can keep their hook.

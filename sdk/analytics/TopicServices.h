@@ -74,6 +74,10 @@ private:
 
 // ---------------------------------------------------------------- game events
 
+// The topic services: one per topic, bound in the service locator under its interface. Each
+// forwards a call to every analytics object registered for the topic (TopicHandlers).
+
+// Game events: keeps the level and stage in progress and the last level won.
 class GameEventsAnalyticsService final : public IGameEventsAnalyticsService {
 public:
     using Interfaces = TypeList<IGameEventsAnalyticsService>;
@@ -121,6 +125,7 @@ private:
 
 // ---------------------------------------------------------------- mediation
 
+// Ad events to the objects registered for the ad's type; start-up and replacements to all.
 class MediationAnalyticsService final : public IMediationAnalyticsService {
 public:
     using Interfaces = TypeList<IMediationAnalyticsService>;
@@ -209,6 +214,7 @@ private:
 // Fills the user-info map from the engine's and the platform's device facts.
 void BuildUserInfo(AnalyticsProperties& out);
 
+// The user's events, user info and the conversion data of the registered sources.
 class UserAnalyticsService final : public IUserAnalyticsService {
 public:
     using Interfaces = TypeList<IUserAnalyticsService>;
@@ -243,6 +249,7 @@ private:
 
 // ---------------------------------------------------------------- small topics
 
+// Currency spent and earned, sent with the balances it keeps.
 class EconomicsAnalyticsService final : public IEconomicsAnalyticsService {
 public:
     using Interfaces = TypeList<IEconomicsAnalyticsService>;
@@ -256,6 +263,7 @@ private:
     std::map<std::string, int64_t> _balances;
 };
 
+// Tutorial steps.
 class TutorialAnalyticsService final : public ITutorialAnalyticsService {
 public:
     using Interfaces = TypeList<ITutorialAnalyticsService>;
@@ -266,6 +274,7 @@ private:
     TopicHandlers<ITutorialAnalytics> _handlers{"Tutorial"};
 };
 
+// Rate-us outcomes.
 class RateUsAnalyticsService final : public IRateUsAnalyticsService {
 public:
     using Interfaces = TypeList<IRateUsAnalyticsService>;
@@ -275,6 +284,7 @@ private:
     TopicHandlers<IRateUsAnalytics> _handlers{"RateUs"};
 };
 
+// Cross-promotion ad events, by ad type.
 class CrossPromoAnalyticsService final : public ICrossPromoAnalyticsService {
 public:
     using Interfaces = TypeList<ICrossPromoAnalyticsService>;
@@ -298,6 +308,7 @@ private:
     std::map<AdType, std::vector<std::shared_ptr<ICrossPromoAdsAnalytics>>> _byType;
 };
 
+// Low memory always; ANR events as far as the verbosity allows.
 class ApplicationHealthAnalyticsService final : public IApplicationHealthAnalyticsService {
 public:
     using Interfaces = TypeList<IApplicationHealthAnalyticsService>;
@@ -318,6 +329,7 @@ private:
     AnrCheckerAnalyticsVerbosityLevel _verbosity = AnrCheckerAnalyticsVerbosityLevel::Minimal;
 };
 
+// Outside services' answers.
 class ServiceResponseAnalyticsService final : public IServiceResponseAnalyticsService {
 public:
     using Interfaces = TypeList<IServiceResponseAnalyticsService>;
@@ -328,6 +340,7 @@ private:
     TopicHandlers<IServiceResponseAnalytics> _handlers{"ServiceResponse"};
 };
 
+// Deep links received.
 class DeepLinkAnalyticsService final : public IDeepLinkAnalyticsService {
 public:
     using Interfaces = TypeList<IDeepLinkAnalyticsService>;
@@ -337,6 +350,7 @@ private:
     TopicHandlers<IDeepLinkAnalytics> _handlers{"DeepLink"};
 };
 
+// Remote config requests and answers.
 class RemoteConfigAnalyticsService final : public IRemoteConfigAnalyticsService {
 public:
     using Interfaces = TypeList<IRemoteConfigAnalyticsService>;
@@ -349,6 +363,7 @@ private:
     TopicHandlers<IRemoteConfigAnalytics> _handlers{"RemoteConfig"};
 };
 
+// A/B test properties.
 class AbTestsAnalyticsService final : public IAbTestsAnalyticsService {
 public:
     using Interfaces = TypeList<IAbTestsAnalyticsService>;
@@ -360,6 +375,7 @@ private:
     TopicHandlers<IAbTestsAnalytics> _handlers{"AbTests"};
 };
 
+// The purchase topic's placeholder service.
 class PurchaseAnalyticsService final : public IPurchaseAnalyticsService {
 public:
     using Interfaces = TypeList<IPurchaseAnalyticsService>;

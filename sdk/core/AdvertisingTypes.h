@@ -12,6 +12,7 @@ enum class AdType : int32_t { None = 0, RewardedVideo = 1, Interstitial = 2, Ban
 // "None", "RewardedVideo", "Interstitial", "Banner", "AppOpen".
 const char* AdTypeToString(AdType type);
 
+// How an ad request or show ended.
 enum class AdActionResultType : int32_t {
     Error = 0,
     Success = 1,
@@ -21,6 +22,7 @@ enum class AdActionResultType : int32_t {
     Unknown = -1,
 };
 
+// Why an ad of another type was served: none, the wanted type had no fill, or the other paid more.
 enum class AdReplacementType : int32_t { None = 0, NoFill = 1, Revenue = 2 };
 
 class IMediationAdActionParams;
@@ -55,6 +57,8 @@ public:
     virtual const AdReplacementData* GetAdReplacementData() const = 0;
 };
 
+// An ad event's parameters as the mediation reports them: unit, format, country, network,
+// revenue and the impression data.
 class IMediationAdActionParams : public IAdActionParams {
 public:
     virtual const std::string& AdUnitId() const = 0;

@@ -5,6 +5,7 @@
 
 namespace OrvixSDK {
 
+// The application's focus, pause and quit, relayed to SDK services that are not components.
 class IAppEventsDispatcher {
 public:
     virtual ~IAppEventsDispatcher() = default;

@@ -12,6 +12,7 @@
 
 namespace OrvixSDK {
 
+// A point in time as the data saver stores it.
 using DateTime = std::chrono::system_clock::time_point;
 
 // Dates are kept in the platform's 64-bit packed form: 100 ns ticks since 0001-01-01 in the low
@@ -80,6 +81,7 @@ public:
     void SetDate(const std::string& key, DateTime value, bool forceSave = false) override;
 };
 
+// Moves single keys from a previous data saver into this one (a change of storage).
 class IDataServiceMigration {
 public:
     virtual ~IDataServiceMigration() = default;

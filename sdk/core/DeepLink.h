@@ -14,6 +14,7 @@
 
 namespace OrvixSDK {
 
+// When a deep link arrived: with the install, at launch, or while the app was running.
 enum class DeepLinkType : int32_t { Install = 0, Startup = 1, Foreground = 2 };
 
 // "Install", "Startup", "Foreground".
@@ -47,6 +48,7 @@ public:
     bool TryGetTypedValue(const std::string& key, T& value) const;
 };
 
+// Deep-link data that its service fills in as the link is read.
 class MutableDeepLinkData : public virtual IDeepLinkData {
 public:
     explicit MutableDeepLinkData(DeepLinkType type) : _type(type) {}

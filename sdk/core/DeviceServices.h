@@ -10,6 +10,10 @@
 
 namespace OrvixSDK {
 
+// Device facts and small device services the SDK reads: network reachability, screen
+// orientation, sound, Google Play services and the screen.
+
+// Whether the network can be reached, and its changes.
 class IInternetReachability {
 public:
     virtual ~IInternetReachability() = default;
@@ -33,8 +37,10 @@ private:
     Platform::NetworkReachability _current = Platform::NetworkReachability::NotReachable;
 };
 
+// The screen orientations the game runs in (the platform's numbers).
 enum class ScreenOrientation : int32_t { Portrait = 1, LandscapeLeft = 3 };
 
+// The current screen orientation and its changes.
 class IScreenOrientationService {
 public:
     virtual ~IScreenOrientationService() = default;
@@ -78,6 +84,7 @@ public:
     [[noreturn]] void ForceCrash(const std::string& message) const;
 };
 
+// The device's media volume and mute state.
 class SoundUtility {
 public:
     static bool IsMuted();
@@ -86,6 +93,7 @@ public:
     static void SetDeviceVolume(float volume);
 };
 
+// Whether Google Play services are present, and their version.
 class GmsUtility {
 public:
     // Google Play services' version, or "not_installed", "installed", "unknown",
@@ -103,6 +111,7 @@ struct ScreenInsets {
     float left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// The screen's size, aspect ratio, density and safe-area insets.
 class ScreenUtility {
 public:
     int Width() const;

@@ -32,6 +32,7 @@ std::optional<E> ParseRemoteEnum(std::string_view text) {
     return static_cast<E>(*n);
 }
 
+// Typed reads of remote config values by key.
 class IValuesGetter {
 public:
     virtual ~IValuesGetter() = default;
@@ -49,12 +50,14 @@ public:
     }
 };
 
+// Every remote config key with its value.
 class IValuesCollector {
 public:
     virtual ~IValuesCollector() = default;
     virtual KeyValues GetAllKeyValues() = 0;
 };
 
+// Where the remote config values come from now (none yet, defaults, remotes, cache) and its changes.
 class IRemoteConfigStatus {
 public:
     virtual ~IRemoteConfigStatus() = default;

@@ -11,12 +11,16 @@
 
 namespace OrvixSDK {
 
+// The SDK's start-up timing, reported once every module has started.
+
+// One timed step of a module's start-up; user-dependent steps waited for the player.
 struct TimeRecord {
     bool IsUserDependent = false;
     std::string Name;
     float Time = 0;
 };
 
+// One module's start-up: its name, total time and timed steps.
 struct ModuleInfo {
     std::string Name;
     float InitTime = 0;
@@ -25,6 +29,7 @@ struct ModuleInfo {
     float UserDependentTime() const;
 };
 
+// The whole start-up: time since launch, the SDK's start-up time and each module's info.
 class IOrvixInitInfo {
 public:
     virtual ~IOrvixInitInfo() = default;
@@ -33,6 +38,7 @@ public:
     virtual const std::map<ModuleType, ModuleInfo>& ModuleInfos() const = 0;
 };
 
+// The start-up info as plain fields.
 struct OrvixInitInfo final : IOrvixInitInfo {
     float timeSinceStartup = 0;
     float initTime = 0;
@@ -42,6 +48,7 @@ struct OrvixInitInfo final : IOrvixInitInfo {
     const std::map<ModuleType, ModuleInfo>& ModuleInfos() const override { return moduleInfos; }
 };
 
+// Collects the modules' timings and raises OnInitDataReady when the start-up is complete.
 class IInitObserver {
 public:
     virtual ~IInitObserver() = default;

@@ -10,6 +10,7 @@
 
 namespace OrvixSDK {
 
+// How an asynchronously started service ended its start-up; the name is for logs.
 enum class InitializationStatus : int32_t { None = 0, Success = 1, Failed = 2, Warning = 3 };
 const char* InitializationStatusName(InitializationStatus status);
 

@@ -15,6 +15,7 @@
 
 namespace OrvixSDK {
 
+// The lowest level of line the SDK's logger writes; None writes nothing.
 enum class LogLevel : int32_t { Info = 0, Warning = 1, Error = 2, None = 255 };
 
 // "Info", "Warning", "Error", "None"; empty for a value outside the list.
@@ -61,6 +62,8 @@ public:
     bool IsExternalSdkInfoLogEnabled() const { return CurrentLogLevel() == LogLevel::Info; }
 };
 
+// The SDK's logger: lines below the current level are dropped; text factories are only called
+// for lines that are written.
 class ILogger {
 public:
     using TextFactory = std::function<std::string()>;

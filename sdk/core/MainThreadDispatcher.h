@@ -39,6 +39,7 @@ private:
     std::atomic<bool> _hasWork{false};
 };
 
+// The dispatcher as a component: runs the queued actions on the main thread each frame.
 class MainThreadDispatcher final : public Engine::Component, public IMainThreadDispatcher {
 public:
     void Enqueue(std::function<void()> action) override { _queue->Enqueue(std::move(action)); }

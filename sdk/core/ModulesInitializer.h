@@ -10,6 +10,7 @@
 
 namespace OrvixSDK {
 
+// One SDK module's start-up: a routine, then a step after every module has started.
 class IModuleInitializer {
 public:
     virtual ~IModuleInitializer() = default;
@@ -19,6 +20,7 @@ public:
     virtual void PostInitialize() = 0;
 };
 
+// Starts the registered modules in order and reports each one and the overall progress.
 class IModulesInitializer {
 public:
     virtual ~IModulesInitializer() = default;

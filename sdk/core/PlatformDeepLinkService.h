@@ -23,6 +23,7 @@ public:
     virtual const std::string& Scheme() const = 0;
 };
 
+// A link the platform delivered, with its parsed address.
 class PlatformDeepLinkData final : public MutableDeepLinkData, public IPlatformDeepLinkData {
 public:
     explicit PlatformDeepLinkData(DeepLinkType type) : MutableDeepLinkData(type) {}
@@ -44,6 +45,7 @@ private:
     std::optional<DeepLinkUri> _uri;
 };
 
+// The deep-link service of the platform's own links.
 using IPlatformDeepLinkService = IDeepLinkService<IPlatformDeepLinkData>;
 
 // The links the platform delivers: the launch link becomes the startup data, every later link
@@ -74,6 +76,7 @@ protected:
     void Install() override;
 };
 
+// The deep-link installer's entry in the SDK's module list.
 struct DeepLinkConfiguration {
     // Registers the deep-link installer with the SDK (the earliest registration of all).
     static void Configure();

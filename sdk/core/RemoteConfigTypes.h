@@ -13,6 +13,7 @@ namespace OrvixSDK::Module::RemoteConfig {
 enum class RemoteConfigStatus : int32_t { NotInitialized = 0, Defaults = 1, Remotes = 2, Cached = 3 };
 std::string_view RemoteConfigStatusName(RemoteConfigStatus status);
 
+// Why a remote config fetch or activation failed.
 enum class ErrorType : int32_t {
     FetchFailed = 0,
     FetchPending = 1,
@@ -23,6 +24,7 @@ enum class ErrorType : int32_t {
 };
 std::string_view ErrorTypeName(ErrorType type);
 
+// A failed fetch or activation: its kind and the provider's text.
 struct RemoteConfigError {
     ErrorType Type = ErrorType::Other;
     std::string Log;
@@ -59,6 +61,7 @@ private:
     std::string _value;
 };
 
+// Remote config values by key.
 using KeyValues = std::map<std::string, ConfigValue, std::less<>>;
 
 }  // namespace OrvixSDK::Module::RemoteConfig

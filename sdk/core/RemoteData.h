@@ -40,6 +40,7 @@ struct RemoteFieldDef {
 };
 
 template <class T, class M>
+// A remotely filled field; the second form marks a text field that must hold JSON.
 constexpr RemoteFieldDef<T, M> RemoteField(const char* name, M T::*member, RemoteKeyOverride key = {}) {
     return {name, member, key, false};
 }
@@ -172,6 +173,7 @@ public:
 };
 
 template <class T>
+// Base of a remotely filled record T: raises Updated with the record after every fill.
 class AbstractRemoteData : public IRemoteConfigData {
 public:
     using Interfaces = TypeList<IRemoteConfigData>;

@@ -13,6 +13,7 @@
 
 namespace OrvixSDK {
 
+// When an installer runs: lower values first (ties in the order the installers were added).
 enum class InstallerPriority : int32_t {
     Instant = 0,
     Module = 1,
@@ -23,6 +24,8 @@ enum class InstallerPriority : int32_t {
     Debug = 6,
 };
 
+// How a binding makes its object: one shared instance, a new one per resolve, a factory
+// method, a given instance, or several given instances.
 enum class ResolveStrategy { None, Singleton, Transient, Method, Instance, MultipleInstances };
 const char* ResolveStrategyName(ResolveStrategy strategy);
 
@@ -188,6 +191,7 @@ using IBindInfo = BindInfo<T>;
 
 class IServiceLocator;
 
+// Binds one module's or service's types into the locator when its turn comes.
 class IServiceInstaller {
 public:
     virtual ~IServiceInstaller() = default;
@@ -211,6 +215,7 @@ private:
     IServiceLocator* _serviceLocator = nullptr;
 };
 
+// An installer kept by the locator, with its type's name and whether it has run.
 struct InstallerInfo {
     explicit InstallerInfo(std::shared_ptr<IServiceInstaller> installer, std::string typeName)
         : Installer(std::move(installer)), TypeName(std::move(typeName)) {}
@@ -314,6 +319,8 @@ private:
     }
 };
 
+// The SDK's service locator: bindings by type, installers by priority, and subscriptions to
+// bindings made later.
 class ServiceLocator final : public IServiceLocator, public IBindListener {
 public:
     ServiceLocator() = default;

@@ -17,6 +17,7 @@ public:
     virtual void Stop(Engine::RoutineHandle handle) = 0;
 };
 
+// The runner as a component of the SDK's object: its routines stop with it.
 class TimedRoutineRunner final : public Engine::Component, public ITimedRoutineRunner {
 public:
     Engine::RoutineHandle Run(Engine::Routine routine) override { return StartRoutine(std::move(routine)); }

@@ -7,6 +7,8 @@
 
 namespace OrvixSDK {
 
+// The user's ids in the outside services (advertising custom id, AppsFlyer, Firebase) and
+// their changes.
 class IUserIdStorage {
 public:
     virtual ~IUserIdStorage() = default;
@@ -19,6 +21,7 @@ public:
     virtual bool GetFirebaseId(std::string& id) const = 0;
 };
 
+// Sets the user's ids; each change raises the matching event of IUserIdStorage.
 class IUserIdStorageSetter {
 public:
     virtual ~IUserIdStorageSetter() = default;

@@ -7,6 +7,7 @@
 
 namespace OrvixSDK {
 
+// Shows a web page (the privacy policy, the terms) in the app.
 class IWebPresenter {
 public:
     virtual ~IWebPresenter() = default;

@@ -49,6 +49,7 @@ protected:
     void Install() override;
 };
 
+// The inspector overlay's entry in the SDK's module list: registers its installer.
 struct SdkInspectorConfiguration {
     static void Configure();
 };

@@ -8,6 +8,7 @@
 
 namespace OrvixSDK::Module::RemoteConfig {
 
+// One A/B test the player is in: the test's name and the player's group.
 struct ABTest {
     std::string Name;
     std::string Group;

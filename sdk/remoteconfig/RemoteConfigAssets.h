@@ -24,8 +24,10 @@ public:
     bool GetDefaults(KeyValues& out, std::string& why) const override;
 };
 
+// The remote config services a build can prefer.
 enum class RemoteConfigServiceType : int32_t { Firebase = 0, GameAnalytics = 1 };
 
+// The remote config settings asset.
 struct RemoteConfigSettings {
     static constexpr std::string_view SettingsFolderName = "RemoteConfig";
     static constexpr std::string_view AssetName = "RemoteConfigSettings";

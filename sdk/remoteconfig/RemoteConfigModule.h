@@ -16,6 +16,7 @@ protected:
     void InstallModule() override;
 };
 
+// The remote config module's entry in the SDK's module list.
 struct RemoteConfigModuleConfiguration {
     // Registers the module's record types and installer, and the provider's (Firebase).
     static void Configure();

@@ -8,6 +8,7 @@
 
 namespace OrvixSDK::Module::RemoteConfig {
 
+// A remote config provider that can be asked to fetch.
 class IFetchable {
 public:
     virtual ~IFetchable() = default;
@@ -37,6 +38,7 @@ public:
     virtual SdkEvent<>& Updated() = 0;
 };
 
+// The remote config values shipped with the build.
 class IRemoteConfigDefaults {
 public:
     virtual ~IRemoteConfigDefaults() = default;

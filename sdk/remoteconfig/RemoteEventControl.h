@@ -18,6 +18,7 @@ struct EventConfig {
     std::vector<std::string> BlockedEvents;
 };
 
+// An analytics service's event filter from its remote value: the listed events are blocked.
 class EventFilter final : public IEventFilter {
 public:
     explicit EventFilter(std::shared_ptr<const EventConfig> config);

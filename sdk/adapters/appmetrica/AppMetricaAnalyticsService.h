@@ -11,6 +11,7 @@ namespace OrvixSDK::Module::AppMetrica {
 
 using namespace OrvixSDK::Module::Analytics;
 
+// The AppMetrica settings asset.
 struct AppMetricaSettings {
     static constexpr std::string_view SettingsFolderName = "AppMetrica";
     static constexpr std::string_view AssetName = "AppMetricaSettings";
@@ -20,11 +21,13 @@ struct AppMetricaSettings {
     void Read(SettingsReader& reader);
 };
 
+// Calls into AppMetrica outside the analytics topics.
 struct AppMetricaUtility {
     // Pushes AppMetrica's event buffer out now.
     static void ForceSendEvents();
 };
 
+// The connection to AppMetrica: starts it and sends its events.
 class AppMetricaAnalyticsService final : public AbstractAnalyticsService {
 public:
     using Interfaces = TypeList<IAnalytics>;
@@ -82,12 +85,14 @@ public:
     }
 };
 
+// Deep links reported to AppMetrica.
 class AppMetricaDeeplinkAnalytics final : public AbstractDeepLinkAnalytics {
 public:
     using AbstractDeepLinkAnalytics::AbstractDeepLinkAnalytics;
     void DeepLinkReceived(std::string_view sourceServiceName, const AnalyticsProperties& data) override;
 };
 
+// Installs the service and registers the analytics objects it wants for each topic.
 class AppMetricaInstaller final : public AbstractAnalyticsInstaller<AppMetricaAnalyticsService> {
 public:
     AppMetricaInstaller();
@@ -101,6 +106,7 @@ protected:
     void InstallRateUsAnalytics(IRateUsAnalyticsService& topic) override;
 };
 
+// The adapter's entry in the SDK's module list: registers its installer.
 struct AppMetricaConfiguration {
     static void Configure();
 };

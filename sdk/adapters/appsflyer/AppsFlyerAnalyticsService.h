@@ -17,6 +17,7 @@ namespace OrvixSDK::Module::AppsFlyer {
 
 using namespace OrvixSDK::Module::Analytics;
 
+// The AppsFlyer settings asset.
 struct AppsFlyerSettings {
     static constexpr std::string_view SettingsFolderName = "AppsFlyer";
     static constexpr std::string_view AssetName = "AppsFlyerSettings";
@@ -53,6 +54,7 @@ private:
 // AppsFlyer's mediation-network numbers the SDK uses.
 enum class MediationNetwork : int32_t { ApplovinMax = 3, Custom = 13 };
 
+// One ad impression's revenue as AppsFlyer takes it.
 struct AdRevenueData {
     std::string MonetizationNetwork;
     MediationNetwork Mediation = MediationNetwork::Custom;
@@ -60,6 +62,7 @@ struct AdRevenueData {
     double EventRevenue = 0;
 };
 
+// What other parts ask of AppsFlyer directly: ad revenue and the AppsFlyer user id.
 class IAppsFlyerAnalytics {
 public:
     virtual ~IAppsFlyerAnalytics() = default;
@@ -109,6 +112,7 @@ public:
 
 // ---------------------------------------------------------------- the service
 
+// The connection to AppsFlyer: start-up, conversion and deep-link data, events and revenue.
 class AppsFlyerAnalyticsService final : public AbstractAnalyticsService, public IAppsFlyerAnalytics {
 public:
     using Interfaces = TypeList<IAnalytics, IAppsFlyerAnalytics>;
@@ -196,6 +200,7 @@ protected:
     std::string _nameBuffer;
 };
 
+// The milestone ad events, plus every impression's revenue.
 class AppsFlyerMediationAdsAnalytics final : public MilestoneAdsAnalytics {
 public:
     using MilestoneAdsAnalytics::MilestoneAdsAnalytics;
@@ -204,6 +209,7 @@ public:
     static MediationNetwork MediationOf(std::string_view mediationName);
 };
 
+// The rewarded-video milestones of the new-rewarded sequence.
 class AppsFlyerNewRewardedAdsAnalytics final : public AbstractMediationAdsAnalyticsBase {
 public:
     AppsFlyerNewRewardedAdsAnalytics(std::shared_ptr<IAnalytics> service, EventsSequenceLogicSettings rewarded)
@@ -270,6 +276,7 @@ private:
 
 // ---------------------------------------------------------------- installer
 
+// Installs the service and registers the analytics objects it wants for each topic.
 class AppsFlyerInstaller final : public AbstractAnalyticsInstaller<AppsFlyerAnalyticsService> {
 public:
     AppsFlyerInstaller();
@@ -284,6 +291,7 @@ private:
     std::shared_ptr<AppsFlyerAnalyticsOverridesSettings> _overrides;
 };
 
+// The adapter's entry in the SDK's module list: registers its installer.
 struct AppsFlyerConfiguration {
     static void Configure();
 };

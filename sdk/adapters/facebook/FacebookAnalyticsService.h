@@ -13,6 +13,7 @@ namespace OrvixSDK::Module::Facebook {
 
 using namespace OrvixSDK::Module::Analytics;
 
+// The Facebook settings asset.
 struct FacebookSDKSettings {
     static constexpr std::string_view SettingsFolderName = "Facebook";
     static constexpr std::string_view AssetName = "FacebookSDKSettings";
@@ -21,6 +22,7 @@ struct FacebookSDKSettings {
     void Read(SettingsReader& reader);
 };
 
+// Fixed values the Facebook SDK is given (the data-processing options).
 struct FacebookConstants {
     static const std::vector<std::string>& DataProcessingStrings() {
         static const std::vector<std::string> ldu{"LDU"};
@@ -28,6 +30,7 @@ struct FacebookConstants {
     }
 };
 
+// Whether the player's consent allows Facebook's data use (TCF purposes and the vendor).
 class FacebookConsentUtility {
 public:
     // TCF purposes, numbered from 1.
@@ -64,6 +67,7 @@ private:
     Engine::Subscription _consent;
 };
 
+// Installs the service and registers the analytics objects it wants for each topic.
 class FacebookInstaller final : public AbstractAnalyticsInstaller<FacebookAnalyticsService> {
 public:
     FacebookInstaller();
@@ -71,6 +75,7 @@ public:
 protected:
 };
 
+// The adapter's entry in the SDK's module list: registers its installer.
 struct FacebookConfiguration {
     static void Configure();
 };

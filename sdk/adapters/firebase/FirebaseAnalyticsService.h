@@ -17,6 +17,7 @@ namespace OrvixSDK::Module::Firebase {
 
 using namespace OrvixSDK::Module::Analytics;
 
+// The Firebase settings asset: the event names Firebase sends in place of the standard ones.
 class FirebaseAnalyticsOverridesSettings : public AnalyticsConstantsSettings {
 public:
     static constexpr std::string_view SettingsFolderName = "Firebase";
@@ -47,6 +48,7 @@ struct FirebaseTaskOutcome {
     std::string Message;
 };
 
+// Firebase's consent flags from the player's consent, and its start-up result.
 class FirebaseUtility {
 public:
     struct ConsentFlags {
@@ -62,6 +64,7 @@ public:
     static bool IsNeedLogException(const FirebaseTaskOutcome* task, bool isCriticalTask);
 };
 
+// The connection to Firebase analytics: start-up, consent and events.
 class FirebaseAnalyticsService final : public AbstractAnalyticsService {
 public:
     using Interfaces = TypeList<IAnalytics>;
@@ -101,6 +104,7 @@ private:
     std::string _name;
 };
 
+// The milestone ad events as Firebase events.
 class FirebaseMediationAdsAnalytics final : public AppsFlyer::MilestoneAdsAnalytics {
 public:
     FirebaseMediationAdsAnalytics(std::shared_ptr<IAnalytics> service, EventsSequenceLogicSettings interstitial,
@@ -112,6 +116,7 @@ private:
     std::vector<std::string> _ignored;
 };
 
+// Installs the service and registers the analytics objects it wants for each topic.
 class FirebaseInstaller final : public AbstractAnalyticsInstaller<FirebaseAnalyticsService> {
 public:
     FirebaseInstaller();
@@ -124,6 +129,7 @@ private:
     std::shared_ptr<FirebaseAnalyticsOverridesSettings> _overrides;
 };
 
+// The adapter's entry in the SDK's module list: registers its installer.
 struct FirebaseAnalyticsConfiguration {
     static void Configure();
 };

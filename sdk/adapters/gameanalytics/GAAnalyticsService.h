@@ -44,6 +44,7 @@ private:
     std::string _name{Name};
 };
 
+// Installs the service and registers the analytics objects it wants for each topic.
 class GameAnalyticsInstaller final : public AbstractAnalyticsInstaller<GAAnalyticsService> {
 public:
     GameAnalyticsInstaller();
@@ -51,6 +52,7 @@ public:
 protected:
 };
 
+// The adapter's entry in the SDK's module list: registers its installer.
 struct GameAnalyticsConfiguration {
     static void Configure();
 };

@@ -15,6 +15,7 @@ namespace OrvixSDK::Module::WispAnalytics {
 
 using namespace OrvixSDK::Module::Analytics;
 
+// The WispAnalytics settings asset.
 struct WispAnalyticsSettings {
     static constexpr std::string_view SettingsFolderName = "WispAnalytics";
     static constexpr std::string_view AssetName = "WispAnalyticsSettings";
@@ -35,6 +36,7 @@ struct WispAnalyticsSettings {
 
 // ---------------------------------------------------------------- the engine-side wrapper
 
+// The WispAnalytics library's calls: start, logging and events.
 class IWispAnalyticsPlatform {
 public:
     virtual ~IWispAnalyticsPlatform() = default;
@@ -88,6 +90,7 @@ private:
     Platform::IWispAnalyticsBridge& _bridge;
 };
 
+// A platform that does nothing (no library on this platform).
 class WispAnalyticsDummy final : public IWispAnalyticsPlatform {
 public:
     void Init(std::string_view, std::string_view) override {}
@@ -139,6 +142,7 @@ private:
 
 // ---------------------------------------------------------------- the adapter
 
+// What other parts ask of WispAnalytics directly.
 class IWispAnalytics {
 public:
     virtual ~IWispAnalytics() = default;
@@ -147,6 +151,7 @@ public:
     virtual void SetGameLevelNumber(int gameLevel, std::optional<int> levelStage = std::nullopt) = 0;
 };
 
+// The connection to WispAnalytics: start-up, events and A/B properties.
 class WispAnalyticsService final : public AbstractAnalyticsService, public IWispAnalytics, public IAbTestsAnalytics {
 public:
     using Interfaces = TypeList<IAnalytics, IWispAnalytics>;
@@ -173,6 +178,7 @@ private:
     std::unique_ptr<WispAnalytics> _wrapper;
 };
 
+// The game events as WispAnalytics sends them.
 class WispGameEventsAnalytics final : public DeepGameEventsAnalytics {
 public:
     explicit WispGameEventsAnalytics(std::shared_ptr<IAnalytics> service);
@@ -187,6 +193,7 @@ protected:
     void AddExtraProperties(GameEventsMask type, AnalyticsProperties& properties) override;
 };
 
+// The user's events and ids as WispAnalytics events.
 class WispAnalyticsUser final : public AbstractUserIdAnalytics, public IUserAnalytics {
 public:
     static constexpr std::string_view MigratedKey = "Orvix.WispAnalytics.OldIdKeysMigrated";
@@ -201,12 +208,14 @@ public:
     void FirebaseIdChanged(const std::string& id) override;
 };
 
+// The mediation's start-up as WispAnalytics events.
 class WispMediationInitializationAnalytics final : public AbstractMediationInitializationAnalytics {
 public:
     using AbstractMediationInitializationAnalytics::AbstractMediationInitializationAnalytics;
     void MediationInit(std::string_view, std::string_view) override {}
 };
 
+// The banner events as WispAnalytics events.
 class WispMediationBannerAdsAnalytics final : public AbstractMediationBannerAdsAnalyticsWithCounters {
 public:
     using AbstractMediationBannerAdsAnalyticsWithCounters::AbstractMediationBannerAdsAnalyticsWithCounters;
@@ -266,6 +275,7 @@ private:
     bool _fullyWatched, _replacementReason;
 };
 
+// Ad replacements as WispAnalytics events.
 class WispAdReplaceAnalytics final : public AnalyticsTopicBase, public IAdReplaceAnalytics {
 public:
     using AnalyticsTopicBase::AnalyticsTopicBase;
@@ -280,12 +290,14 @@ void WispFullScreenAdsAnalytics<Base>::AddAdParameters(const IAdActionParams& pa
         out.Set("replacement_reason", WispAdReplaceAnalytics::ReplacementReason(r->ReplacementType));
 }
 
+// Deep links as WispAnalytics events.
 class WispAnalyticsDeepLinkAnalytics final : public AbstractDeepLinkAnalytics {
 public:
     using AbstractDeepLinkAnalytics::AbstractDeepLinkAnalytics;
     void DeepLinkReceived(std::string_view sourceServiceName, const AnalyticsProperties& data) override;
 };
 
+// Installs the service and registers the analytics objects it wants for each topic.
 class WispAnalyticsInstaller final : public AbstractAnalyticsInstaller<WispAnalyticsService> {
 public:
     WispAnalyticsInstaller();
@@ -304,6 +316,7 @@ protected:
     void InstallAbTestsAnalytics(IAbTestsAnalyticsService& topic) override;
 };
 
+// The adapter's entry in the SDK's module list: registers its installer.
 struct WispAnalyticsConfiguration {
     static void Configure();
 };

@@ -26,6 +26,7 @@ protected:
     void InstallModule() override;
 };
 
+// The app-tracking-transparency module's entry in the SDK's module list.
 struct AttModuleConfiguration {
     // Registers the module's installer with the SDK.
     static void Configure();

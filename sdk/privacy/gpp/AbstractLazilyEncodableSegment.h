@@ -10,6 +10,7 @@
 
 namespace Gpp::Encoder {
 
+// One segment of a consent string: decoded from its text, then read field by field.
 class IEncodableSegment {
 public:
     virtual ~IEncodableSegment() = default;

@@ -13,6 +13,7 @@
 
 namespace Gpp::Encoder {
 
+// A read-only window on a run of bits, without copying them.
 class BitView {
 public:
     BitView() = default;
@@ -50,6 +51,7 @@ private:
     size_t _size = 0;
 };
 
+// A run of bits that owns its storage.
 class BitString {
 public:
     // The bits of a text of "0"s and "1"s; nullopt for any other character.

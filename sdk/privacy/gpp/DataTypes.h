@@ -17,12 +17,14 @@
 
 namespace Gpp::Encoder {
 
+// A field of a consent-string segment and its value.
 class IDataType {
 public:
     virtual ~IDataType() = default;
     virtual const FieldValue& GetValue() const = 0;
 };
 
+// A field stored as bits: decodes its part of the segment's bits and encodes its value back.
 class AbstractEncodableBitStringDataType : public IDataType {
 public:
     AbstractEncodableBitStringDataType(const AbstractEncodableBitStringDataType&) = delete;
@@ -96,6 +98,7 @@ private:
     Validator _validator;
 };
 
+// An unsigned integer of a fixed number of bits.
 class EncodableFixedInteger final : public AbstractEncodableBitStringDataTypeT<int> {
 public:
     EncodableFixedInteger(unsigned bitStringLength, int value, Validator validator = nullptr)
@@ -107,6 +110,7 @@ private:
     unsigned _bitStringLength;
 };
 
+// One bit.
 class EncodableBoolean final : public AbstractEncodableBitStringDataTypeT<bool> {
 public:
     explicit EncodableBoolean(bool value) : AbstractEncodableBitStringDataTypeT(value, true, nullptr) {}
@@ -116,6 +120,7 @@ private:
     bool DecodeValue(BitView bits) const override { return BooleanEncoder::Decode(bits); }
 };
 
+// A time in 36 bits (deciseconds since 1970).
 class EncodableDatetime final : public AbstractEncodableBitStringDataTypeT<Datetime> {
 public:
     explicit EncodableDatetime(Datetime value) : AbstractEncodableBitStringDataTypeT(value, true, nullptr) {}
@@ -125,6 +130,7 @@ private:
     Datetime DecodeValue(BitView bits) const override { return DatetimeEncoder::Decode(bits); }
 };
 
+// A text of a fixed number of letters, 6 bits each.
 class EncodableFixedString final : public AbstractEncodableBitStringDataTypeT<std::string> {
 public:
     EncodableFixedString(unsigned stringLength, std::string value)
@@ -136,6 +142,7 @@ private:
     unsigned _stringLength;
 };
 
+// A fixed number of flags, one bit each.
 class EncodableFixedBitfield final : public AbstractEncodableBitStringDataTypeT<std::vector<bool>> {
 public:
     // All false.
@@ -196,6 +203,7 @@ private:
     mutable bool _pending = false;
 };
 
+// A list of entries, each a key, a type and a list of id ranges (publisher restrictions).
 class EncodableArrayOfFixedIntegerRanges final : public AbstractEncodableBitStringDataTypeT<std::vector<RangeEntry>> {
 public:
     EncodableArrayOfFixedIntegerRanges(unsigned keyBitStringLength, unsigned typeBitStringLength,

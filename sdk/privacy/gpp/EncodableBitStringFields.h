@@ -12,6 +12,7 @@
 
 namespace Gpp::Encoder {
 
+// A segment's fields by name, in the order they are encoded.
 class IFields {
 public:
     virtual ~IFields() = default;

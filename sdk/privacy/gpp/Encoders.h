@@ -22,6 +22,9 @@ inline constexpr size_t kMaxRangeIds = 65536;
 // All entries of a list of ranges together (publisher restrictions).
 inline constexpr size_t kMaxRangeEntryIds = 16 * kMaxRangeIds;
 
+// Encoders and decoders of each field kind between values and bits.
+
+// Unsigned integers of a fixed number of bits.
 struct FixedIntegerEncoder {
     // The base-2 digits of value, filled on the left with "0" up to bitStringLength. Throws
     // EncodingException for a negative value or one that needs more bits.
@@ -31,23 +34,27 @@ struct FixedIntegerEncoder {
     static int Decode(std::string_view bits);
 };
 
+// Single-bit flags.
 struct BooleanEncoder {
     static bool Decode(BitView bits);  // exactly one bit
     static bool Decode(std::string_view bits);
 };
 
+// Times as deciseconds since 1970.
 struct DatetimeEncoder {
     // Exactly 36 bits: deciseconds since 1970-01-01 00:00:00 UTC.
     static Datetime Decode(BitView bits);
     static Datetime Decode(std::string_view bits);
 };
 
+// Texts of 6-bit letters.
 struct FixedStringEncoder {
     // 6 bits a character: 63 is a blank, v is the letter 'A' + v; trimmed.
     static std::string Decode(BitView bits);
     static std::string Decode(std::string_view bits);
 };
 
+// Fixed runs of flags.
 struct FixedBitfieldEncoder {
     static std::vector<bool> Decode(BitView bits);
     static std::vector<bool> Decode(std::string_view bits);

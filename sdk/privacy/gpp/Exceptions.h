@@ -10,21 +10,27 @@
 
 namespace Gpp::Encoder {
 
+// The errors of the consent-string decoder; callers catch them and treat the string as unusable.
+
+// A string or a part of it that cannot be decoded.
 class DecodingException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// A field name the segment does not have.
 class InvalidFieldException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// A value its field's validator refuses.
 class ValidationException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// A value that cannot be encoded in its field's bits.
 class EncodingException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -17,6 +17,7 @@ struct RangeEntry {
     friend bool operator==(const RangeEntry&, const RangeEntry&) = default;
 };
 
+// A point in time as the consent string's date fields hold it.
 using Datetime = std::chrono::system_clock::time_point;
 
 // The value of any field: boolean, fixed integer, datetime, fixed string, bitfield (one bool

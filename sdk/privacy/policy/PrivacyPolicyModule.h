@@ -15,6 +15,7 @@ protected:
     void InstallModule() override;
 };
 
+// The privacy policy module's entry in the SDK's module list.
 struct PrivacyPolicyConfiguration {
     // Registers the module's installer and the popup's built-in template.
     static void Configure();

@@ -20,6 +20,7 @@ class IInitObserver;
 
 namespace OrvixSDK::Module::PrivacyPolicy {
 
+// Whether the player has accepted the privacy policy (and the TCF GDPR flag), kept in the preference store.
 class PrivacyPolicyService final : public IPrivacyPolicyService {
 public:
     static constexpr std::string_view GdprKey = "OrvixGDPR";

@@ -72,6 +72,7 @@ protected:
     void Install() override;
 };
 
+// The in-app web presenter's entry in the SDK's module list.
 struct WebPresenterConfiguration {
     // Registers the installer when the core settings ask for the in-app presenter.
     static void Configure();

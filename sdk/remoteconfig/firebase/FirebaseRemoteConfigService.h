@@ -11,6 +11,7 @@
 
 namespace OrvixSDK::Module::RemoteConfig {
 
+// The Firebase remote config settings asset.
 struct FirebaseRemoteConfigSettings {
     static constexpr std::string_view SettingsFolderName = "Firebase.RemoteConfig";
     static constexpr std::string_view AssetName = "FirebaseRemoteConfigSettings";
@@ -91,6 +92,7 @@ private:
     bool _fetchRunning = false;
 };
 
+// The Firebase remote config provider's entry in the SDK's module list.
 struct FirebaseRemoteConfigConfigurator {
     // Binds the update listener and the provider, and adds the A/B reader, when Firebase is the
     // preferred remote service.

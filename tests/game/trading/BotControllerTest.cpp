@@ -30,6 +30,7 @@ struct TableOptions {
     std::vector<ToyDef> toys;
     int tutorial = 0;
     float expected = 0;  // the bot's threshold, set after the draw
+    BotSettings bot{};   // the bot's tuning in the game configuration
 };
 
 const Engine::Vector3 kSpawn{2, 1.3f, 1};
@@ -76,7 +77,9 @@ struct Table {
             });
         }
         s.world.RegisterTemplate("BotTable", [](Engine::World& w) { return BuildLevel(w); });
-        s.Build({.config = FlowScene::Levels({"BotTable"}, {}),
+        GameConfig config = FlowScene::Levels({"BotTable"}, {});
+        config.BotSettings = o.bot;
+        s.Build({.config = config,
                  .tutorial = o.tutorial,
                  .registerLevels = false,
                  .shop = shop});
@@ -237,6 +240,22 @@ TEST(BotPlacing, OpeningToyArrivesAfterTheDelayCountedThenCarriedToTheTable) {
     EXPECT_LE(std::abs(at.x - kPlace.x), 0.5f + 1e-4f);
     EXPECT_LE(std::abs(at.z - kPlace.z), 0.5f + 1e-4f);
     EXPECT_TRUE(t.botPresses.empty()) << "the opening move presses nothing";
+}
+
+TEST(BotPlacing, TheConfiguredTuningPacesAndPricesTheBot) {
+    BotSettings tuning;
+    tuning.MinOpeningDelay = 1.5f;
+    tuning.MinRandomPrice = 77;
+    tuning.MaxRandomPrice = 77;
+    Table t({.toys = {{"Cheap", 30}, {"Unpriced", 0}}, .bot = tuning});
+    t.bot->SetDelayBeforePlaceItem(2.0f);
+    EXPECT_EQ(t.bot->CurrentInventory()[1].Price(), 77) << "an unpriced toy draws from the configured range";
+    t.Start();
+    t.s.AddToy(true, 20);
+    t.s.world.RunSeconds(1.45);
+    EXPECT_EQ(t.exchange->CurrentBotValue(), 0) << "the opening delay is at least the configured 1.5 s";
+    t.s.world.RunSeconds(0.65);
+    EXPECT_EQ(t.exchange->BotItemsOnTable().size(), 1u) << "and at most the bot's own 2 s";
 }
 
 TEST(BotPlacing, SwitchingTheBotOffDropsAToyStillWaitingForItsDelay) {
