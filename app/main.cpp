@@ -1,5 +1,6 @@
 // ToyBarter: command line, wiring of the engine layer, and the frame loop driver.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <cmath>

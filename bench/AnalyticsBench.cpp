@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "support/alloc/AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "sdk/OrvixModules.h"

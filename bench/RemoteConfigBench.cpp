@@ -3,6 +3,8 @@
 // event filters). Runs off the per-frame path, once per fetch.
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/alloc/AllocationCounter.h"
 #include "content/GameSession.h"
 #include "platform/engine/Engine.h"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/alloc/AllocationCounter.h"
 #include "content/GameSession.h"
 #include "game/flow/GameManager.h"

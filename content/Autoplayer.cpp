@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/BaseGameManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"

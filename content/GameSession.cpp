@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "content/Autoplayer.h"
 #include "content/scenes/MainScene.h"
 #include "game/foundation/ContentAssets.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Trace.h"

@@ -1,5 +1,7 @@
 #include "game/flow/BaseGameManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 
 #include "game/flow/BaseLevel.h"

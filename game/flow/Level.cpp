@@ -1,5 +1,7 @@
 #include "game/flow/Level.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/ads/AdsManager.h"
 
 #include "platform/engine/Trace.h"

@@ -1,5 +1,7 @@
 #include "game/foundation/Bootstrap.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/ads/IAppOpenAdsManager.h"
 #include "game/ui/NotificationManager.h"
 #include "platform/engine/Trace.h"

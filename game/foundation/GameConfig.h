@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/json/JsonUtility.h"
+#include "platform/json/JsonField.h"
 
 namespace Game {
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/Log.h"
+#include "platform/json/JsonUtility.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace Game {

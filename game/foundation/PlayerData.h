@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Event.h"
-#include "platform/json/JsonUtility.h"
+#include "platform/json/JsonField.h"
 
 namespace Game {
 

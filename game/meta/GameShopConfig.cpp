@@ -5,6 +5,7 @@
 
 #include "game/foundation/ContentAssets.h"
 #include "platform/engine/Log.h"
+#include "platform/json/JsonUtility.h"
 
 namespace Game {
 

@@ -8,7 +8,7 @@
 
 #include "game/meta/ShopItemConfig.h"
 #include "platform/engine/Math.h"
-#include "platform/json/JsonUtility.h"
+#include "platform/json/JsonField.h"
 
 namespace Game {
 

@@ -12,7 +12,7 @@
 #include "game/meta/HouseUpgradeCamera.h"
 #include "game/ui/UIMainMenuPanel.h"
 #include "platform/engine/Engine.h"
-#include "platform/json/JsonUtility.h"
+#include "platform/json/JsonField.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Game {

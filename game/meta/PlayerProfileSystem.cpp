@@ -1,5 +1,7 @@
 #include "game/meta/PlayerProfileSystem.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 
 #include <algorithm>

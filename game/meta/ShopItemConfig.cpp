@@ -1,4 +1,5 @@
 #include "game/meta/ShopItemConfig.h"
+#include "platform/json/JsonUtility.h"
 
 namespace Game {
 

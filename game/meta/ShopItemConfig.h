@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "game/trading/PopItItemConfig.h"
-#include "platform/json/JsonUtility.h"
+#include "platform/json/JsonField.h"
 
 namespace Game {
 

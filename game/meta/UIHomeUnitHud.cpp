@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <nlohmann/json.hpp>
+
 #include "game/ads/IAdsManager.h"
 #include "game/flow/BaseGameManager.h"
 #include "game/foundation/DelayHelper.h"

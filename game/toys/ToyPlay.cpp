@@ -1,5 +1,7 @@
 #include "game/toys/ToyPlay.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/ads/IAdsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/trading/VibrationController.h"

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 
 namespace Game::ToyPlay {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/Level.h"
 #include "game/flow/LevelTimer.h"
 #include "platform/engine/Trace.h"

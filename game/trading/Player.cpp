@@ -1,5 +1,7 @@
 #include "game/trading/Player.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 
 #include "game/flow/Level.h"

@@ -2,6 +2,7 @@
 
 #include "game/foundation/ContentAssets.h"
 #include "platform/engine/Log.h"
+#include "platform/json/JsonUtility.h"
 
 namespace Game {
 

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "game/trading/ItemSortType.h"
-#include "platform/json/JsonUtility.h"
+#include "platform/json/JsonField.h"
 
 namespace Game {
 

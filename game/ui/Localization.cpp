@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/foundation/ContentAssets.h"
+#include "platform/json/JsonUtility.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Graphic.h"

@@ -8,7 +8,7 @@
 
 #include "game/ui/SystemLanguage.h"
 #include "platform/engine/Engine.h"
-#include "platform/json/JsonUtility.h"
+#include "platform/json/JsonField.h"
 
 namespace Game {
 

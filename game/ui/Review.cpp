@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <nlohmann/json.hpp>
+
 #include "game/ui/ReviewGate.h"
 #include "game/ui/TemporaryRoutineRunner.h"
 #include "platform/engine/Trace.h"

@@ -1,5 +1,7 @@
 #include "game/ui/TutorialRoot.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/toys/PopitTryGame.h"

@@ -1,5 +1,7 @@
 #include "game/ui/UIController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/ui/Localization.h"
 
 #include "platform/engine/Trace.h"

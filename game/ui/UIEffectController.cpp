@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Graphic.h"

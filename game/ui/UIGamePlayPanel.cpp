@@ -1,5 +1,7 @@
 #include "game/ui/UIGamePlayPanel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/GameFeatures.h"
 
 #include "game/flow/GameManager.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "game/ads/IAdsManager.h"
 #include "game/flow/GameFeatures.h"
 #include "game/flow/GameManager.h"

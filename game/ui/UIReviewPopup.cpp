@@ -1,5 +1,7 @@
 #include "game/ui/UIReviewPopup.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/BaseGameManager.h"
 #include "game/foundation/PopupTweens.h"
 #include "game/ui/Review.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/GameSettingsManager.h"
 #include "game/ui/Localization.h"
 #include "platform/engine/Trace.h"

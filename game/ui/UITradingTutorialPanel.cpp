@@ -1,5 +1,7 @@
 #include "game/ui/UITradingTutorialPanel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/Level.h"
 #include "platform/engine/Trace.h"
 

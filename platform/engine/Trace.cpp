@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/FrameProbe.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -30,6 +32,8 @@ Trace::Sink& Trace::SinkRef() {
     static Sink sink;
     return sink;
 }
+
+void Trace::Write(std::string_view kind) { Write(kind, nlohmann::ordered_json::object()); }
 
 void Trace::Write(std::string_view kind, const nlohmann::ordered_json& fields) {
     if (!Enabled()) return;

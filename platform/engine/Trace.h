@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Engine {
 
@@ -21,8 +21,8 @@ public:
     using Sink = std::function<void(const std::string& line)>;
 
     static bool Enabled();
-    static void Write(std::string_view kind,
-                      const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    static void Write(std::string_view kind);
+    static void Write(std::string_view kind, const nlohmann::ordered_json& fields);
     // Installs a sink (an empty one turns the trace off); returns the previous one.
     static Sink SetSink(Sink sink);
     // Appends lines to a file (truncated first); false, with an error logged, when it cannot

@@ -1,6 +1,7 @@
 #include "platform/json/JsonLimits.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace Engine {
 
@@ -39,5 +40,21 @@ std::string CheckJsonLimits(std::string_view text, const JsonLimits& limits) {
     }
     return {};
 }
+
+template <class Json>
+Json ParseBoundedJson(std::string_view text, std::string* why, const JsonLimits& limits) {
+    std::string problem = CheckJsonLimits(text, limits);
+    if (problem.empty()) {
+        Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (!doc.is_discarded()) return doc;
+        problem = "not valid JSON";
+    }
+    if (why) *why = std::move(problem);
+    return Json(nlohmann::json::value_t::discarded);
+}
+
+template nlohmann::json ParseBoundedJson<nlohmann::json>(std::string_view, std::string*, const JsonLimits&);
+template nlohmann::ordered_json ParseBoundedJson<nlohmann::ordered_json>(std::string_view, std::string*,
+                                                                         const JsonLimits&);
 
 }  // namespace Engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Engine {
 
@@ -22,17 +22,9 @@ struct JsonLimits {
 std::string CheckJsonLimits(std::string_view text, const JsonLimits& limits = {});
 
 // Parses outside JSON without throwing. A discarded value means the text is not JSON or breaks
-// the limits; `why` (when given) then says which.
+// the limits; `why` (when given) then says which. Built for nlohmann::json and
+// nlohmann::ordered_json (JsonLimits.cpp); the caller includes <nlohmann/json.hpp> to use the value.
 template <class Json = nlohmann::json>
-Json ParseBoundedJson(std::string_view text, std::string* why = nullptr, const JsonLimits& limits = {}) {
-    std::string problem = CheckJsonLimits(text, limits);
-    if (problem.empty()) {
-        Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (!doc.is_discarded()) return doc;
-        problem = "not valid JSON";
-    }
-    if (why) *why = std::move(problem);
-    return Json(nlohmann::json::value_t::discarded);
-}
+Json ParseBoundedJson(std::string_view text, std::string* why = nullptr, const JsonLimits& limits = {});
 
 }  // namespace Engine

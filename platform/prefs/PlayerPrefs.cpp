@@ -1,5 +1,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Trace.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/health/DesktopAnrWatchdog.h"
@@ -77,6 +79,21 @@ std::optional<nlohmann::json> Knobs::Get(std::string_view name) {
     if (it == values.end()) return std::nullopt;
     return it->second;
 }
+
+template <class T>
+T Knobs::GetOr(std::string_view name, T fallback) {
+    auto v = Get(name);
+    if (!v) return fallback;
+    try {
+        return v->get<T>();
+    } catch (const nlohmann::json::exception&) {
+        return fallback;
+    }
+}
+template bool Knobs::GetOr<bool>(std::string_view, bool);
+template int Knobs::GetOr<int>(std::string_view, int);
+template double Knobs::GetOr<double>(std::string_view, double);
+template std::string Knobs::GetOr<std::string>(std::string_view, std::string);
 
 void Knobs::Declare(KnobSpec spec) {
     auto& registry = Registry();

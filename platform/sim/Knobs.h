@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/Event.h"
 
@@ -42,17 +42,10 @@ public:
     // Sets a value without checking it (tests, and callers that checked it with Check).
     static void Set(const std::string& name, nlohmann::json value);
     static std::optional<nlohmann::json> Get(std::string_view name);
-    // The value as T, or the fallback when the knob is unset or of another type.
+    // The value as T, or the fallback when the knob is unset or of another type. Built for
+    // bool, int, double and std::string (Knobs.cpp).
     template <class T>
-    static T GetOr(std::string_view name, T fallback) {
-        auto v = Get(name);
-        if (!v) return fallback;
-        try {
-            return v->get<T>();
-        } catch (const nlohmann::json::exception&) {
-            return fallback;
-        }
-    }
+    static T GetOr(std::string_view name, T fallback);
     // Raised with the knob's name after every Set.
     static Engine::Event<const std::string&>& Changed();
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 #include "platform/prefs/PlayerPrefs.h"

@@ -1,5 +1,7 @@
 #include "platform/sim/SimHaptics.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 
 namespace Platform {

@@ -1,5 +1,7 @@
 #include "platform/sim/SimNetworkReachability.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/sim/Knobs.h"
 
 namespace Platform {

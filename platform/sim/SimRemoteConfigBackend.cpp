@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/json/JsonLimits.h"

@@ -1,5 +1,7 @@
 #include "platform/sim/SimStoreReview.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 #include "platform/sim/Knobs.h"
 

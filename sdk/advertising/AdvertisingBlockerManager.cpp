@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 
 namespace OrvixSDK::Module::Advertising {

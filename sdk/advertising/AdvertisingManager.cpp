@@ -1,5 +1,7 @@
 #include "sdk/advertising/AdvertisingManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 #include "sdk/advertising/AdvertisingProviders.h"
 #include "sdk/advertising/OrvixAdvertising.h"

@@ -3,6 +3,7 @@
 #include "platform/engine/Application.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -255,6 +256,13 @@ void AnalyticsModuleConfiguration::Configure() {
     locator.AddInstaller(std::make_shared<AnalyticsGlobalParametersInstaller>());
     locator.AddInstaller(std::make_shared<AnalyticsFilterInstaller>());
     RemoteConfig::RemoteDataTypes::Register<PerformanceAnalyticsRemotes>("PerformanceAnalyticsRemotes");
+}
+
+std::shared_ptr<const OrvixSDK::AdvertisingSettings> LoadShippedAdvertisingSettings() {
+    nlohmann::ordered_json json;
+    if (SettingsAssets::ReadJson(OrvixSDK::AdvertisingSettings::AssetName, json) != SettingsAssets::ReadResult::Loaded)
+        return nullptr;
+    return SettingsAssets::Get<OrvixSDK::AdvertisingSettings>();
 }
 
 }  // namespace OrvixSDK::Module::Analytics

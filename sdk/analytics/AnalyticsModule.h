@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/Event.h"
 #include "platform/engine/TypeName.h"
 #include "sdk/analytics/AnalyticsManager.h"
@@ -18,6 +16,9 @@
 #include "sdk/core/Settings.h"
 
 namespace OrvixSDK::Module::Analytics {
+
+// The advertising settings when their own asset loads; null when it is missing or invalid.
+std::shared_ptr<const OrvixSDK::AdvertisingSettings> LoadShippedAdvertisingSettings();
 
 // Turns the engine's low-memory notice and the ANR checker's reports into health events.
 class ApplicationHealthAnalyticsEventHandler {
@@ -184,11 +185,7 @@ protected:
 
 private:
     static std::shared_ptr<const OrvixSDK::AdvertisingSettings> LoadAdvertisingSettings() {
-        nlohmann::ordered_json json;
-        if (SettingsAssets::ReadJson(OrvixSDK::AdvertisingSettings::AssetName, json) !=
-            SettingsAssets::ReadResult::Loaded)
-            return nullptr;
-        return SettingsAssets::Get<OrvixSDK::AdvertisingSettings>();
+        return LoadShippedAdvertisingSettings();
     }
 
     bool _isEnabled = true;

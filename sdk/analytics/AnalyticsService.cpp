@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "sdk/core/Logger.h"
 #include "sdk/core/Orvix.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Application.h"
 
 namespace OrvixSDK::Module::Analytics {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 #include "sdk/core/Orvix.h"
 

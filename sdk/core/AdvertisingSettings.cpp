@@ -1,5 +1,7 @@
 #include "sdk/core/AdvertisingSettings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace OrvixSDK {
 
 void PlatformFlag::Read(SettingsReader& r) {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <fmt/core.h>
+
 #include "platform/engine/Time.h"
 #include "sdk/core/Logger.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 #include "sdk/core/Logger.h"
 
 namespace OrvixSDK {

@@ -1,5 +1,7 @@
 #include "sdk/core/Logger.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 

@@ -1,5 +1,7 @@
 #include "sdk/core/ModulesInitializer.h"
 
+#include <fmt/core.h>
+
 #include "sdk/core/InitObserver.h"
 #include "sdk/core/Logger.h"
 #include "sdk/core/Orvix.h"

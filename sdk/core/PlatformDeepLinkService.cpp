@@ -1,5 +1,7 @@
 #include "sdk/core/PlatformDeepLinkService.h"
 
+#include <fmt/core.h>
+
 #include "sdk/core/Logger.h"
 #include "sdk/core/Orvix.h"
 

@@ -1,6 +1,7 @@
 #include "sdk/core/RemoteData.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 

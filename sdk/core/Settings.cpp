@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Log.h"
 #include "platform/json/JsonLimits.h"
 
@@ -26,6 +28,16 @@ const nlohmann::ordered_json* SettingsReader::Field(std::string_view key) {
     if (!_error.empty() || !_object.is_object()) return nullptr;
     auto it = _object.find(key);
     return it == _object.end() ? nullptr : &*it;
+}
+
+const std::string* SettingsReader::EnumName(std::string_view key) {
+    const nlohmann::ordered_json* v = Field(key);
+    if (!v) return nullptr;
+    if (!v->is_string()) {
+        Fail(key, "expected an enumeration name");
+        return nullptr;
+    }
+    return &v->get_ref<const std::string&>();
 }
 
 void SettingsReader::Fail(std::string_view key, std::string_view what) {
@@ -119,6 +131,28 @@ SettingsAssets::ReadResult SettingsAssets::ReadJson(std::string_view assetName, 
         return ReadResult::Invalid;
     }
     return ReadResult::Loaded;
+}
+
+bool SettingsAssets::LoadInto(std::string_view assetName, std::optional<std::string_view> legacyRecordName,
+                              const std::function<void(SettingsReader&)>& read) {
+    nlohmann::ordered_json json;
+    ReadResult result = ReadJson(assetName, json);
+    std::string_view source = assetName;
+    if (result == ReadResult::Missing && legacyRecordName) {
+        if (auto legacy = LegacyRecord(*legacyRecordName)) {
+            json = std::move(*legacy);
+            result = ReadResult::Loaded;
+            source = Settings::AssetName;
+        }
+    }
+    if (result != ReadResult::Loaded) return true;
+    SettingsReader reader(json);
+    read(reader);
+    if (!reader.Ok()) {
+        ReportInvalid(source, reader.Error());
+        return false;
+    }
+    return true;
 }
 
 std::optional<nlohmann::ordered_json> SettingsAssets::LegacyRecord(std::string_view recordName) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/Statics.h"
 #include "platform/engine/TypeName.h"
@@ -28,11 +29,10 @@ public:
     void String(std::string_view key, std::string& out);
     template <class E, class Parse>
     void Enum(std::string_view key, E& out, Parse parse) {
-        const nlohmann::ordered_json* v = Field(key);
-        if (!v) return;
-        if (!v->is_string()) return Fail(key, "expected an enumeration name");
-        auto parsed = parse(v->template get_ref<const std::string&>());
-        if (!parsed) return Fail(key, "unknown value '" + v->template get<std::string>() + "'");
+        const std::string* name = EnumName(key);
+        if (!name) return;
+        auto parsed = parse(*name);
+        if (!parsed) return Fail(key, "unknown value '" + *name + "'");
         out = *parsed;
     }
     // A nested object, or null when absent (an error when present and not an object).
@@ -45,6 +45,8 @@ public:
 
 private:
     const nlohmann::ordered_json* Field(std::string_view key);
+    // The field's text for Enum; null when absent, or (with the error kept) when not a string.
+    const std::string* EnumName(std::string_view key);
 
     const nlohmann::ordered_json& _object;
     std::string _error;
@@ -82,6 +84,10 @@ private:
         void Clear() { records.clear(); }
     };
     static Cache& TheCache();
+    // Load without the record's type: finds the JSON and hands a reader over it to `read`.
+    // False (and reported) when the asset is invalid or the record refuses it.
+    static bool LoadInto(std::string_view assetName, std::optional<std::string_view> legacyRecordName,
+                         const std::function<void(SettingsReader&)>& read);
     // The legacy aggregate's sub-record of that name, when present and not migrated.
     static std::optional<nlohmann::ordered_json> LegacyRecord(std::string_view recordName);
 };
@@ -133,27 +139,11 @@ struct HasLegacyRecord<T, std::void_t<decltype(T::LegacyRecordName)>> : std::tru
 
 template <class T>
 T SettingsAssets::Load() {
-    const std::string_view name = T::AssetName;
-    nlohmann::ordered_json json;
-    ReadResult result = ReadJson(name, json);
-    std::string_view source = name;
-    if (result == ReadResult::Missing) {
-        if constexpr (Detail::HasLegacyRecord<T>::value) {
-            if (auto legacy = LegacyRecord(T::LegacyRecordName)) {
-                json = std::move(*legacy);
-                result = ReadResult::Loaded;
-                source = Settings::AssetName;
-            }
-        }
-    }
+    std::optional<std::string_view> legacyRecordName;
+    if constexpr (Detail::HasLegacyRecord<T>::value) legacyRecordName = T::LegacyRecordName;
     T record{};
-    if (result != ReadResult::Loaded) return record;
-    SettingsReader reader(json);
-    record.Read(reader);
-    if (!reader.Ok()) {
-        ReportInvalid(source, reader.Error());
+    if (!LoadInto(T::AssetName, legacyRecordName, [&record](SettingsReader& reader) { record.Read(reader); }))
         return T{};
-    }
     return record;
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/health/AnrCheckerSettings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace OrvixSDK::Module::Anr {
 
 std::optional<AnrCheckerAnalyticsVerbosityLevel> ParseVerbosity(std::string_view name) {

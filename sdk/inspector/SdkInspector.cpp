@@ -1,6 +1,7 @@
 #include "sdk/inspector/SdkInspector.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"

@@ -1,6 +1,7 @@
 #include "sdk/remoteconfig/OrvixRemoteConfig.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Trace.h"
 

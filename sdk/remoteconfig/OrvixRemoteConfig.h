@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "sdk/analytics/TopicInterfaces.h"
 #include "sdk/core/Logger.h"
 #include "sdk/core/RemoteData.h"

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "sdk/core/Logger.h"
 
 namespace OrvixSDK::Module::RemoteConfig {

@@ -1,5 +1,7 @@
 #include "sdk/remoteconfig/RemoteEventControl.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json/JsonLimits.h"
 #include "sdk/analytics/TopicInterfaces.h"
 #include "sdk/core/Logger.h"

@@ -2,6 +2,7 @@
 // and the main menu in German, drawn in a real window (under xvfb in scripts/test.sh). With
 // TB_DOCS_SCREENSHOTS set to a folder, the shots are also written there (the README's images).
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>

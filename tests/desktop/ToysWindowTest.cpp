@@ -2,6 +2,7 @@
 // into the board and the others standing out, and a squeezed squish is visibly flatter than a
 // relaxed one.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <functional>

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "platform/json/JsonLimits.h"
 #include "sdk/adapters/appsflyer/AppsFlyerAnalyticsService.h"

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "platform/engine/Statics.h"
 #include "platform/sim/Knobs.h"

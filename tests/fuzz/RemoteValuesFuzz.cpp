@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "platform/json/JsonLimits.h"
 #include "platform/sim/SimRemoteConfigBackend.h"

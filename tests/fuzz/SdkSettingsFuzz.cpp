@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "sdk/analytics/AnalyticsSettings.h"
 #include "sdk/core/Logger.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <nlohmann/json.hpp>
+
 #include "sdk/analytics/AnalyticsJson.h"
 #include "sdk/core/Orvix.h"
 

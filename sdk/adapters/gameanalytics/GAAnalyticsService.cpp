@@ -1,6 +1,7 @@
 #include "sdk/adapters/gameanalytics/GAAnalyticsService.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "sdk/analytics/AnalyticsJson.h"
 #include "sdk/core/Orvix.h"

@@ -1,5 +1,7 @@
 #include "sdk/privacy/policy/PrivacyPolicyController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

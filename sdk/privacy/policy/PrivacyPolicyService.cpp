@@ -1,5 +1,7 @@
 #include "sdk/privacy/policy/PrivacyPolicyService.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/PlayerPrefs.h"

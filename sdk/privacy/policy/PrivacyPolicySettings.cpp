@@ -1,5 +1,7 @@
 #include "sdk/privacy/policy/PrivacyPolicySettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Application.h"
 
 namespace OrvixSDK::Module::PrivacyPolicy {

@@ -1,5 +1,7 @@
 #include "sdk/privacy/web/InAppWebPresenter.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
 #include "sdk/core/DeviceServices.h"

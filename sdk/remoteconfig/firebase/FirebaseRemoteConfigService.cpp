@@ -1,6 +1,7 @@
 #include "sdk/remoteconfig/firebase/FirebaseRemoteConfigService.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <ctime>

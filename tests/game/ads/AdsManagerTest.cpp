@@ -2,6 +2,7 @@
 // simulated ad network: the cool-down, the callbacks of shown and failed ads, a second manager,
 // and the app-open manager's flags.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

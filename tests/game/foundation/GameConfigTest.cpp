@@ -4,6 +4,7 @@
 
 #include "game/foundation/ContentAssets.h"
 #include "game/foundation/GameConfig.h"
+#include "platform/json/JsonUtility.h"
 #include "support/ContentPath.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
