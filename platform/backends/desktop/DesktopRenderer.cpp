@@ -45,10 +45,10 @@ constexpr int64_t kMeshIdleFrames = 120;
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr float kPressedShade = 0.8f;
 // The fill: a cool sky above, a warmer bounce from the table and floor below.
-constexpr Color kSky{0.50f, 0.54f, 0.62f, 1};
-constexpr Color kGround{0.36f, 0.33f, 0.31f, 1};
+constexpr Color kSky{0.48f, 0.51f, 0.58f, 1};
+constexpr Color kGround{0.38f, 0.35f, 0.33f, 1};
 // The key light is warmed a little: the room's light is a lamp's, not daylight.
-constexpr Color kKeyWarmth{1.0f, 0.95f, 0.86f, 1};
+constexpr Color kKeyWarmth{1.0f, 0.97f, 0.92f, 1};
 constexpr Color kShadowColor{0.10f, 0.07f, 0.09f, 1};
 
 enum QuadMode { kTextured = 0, kBlob = 1, kDot = 2 };
@@ -90,10 +90,11 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
     const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
     const float det = a * A + b * B + c * C;
     const float k = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-    // The inverse is the adjugate over the determinant; its transpose is the cofactor matrix.
-    out[0] = A * k, out[1] = B * k, out[2] = C * k;
-    out[3] = D * k, out[4] = E * k, out[5] = F * k;
-    out[6] = G * k, out[7] = H * k, out[8] = I * k;
+    // The inverse is the adjugate over the determinant, so its transpose is the cofactor matrix
+    // over it (A..I by rows), written here column by column.
+    out[0] = A * k, out[1] = D * k, out[2] = G * k;
+    out[3] = B * k, out[4] = E * k, out[5] = H * k;
+    out[6] = C * k, out[7] = F * k, out[8] = I * k;
 }
 
 const Engine::Material* FirstMaterial(const Engine::Renderer& r) {

@@ -75,7 +75,7 @@ void main() {
         }
         float facing = dot(n, l);
         // Wrapped: the light reaches a little past the terminator, so shading stays soft.
-        float diffuse = max((facing + 0.3) / 1.3, 0.0);
+        float diffuse = max((facing + 0.2) / 1.2, 0.0);
         light += uLightColor[i].rgb * diffuse * reach;
         if (strength > 0.0 && facing > 0.0) {
             vec3 h = normalize(l + toEye);
@@ -84,7 +84,11 @@ void main() {
     }
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     vec3 rim = uSkyColor * (uRim * edge * edge * edge * 1.6);
-    fragColor = vec4(base.rgb * light + highlight + rim, base.a);
+    // A soft knee above 0.8: lit faces roll off to white instead of clipping flat.
+    vec3 c = base.rgb * light + highlight + rim;
+    vec3 over = max(c - 0.8, 0.0);
+    c = min(c, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
+    fragColor = vec4(c, base.a);
 }
 )";
 
