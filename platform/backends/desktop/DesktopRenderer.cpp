@@ -447,7 +447,7 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     Gl::Disable(GL_CULL_FACE);
     Gl::UseProgram(_litProgram);
     Gl::UniformMatrix4fv(_lit.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
-    const Vector3 eye = camera.GetTransform()->Position();
+    const Vector3 eye = camera.GetTransform()->Position(), forward = camera.GetTransform()->Forward();
     Gl::Uniform3f(_lit.cameraPosition, eye.x, eye.y, eye.z);
     SetUpLights();
 
@@ -467,13 +467,17 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
         if (!mesh || mesh->Triangles().empty() || mesh->VertexCount() == 0) continue;
         const Engine::Material* material = FirstMaterial(*renderer);
         if (material && material->Color().a <= 0.001f) continue;
-        _meshDraws.push_back({renderer, mesh, skinned});
         const Engine::Bounds box = WorldBounds(mesh->Bounds(), renderer->GetTransform()->LocalToWorldMatrix());
+        _meshDraws.push_back({renderer, mesh, skinned, Vector3::Dot(box.center - eye, forward)});
         if (material && material->GetFloat("_ContactShadow") >= 0.5f)
             _casters.push_back(box);
         else
             _surfaces.push_back(box);
     }
+    // Nearer objects first: what they hide is then not shaded at all (the depth test runs before
+    // the lighting), which matters most on a software renderer. std::sort needs no buffer.
+    std::sort(_meshDraws.begin(), _meshDraws.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
     DrawMeshes(false);
     BeginQuads(viewProjection);
     DrawContactShadows();
@@ -550,11 +554,9 @@ DesktopRenderer::GpuMesh* DesktopRenderer::Upload(const void* key, const Engine:
         }
         const size_t bytes = static_cast<size_t>(mesh.VertexCount()) * sizeof(Vector3);
         Gl::BindBuffer(GL_ARRAY_BUFFER, g.positions);
-        if (bytes == g.positionBytes && !changed)
-            Gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), positions);
-        else
-            Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), positions,
-                           skinned ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        // New storage each time (see Flush): last frame's draw may still be reading the old one.
+        Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), positions,
+                       skinned ? GL_STREAM_DRAW : GL_STATIC_DRAW);
         g.positionBytes = bytes;
         Gl::EnableVertexAttribArray(0);
         Gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -589,16 +591,25 @@ DesktopRenderer::GpuMesh* DesktopRenderer::Upload(const void* key, const Engine:
     Gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)),
                    triangles.data(), GL_STATIC_DRAW);
     g.indexCount = static_cast<int>(triangles.size());
+    // Indices are checked when they are set, but vertices may shrink afterwards: such a mesh
+    // is not drawn (the GPU would read past its buffers).
+    g.maxIndex = 0;
+    for (int i : triangles) g.maxIndex = std::max(g.maxIndex, i);
     return &g;
 }
 
 void DesktopRenderer::DrawMeshes(bool transparent) {
-    for (const MeshDraw& d : _meshDraws) {
+    // Opaque meshes nearest first; see-through ones farthest first, so that each blends over
+    // what lies behind it.
+    const size_t n = _meshDraws.size();
+    for (size_t k = 0; k < n; ++k) {
+        const MeshDraw& d = _meshDraws[transparent ? n - 1 - k : k];
         const Engine::Material* material = FirstMaterial(*d.renderer);
         const Color color = material ? material->Color() : Color::White();
         if ((color.a < 0.999f) != transparent) continue;
         const void* key = d.skinned ? static_cast<const void*>(d.skinned) : static_cast<const void*>(d.mesh);
         GpuMesh* g = Upload(key, *d.mesh, d.skinned);
+        if (g->maxIndex >= d.mesh->VertexCount()) continue;
         const Matrix4x4 model = d.renderer->GetTransform()->LocalToWorldMatrix();
         float normal[9];
         NormalMatrix(model, normal);
@@ -1113,12 +1124,10 @@ void DesktopRenderer::Flush() {
     // The quad program is current whenever vertices are batched (BeginQuads comes first).
     Gl::BindVertexArray(_quadVao);
     Gl::BindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
+    // New storage for every batch: writing into the storage an earlier draw of the frame still
+    // reads would make the driver wait for that draw (software renderers draw late, at the swap).
     const size_t bytes = _vertices.size() * sizeof(Vertex);
-    if (bytes > _quadBufferBytes) {
-        _quadBufferBytes = std::max(bytes, _vertices.capacity() * sizeof(Vertex));
-        Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quadBufferBytes), nullptr, GL_STREAM_DRAW);
-    }
-    Gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
+    Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _vertices.data(), GL_STREAM_DRAW);
     Gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
     ++_drawCalls;
     _vertices.clear();

@@ -104,6 +104,7 @@ private:
         uint64_t revision = 0;
         unsigned vao = 0, positions = 0, normals = 0, colors = 0, indices = 0;
         int indexCount = 0;
+        int maxIndex = 0;
         size_t positionBytes = 0;
         bool hasNormals = false, hasColors = false;
         int64_t lastUsed = 0;
@@ -118,6 +119,7 @@ private:
         Engine::Renderer* renderer;
         const Engine::Mesh* mesh;
         const Engine::SkinnedMeshRenderer* skinned;  // null for a mesh filter's mesh
+        float depth;                                 // of its bounds' centre, along the view
     };
 
     void Collect(Engine::World& world);
@@ -176,7 +178,6 @@ private:
     int _quadViewProjection = -1, _quadMode = -1, _quadTexture = -1;
     int _presentScene = -1, _presentTexel = -1, _presentSmooth = -1;
     unsigned _quadVao = 0, _quadBuffer = 0;
-    size_t _quadBufferBytes = 0;
     unsigned _emptyVao = 0;
     unsigned _sceneFramebuffer = 0, _sceneTexture = 0, _sceneDepth = 0;
     unsigned _multisampleFramebuffer = 0, _multisampleColor = 0, _multisampleDepth = 0;

@@ -87,7 +87,7 @@ void main() {
     // A soft knee above 0.8: lit faces roll off to white instead of clipping flat.
     vec3 c = base.rgb * light + highlight + rim;
     vec3 over = max(c - 0.8, 0.0);
-    c = min(c, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
+    c = min(c, 0.8) + over / (1.0 + 5.0 * over);
     fragColor = vec4(c, base.a);
 }
 )";
