@@ -123,7 +123,7 @@ void main() {
     }
     float r = length(vUv * 2.0 - 1.0);
     // Shadows: a dark core, then a long soft falloff to the rim. Dots: a soft edge only.
-    float a = uMode == 1 ? 1.0 - smoothstep(0.35, 1.0, r) : 1.0 - smoothstep(0.6, 1.0, r);
+    float a = uMode == 1 ? 1.0 - smoothstep(0.2, 1.0, r) : 1.0 - smoothstep(0.6, 1.0, r);
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
