@@ -182,12 +182,13 @@ struct ShadowShot {
     bool placed = false;
 };
 
-ShadowShot PhotographBoxOnTable(bool contactShadow) {
+ShadowShot PhotographBoxOnTable(bool contactShadow, const std::vector<Engine::Color>* colors = nullptr,
+                                Rgb* top = nullptr) {
     TestSupport::WindowRun run(405, 720, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 10);
     run.Screenshot(4.0);
     run.options.script = std::vector<nlohmann::json>{{{"wait", 1.0}}, {{"tap", kStartButton}}, {{"wait", 4.0}}};
     ShadowShot shot;
-    std::optional<Vector2> beside, far;
+    std::optional<Vector2> beside, far, boxTop;
     run.options.window.afterFrame = [&](int64_t) {
         Engine::GameObject* cloth = Platform::ScriptPlayer::FindByPath(kCloth);
         if (!cloth || Engine::Time::TimeSinceStart() < 2.0) return;
@@ -200,20 +201,23 @@ ShadowShot PhotographBoxOnTable(bool contactShadow) {
         if (!shot.placed) {
             Engine::GameObject* box = Engine::World::Current().CreateGameObject("ShadowProbe");
             box->GetTransform()->SetPosition(at);
-            box->AddComponent<Engine::MeshFilter>()->SetSharedMesh(
-                Content::BoxMesh("probe", {side * 2, side * 2, side * 2}));
+            std::shared_ptr<Engine::Mesh> mesh = Content::BoxMesh("probe", {side * 2, side * 2, side * 2});
+            if (colors) mesh->SetColors(std::vector<Engine::Color>(static_cast<size_t>(mesh->VertexCount()), (*colors)[0]));
+            box->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
             auto material = std::make_shared<Engine::Material>("probe");
-            material->SetColor({0.9f, 0.3f, 0.5f, 1});
+            material->SetColor(colors ? Engine::Color{1, 1, 1, 1} : Engine::Color{0.9f, 0.3f, 0.5f, 1});
             material->SetFloat("_ContactShadow", contactShadow ? 1.0f : 0.0f);
             box->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
             shot.placed = true;
         }
+        boxTop = OnScreen({at.x, at.y + side, at.z});
         beside = OnScreen({at.x + side * 1.3f, table.Max().y, at.z});
         far = OnScreen({at.x + side * 6, table.Max().y, at.z});
     };
     run.Run();
     EXPECT_TRUE(run.result.screenshotWritten) << run.result.windowError;
     if (!run.result.screenshotWritten || !beside || !far) return shot;
+    if (top && boxTop) *top = PixelAt(run.shot, *boxTop);
     shot.beside = Brightness(PixelAt(run.shot, *beside));
     shot.far = Brightness(PixelAt(run.shot, *far));
     return shot;
@@ -226,6 +230,17 @@ TEST(DesktopRenderer, AnObjectAskingForAContactShadowDarkensTheTableAroundItsFoo
     ASSERT_TRUE(with.placed && without.placed);
     EXPECT_LT(with.beside, without.beside - 0.03f) << "the table beside the box is darker with the shadow";
     EXPECT_NEAR(with.far, without.far, 0.01f) << "and the rest of the table as it was";
+}
+
+// A mesh's vertex colours tint it (times a white material): a blue-vertexed box reads blue.
+TEST(DesktopRenderer, VertexColoursTintTheMesh) {
+    SKIP_WITHOUT_DISPLAY();
+    const std::vector<Engine::Color> blue = {{0.15f, 0.3f, 1.0f, 1}};
+    Rgb top{};
+    const ShadowShot shot = PhotographBoxOnTable(false, &blue, &top);
+    ASSERT_TRUE(shot.placed);
+    EXPECT_GT(top.b, top.r + 0.3f) << top.r << "," << top.g << "," << top.b;
+    EXPECT_GT(top.b, 0.5f);
 }
 
 // At half scale the scene is drawn small and scaled up, the interface at the full size: the
