@@ -44,6 +44,8 @@ struct Options {
     std::string screenshot;
     std::optional<double> screenshotAt;
     std::string windowSize;
+    std::optional<float> renderScale;
+    std::string antialias;
 };
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
@@ -113,6 +115,10 @@ std::string Check(const Options& o) {
                    std::to_string(kMinWindowSide) + " and " + std::to_string(kMaxWindowSide) + "x" +
                    std::to_string(kMaxWindowSide) + ", not " + o.windowSize;
     }
+    if (o.renderScale && !(std::isfinite(*o.renderScale) && *o.renderScale >= 0.5f && *o.renderScale <= 1.0f))
+        return "--render-scale must be between 0.5 and 1, not " + Number(*o.renderScale);
+    if (!o.antialias.empty() && !Platform::ParseAntialiasing(o.antialias))
+        return "--antialias takes auto, fxaa, msaa or off, not '" + o.antialias + "'";
     if (o.levels != 0 && !o.autoplay) return "--levels counts the built-in player's levels: it needs --autoplay";
     if (o.levels < 0 || o.levels > kMaxLevels)
         return "--levels must be between 0 and " + std::to_string(kMaxLevels) + ", not " + std::to_string(o.levels);
@@ -169,6 +175,10 @@ bool SetUpWindow(const Options& options, Content::SessionOptions& session) {
     if (!options.windowSize.empty() &&
         !ParseWindowSize(options.windowSize, session.window.width, session.window.height))
         return false;  // Check refused it already
+    if (options.renderScale) session.window.render.renderScale = *options.renderScale;
+    if (!options.antialias.empty())
+        session.window.render.antialiasing =
+            Platform::ParseAntialiasing(options.antialias).value_or(Platform::Antialiasing::Auto);
     session.window.screenshot = options.screenshot;
     session.window.screenshotAt = options.screenshotAt.value_or(0.0);
     // A screenshot is of a repeatable frame: simulated frame steps, as headless.
@@ -273,6 +283,12 @@ int main(int argc, char** argv) {
         ->needs(screenshot);
     cli.add_option("--window-size", options.windowSize,
                    "Window size, WIDTHxHEIGHT from 320x320 to 8192x8192 (default: phone-shaped, fitting the display)")
+        ->excludes(headless);
+    cli.add_option("--render-scale", options.renderScale,
+                   "Draw the scene at this share of the window's size, 0.5 to 1, and scale it up (the interface stays sharp)")
+        ->excludes(headless);
+    cli.add_option("--antialias", options.antialias,
+                   "Edge smoothing of the scene: auto (multisampling on a graphics card, fxaa on a software renderer), fxaa, msaa or off")
         ->excludes(headless);
     cli.add_option("--frames", options.frames, "Stop after this many frames (at most a day of them)");
     cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game time (0 to 86400)")

@@ -103,6 +103,7 @@ SessionResult RunSession(SessionOptions options) {
         settings.sound = options.window.sound;
         settings.afterFrame = options.window.afterFrame;
         settings.warmUpFrames = options.window.warmUpFrames;
+        settings.render = options.window.render;
         Platform::DesktopBackend window;
         if (window.Open(settings, &result.windowError)) {
             result.windowed = true;

@@ -26,6 +26,7 @@ struct WindowOptions {
     bool sound = true;
     bool fallBackToHeadless = false;  // run headless when the window cannot open
     int warmUpFrames = 60;            // frames left out of the frame statistics
+    Platform::RenderOptions render;   // the scene's render scale and edge smoothing
     std::function<void(int64_t frame)> afterFrame;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include <atomic>
+
 #include "platform/engine/Log.h"
 
 namespace Engine {
@@ -8,13 +10,20 @@ namespace {
 const std::string kEmpty;
 }
 
+uint64_t Mesh::RevisionStamp::Next() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     _vertices = std::move(vertices);
+    _revision.Touch();
     RecalculateBounds();
 }
 
 void Mesh::CopyVertices(const std::vector<Vector3>& vertices) {
     _vertices.assign(vertices.begin(), vertices.end());
+    _revision.Touch();
     RecalculateBounds();
 }
 
@@ -30,6 +39,7 @@ void Mesh::RecalculateNormals() {
         _normals[c] += n;
     }
     for (Vector3& n : _normals) n = n.SqrMagnitude() > 0 ? n.Normalized() : Vector3::Zero();
+    _revision.Touch();
 }
 
 bool Mesh::SetTriangles(std::vector<int> triangles) {
@@ -43,6 +53,7 @@ bool Mesh::SetTriangles(std::vector<int> triangles) {
             return false;
         }
     _triangles = std::move(triangles);
+    _revision.Touch();
     return true;
 }
 
@@ -63,9 +74,11 @@ void Mesh::Clear() {
     _vertices.clear();
     _normals.clear();
     _uv.clear();
+    _colors.clear();
     _triangles.clear();
     _shapes.clear();
     _bounds = {};
+    _revision.Touch();
 }
 
 int Mesh::GetBlendShapeIndex(std::string_view name) const {

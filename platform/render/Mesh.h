@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,17 +28,30 @@ public:
     // recomputes the bounds: for meshes rewritten every frame.
     void CopyVertices(const std::vector<Vector3>& vertices);
     const std::vector<Vector3>& Normals() const { return _normals; }
-    void SetNormals(std::vector<Vector3> normals) { _normals = std::move(normals); }
+    void SetNormals(std::vector<Vector3> normals) {
+        _normals = std::move(normals);
+        _revision.Touch();
+    }
     const std::vector<Vector2>& Uv() const { return _uv; }
-    void SetUv(std::vector<Vector2> uv) { _uv = std::move(uv); }
+    void SetUv(std::vector<Vector2> uv) {
+        _uv = std::move(uv);
+        _revision.Touch();
+    }
     // Per-vertex colours, multiplied with the material's colour; empty means white. A list whose
     // length is not the vertex count is ignored when drawing.
     const std::vector<Color>& Colors() const { return _colors; }
-    void SetColors(std::vector<Color> colors) { _colors = std::move(colors); }
+    void SetColors(std::vector<Color> colors) {
+        _colors = std::move(colors);
+        _revision.Touch();
+    }
     const std::vector<int>& Triangles() const { return _triangles; }
     // Indices must come in threes and name existing vertices; a bad list is refused (logged).
     bool SetTriangles(std::vector<int> triangles);
     int VertexCount() const { return static_cast<int>(_vertices.size()); }
+    // Changes whenever the vertices, normals, texture coordinates, colours or triangles change,
+    // and differs between any two meshes (a copy gets its own): a drawing backend keeps its GPU
+    // copy of a mesh while this stays the same.
+    uint64_t Revision() const { return _revision.value; }
 
     Engine::Bounds Bounds() const { return _bounds; }
     void SetBounds(Engine::Bounds b) { _bounds = b; }
@@ -75,6 +89,19 @@ private:
         std::vector<Frame> frames;
     };
 
+    // A process-wide counter's next value, taken on every change and by every new or copied mesh.
+    struct RevisionStamp {
+        uint64_t value = Next();
+        RevisionStamp() = default;
+        RevisionStamp(const RevisionStamp&) : value(Next()) {}
+        RevisionStamp& operator=(const RevisionStamp&) {
+            value = Next();
+            return *this;
+        }
+        void Touch() { value = Next(); }
+        static uint64_t Next();
+    };
+
     std::string _name;
     std::vector<Vector3> _vertices;
     std::vector<Vector3> _normals;
@@ -83,6 +110,7 @@ private:
     std::vector<int> _triangles;
     Engine::Bounds _bounds;
     std::vector<Shape> _shapes;
+    RevisionStamp _revision;
 };
 
 }  // namespace Engine

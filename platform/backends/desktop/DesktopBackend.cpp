@@ -1,6 +1,5 @@
 #include "platform/backends/desktop/DesktopBackend.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/backends/desktop/DesktopRenderer.h"
+#include "platform/backends/desktop/GlApi.h"
 #include "platform/backends/desktop/PngFile.h"
 #include "platform/backends/desktop/SoundMixer.h"
 #include "platform/engine/Application.h"
@@ -260,10 +260,11 @@ struct DesktopBackend::Impl {
         shot.width = pixelW;
         shot.height = pixelH;
         shot.pixels.resize(static_cast<size_t>(pixelW) * static_cast<size_t>(pixelH) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glFinish();
-        glReadPixels(0, 0, pixelW, pixelH, GL_RGBA, GL_UNSIGNED_BYTE, shot.pixels.data());
+        Gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        Gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+        Gl::ReadBuffer(GL_BACK);
+        Gl::Finish();
+        Gl::ReadPixels(0, 0, pixelW, pixelH, GL_RGBA, GL_UNSIGNED_BYTE, shot.pixels.data());
         // OpenGL reads bottom row first; images are stored top row first. Opaque, as the screen is.
         const size_t row = static_cast<size_t>(pixelW) * 4;
         for (int y = 0; y < pixelH / 2; ++y)
@@ -311,12 +312,15 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
         SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     const bool wantVsync = !settings.simulatedTime && sixtyHz;
     if (!wantVsync) setenv("vblank_mode", "0", 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    // A 3.3 core profile context. The window's own buffer is single-sampled: the scene is drawn
+    // offscreen and smoothed there (see DesktopRenderer), the interface needs no multisampling.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     int width = settings.width, height = settings.height;
     if (width <= 0 || height <= 0) {
@@ -327,20 +331,14 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     }
     d.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(width, 64), std::max(height, 64), flags);
-    if (!d.window) {
-        // Without multisampling, which some drivers refuse.
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        d.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    std::max(width, 64), std::max(height, 64), flags);
-    }
     if (!d.window) return fail(std::string("the window could not be opened: ") + SDL_GetError());
     d.context = SDL_GL_CreateContext(d.window);
-    if (!d.context) return fail(std::string("no OpenGL context: ") + SDL_GetError());
+    if (!d.context) return fail(std::string("no OpenGL 3.3 core profile context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(d.window, d.context);
+    if (std::string missing; !Gl::Load(&SDL_GL_GetProcAddress, &missing))
+        return fail("the OpenGL driver lacks " + missing);
     d.vsync = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!d.vsync) SDL_GL_SetSwapInterval(0);
-    if (!settings.simulatedTime) glEnable(GL_MULTISAMPLE);
     // Web pages open in the system browser; repeatable runs (tests, screenshots) open none.
     if (!settings.simulatedTime)
         SystemBrowser::SetOpener([](const std::string& url) {
@@ -355,7 +353,14 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
         for (const char* font : kFonts)
             if ((fontOpen = d.renderer->Init(font, &why))) break;
     }
-    if (!fontOpen) return fail("no font for the interface: " + why);
+    if (!fontOpen) return fail("the renderer could not start: " + why);
+    d.renderer->SetOptions(settings.render);
+    Engine::Debug::Log("desktop: drawing with " + d.renderer->DriverName() + "; scene at " +
+                       std::to_string(static_cast<int>(std::lround(d.renderer->Options().renderScale * 100))) +
+                       "% of the window, " +
+                       (d.renderer->UsesMultisampling() ? "multisampled"
+                        : d.renderer->UsesPostFilter()  ? "edges smoothed by the post filter"
+                                                        : "no edge smoothing"));
     if (settings.sound) d.OpenAudio();
     d.UpdateSizes();
     for (auto* v : {&d.frameMs, &d.workMs, &d.stepMs, &d.drawMs, &d.swapMs}) v->reserve(kMaxTimedFrames);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backends/desktop/RenderOptions.h"
 #include "platform/engine/Math.h"
 
 namespace Engine {
@@ -29,6 +30,8 @@ struct DesktopSettings {
     double screenshotAt = 0;
     bool sound = true;
     std::string fontPath;  // empty: DejaVu Sans from the system's fonts
+    // The scene's render scale and edge smoothing (see RenderOptions).
+    RenderOptions render;
     // Frames at the start left out of the statistics (start-up, first glyphs and sprites).
     int warmUpFrames = 60;
     // Called after every frame is drawn and before it is shown (tools and tests).
@@ -51,8 +54,8 @@ struct FrameStats {
     bool allocationsCounted = false;
 };
 
-// Runs the world in a desktop window: SDL2 for the window, events and sound, OpenGL 2.1 for
-// drawing (see DesktopRenderer).
+// Runs the world in a desktop window: SDL2 for the window, events and sound, an OpenGL 3.3 core
+// profile context for drawing (see DesktopRenderer).
 //  - The left mouse button, or the first finger of a touch screen, is the primary pointer, fed
 //    to the engine's input queue like a test driver feeds it; positions are pixels from the
 //    bottom left. The window's size in pixels is the screen size the game sees, also after a resize.

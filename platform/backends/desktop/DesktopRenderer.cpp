@@ -1,11 +1,13 @@
 #include "platform/backends/desktop/DesktopRenderer.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backends/desktop/ContactShadow.h"
+#include "platform/backends/desktop/GlApi.h"
+#include "platform/backends/desktop/GlShaders.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/render/AudioSource.h"
@@ -33,12 +35,23 @@ static_assert(sizeof(Engine::Vector3) == 3 * sizeof(float), "meshes are handed t
 
 namespace {
 
-constexpr int kMaxLights = 8;
+constexpr int kMaxLights = 4;  // as many as the lit shader takes
 constexpr int kParticlesPerBurst = 24;
+constexpr int kMultisamples = 4;
+// A mesh's GPU copy is dropped once it has not been drawn for this many frames.
+constexpr int64_t kMeshIdleFrames = 120;
 // How much darker and more transparent a graphic looks while its selectable cannot be used,
 // and how much darker while it is pressed (the usual interface tints).
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr float kPressedShade = 0.8f;
+// The fill: a cool sky above, a warmer bounce from the table and floor below.
+constexpr Color kSky{0.48f, 0.51f, 0.58f, 1};
+constexpr Color kGround{0.38f, 0.35f, 0.33f, 1};
+// The key light is warmed a little: the room's light is a lamp's, not daylight.
+constexpr Color kKeyWarmth{1.0f, 0.97f, 0.92f, 1};
+constexpr Color kShadowColor{0.10f, 0.07f, 0.09f, 1};
+
+enum QuadMode { kTextured = 0, kBlob = 1, kDot = 2 };
 
 uint32_t PackColor(Color c) {
     auto byte = [](float v) {
@@ -67,46 +80,174 @@ Vector3 Column(const Matrix4x4& m, int c) {
     return {m.m[c][0], m.m[c][1], m.m[c][2]};
 }
 
+// The inverse transpose of the upper 3x3 (normals under non-uniform scale), column-major.
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
+    const float a = m.m[0][0], b = m.m[1][0], c = m.m[2][0];
+    const float d = m.m[0][1], e = m.m[1][1], f = m.m[2][1];
+    const float g = m.m[0][2], h = m.m[1][2], i = m.m[2][2];
+    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+    const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+    const float det = a * A + b * B + c * C;
+    const float k = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+    // The inverse is the adjugate over the determinant, so its transpose is the cofactor matrix
+    // over it (A..I by rows), written here column by column.
+    out[0] = A * k, out[1] = D * k, out[2] = G * k;
+    out[3] = B * k, out[4] = E * k, out[5] = H * k;
+    out[6] = C * k, out[7] = F * k, out[8] = I * k;
+}
+
+const Engine::Material* FirstMaterial(const Engine::Renderer& r) {
+    const auto& materials = r.SharedMaterials();
+    return !materials.empty() ? materials[0].get() : nullptr;
+}
+
 }  // namespace
 
 DesktopRenderer::DesktopRenderer() {
     _vertices.reserve(1 << 15);
     _lines.reserve(64);
     _baked.reserve(4096);
+    _packedColors.reserve(4096);
     _renderers.reserve(512);
     _lights.reserve(16);
     _particles.reserve(64);
     _textMeshes.reserve(64);
     _canvases.reserve(16);
     _audioSources.reserve(64);
+    _meshDraws.reserve(512);
+    _surfaces.reserve(512);
+    _casters.reserve(128);
+    _gpuMeshes.reserve(1024);
 }
 
 DesktopRenderer::~DesktopRenderer() {
-    if (_initialized) {
-        glDeleteTextures(1, &_spriteTexture);
-        glDeleteTextures(1, &_glyphTexture);
+    if (!_initialized) return;
+    for (auto& [key, m] : _gpuMeshes) {
+        Gl::DeleteVertexArrays(1, &m.vao);
+        const unsigned buffers[4] = {m.positions, m.normals, m.colors, m.indices};
+        Gl::DeleteBuffers(4, buffers);
     }
+    ReleaseSceneTarget();
+    Gl::DeleteTextures(1, &_spriteTexture);
+    Gl::DeleteTextures(1, &_glyphTexture);
+    Gl::DeleteBuffers(1, &_quadBuffer);
+    Gl::DeleteVertexArrays(1, &_quadVao);
+    Gl::DeleteVertexArrays(1, &_emptyVao);
+    Gl::DeleteProgram(_litProgram);
+    Gl::DeleteProgram(_quadProgram);
+    Gl::DeleteProgram(_presentProgram);
+}
+
+bool DesktopRenderer::IsSoftwareRenderer(std::string_view name) {
+    for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (name.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
+int DesktopRenderer::ScaledSide(int side, float scale) {
+    scale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f;
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale)));
 }
 
 bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
-    if (!_glyphs.Open(fontPath, error)) return false;
-    for (unsigned* texture : {&_spriteTexture, &_glyphTexture}) {
-        glGenTextures(1, texture);
-        glBindTexture(GL_TEXTURE_2D, *texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    if (!Gl::Loaded()) {
+        if (error) *error = "the OpenGL entry points are not loaded";
+        return false;
     }
-    glBindTexture(GL_TEXTURE_2D, _spriteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SpriteAtlas::kSize, SpriteAtlas::kSize, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, _glyphTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!_glyphs.Open(fontPath, error)) return false;
+    const auto text = [](unsigned name) {
+        const auto* s = reinterpret_cast<const char*>(Gl::GetString(name));
+        return std::string(s ? s : "");
+    };
+    _driver = text(GL_RENDERER);
+    _openGlEs = IsOpenGlEsVersion(text(GL_VERSION));
+    _softwareDriver = IsSoftwareRenderer(_driver);
+    const std::pair<ShaderProgram, unsigned*> programs[] = {{ShaderProgram::Lit, &_litProgram},
+                                                            {ShaderProgram::Quad, &_quadProgram},
+                                                            {ShaderProgram::Present, &_presentProgram}};
+    for (auto [kind, id] : programs) {
+        std::string why;
+        *id = BuildProgram(kind, _openGlEs, &why);
+        if (!*id) {
+            if (error) *error = "a shader did not build: " + why;
+            return false;
+        }
+    }
+    const auto at = [](unsigned program, const char* name) { return Gl::GetUniformLocation(program, name); };
+    _lit = {at(_litProgram, "uViewProjection"), at(_litProgram, "uModel"),         at(_litProgram, "uNormalMatrix"),
+            at(_litProgram, "uColor"),          at(_litProgram, "uGlossiness"),    at(_litProgram, "uRim"),
+            at(_litProgram, "uCameraPosition"), at(_litProgram, "uLightCount"),    at(_litProgram, "uLightPosition"),
+            at(_litProgram, "uLightColor"),     at(_litProgram, "uLightSpot"),     at(_litProgram, "uSkyColor"),
+            at(_litProgram, "uGroundColor")};
+    _quadViewProjection = at(_quadProgram, "uViewProjection");
+    _quadMode = at(_quadProgram, "uMode");
+    _quadTexture = at(_quadProgram, "uTexture");
+    _presentScene = at(_presentProgram, "uScene");
+    _presentTexel = at(_presentProgram, "uTexel");
+    _presentSmooth = at(_presentProgram, "uSmooth");
+    Gl::UseProgram(_quadProgram);
+    Gl::Uniform1i(_quadTexture, 0);
+    Gl::UseProgram(_presentProgram);
+    Gl::Uniform1i(_presentScene, 0);
+    Gl::UseProgram(0);
+
+    // The quad batch: position, texture coordinates, colour bytes.
+    Gl::GenVertexArrays(1, &_quadVao);
+    Gl::GenBuffers(1, &_quadBuffer);
+    Gl::BindVertexArray(_quadVao);
+    Gl::BindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
+    Gl::EnableVertexAttribArray(0);
+    Gl::EnableVertexAttribArray(1);
+    Gl::EnableVertexAttribArray(2);
+    Gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    Gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    Gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+    Gl::GenVertexArrays(1, &_emptyVao);  // the screen triangle needs no attributes, but a VAO
+    Gl::BindVertexArray(0);
+
+    for (unsigned* texture : {&_spriteTexture, &_glyphTexture}) {
+        Gl::GenTextures(1, texture);
+        Gl::BindTexture(GL_TEXTURE_2D, *texture);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    Gl::BindTexture(GL_TEXTURE_2D, _spriteTexture);
+    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SpriteAtlas::kSize, SpriteAtlas::kSize, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+    Gl::BindTexture(GL_TEXTURE_2D, _glyphTexture);
+    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+    Gl::BindTexture(GL_TEXTURE_2D, 0);
+    _boundTexture = 0;
     _initialized = true;
+    SetOptions(_options);
     return true;
+}
+
+void DesktopRenderer::SetOptions(const RenderOptions& options) {
+    _options = options;
+    _options.renderScale = std::clamp(std::isfinite(options.renderScale) ? options.renderScale : 1.0f, 0.5f, 1.0f);
+    const bool wasMultisample = _multisample;
+    switch (_options.antialiasing) {
+        case Antialiasing::Auto:
+            _multisample = !_softwareDriver;
+            _postFilter = _softwareDriver;
+            break;
+        case Antialiasing::PostFilter:
+            _multisample = false, _postFilter = true;
+            break;
+        case Antialiasing::Multisample:
+            _multisample = true, _postFilter = false;
+            break;
+        case Antialiasing::Off:
+            _multisample = false, _postFilter = false;
+            break;
+    }
+    if (_initialized && wasMultisample != _multisample) ReleaseSceneTarget();
 }
 
 void DesktopRenderer::Pulse(double now, double seconds) {
@@ -162,21 +303,44 @@ void DesktopRenderer::Draw(Engine::World& world, int width, int height) {
     _width = std::max(width, 1);
     _height = std::max(height, 1);
     _drawCalls = 0;
+    ++_frame;
     Collect(world);
     UploadAtlases();
 
-    glViewport(0, 0, _width, _height);
-    glDisable(GL_SCISSOR_TEST);
+    Gl::Disable(GL_SCISSOR_TEST);
     _scissor = {};
+    Gl::Enable(GL_BLEND);
+    // Colour blends over what is there; the picture's alpha stays opaque where it was.
+    Gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     Engine::Camera* camera = ViewCamera();
     const Color background = camera ? camera->BackgroundColor() : Color{0.12f, 0.12f, 0.14f, 1};
-    glClearColor(background.r, background.g, background.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const int sceneW = ScaledSide(_width, _options.renderScale), sceneH = ScaledSide(_height, _options.renderScale);
+    const bool offscreen = camera && EnsureSceneTarget(sceneW, sceneH);
+    if (offscreen) {
+        Gl::BindFramebuffer(GL_FRAMEBUFFER, _multisample ? _multisampleFramebuffer : _sceneFramebuffer);
+        Gl::Viewport(0, 0, sceneW, sceneH);
+    } else {
+        Gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        Gl::Viewport(0, 0, _width, _height);
+    }
+    Gl::ClearColor(background.r, background.g, background.b, 1);
+    Gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera) DrawScene(*camera);
+    if (offscreen) {
+        if (_multisample) {
+            Gl::BindFramebuffer(GL_READ_FRAMEBUFFER, _multisampleFramebuffer);
+            Gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, _sceneFramebuffer);
+            Gl::BlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, sceneW, sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        Gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        Gl::Viewport(0, 0, _width, _height);
+        PresentScene();
+    }
     DrawCanvases();
     EmitPulse();
+    Gl::BindVertexArray(0);
+    Gl::UseProgram(0);
+    EvictUnusedMeshes();
 }
 
 void DesktopRenderer::UploadAtlases() {
@@ -185,149 +349,325 @@ void DesktopRenderer::UploadAtlases() {
     if (!sprites && !glyphs) return;
     Flush();  // what is batched so far was laid out with the old pixels
     if (sprites) {
-        glBindTexture(GL_TEXTURE_2D, _spriteTexture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SpriteAtlas::kSize, SpriteAtlas::kSize, GL_RGBA,
-                        GL_UNSIGNED_BYTE, _sprites.Pixels().data());
+        Gl::BindTexture(GL_TEXTURE_2D, _spriteTexture);
+        Gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SpriteAtlas::kSize, SpriteAtlas::kSize, GL_RGBA,
+                          GL_UNSIGNED_BYTE, _sprites.Pixels().data());
     }
     if (glyphs) {
-        glBindTexture(GL_TEXTURE_2D, _glyphTexture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RGBA,
-                        GL_UNSIGNED_BYTE, _glyphs.Pixels().data());
+        Gl::BindTexture(GL_TEXTURE_2D, _glyphTexture);
+        Gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RGBA,
+                          GL_UNSIGNED_BYTE, _glyphs.Pixels().data());
     }
-    glBindTexture(GL_TEXTURE_2D, _boundTexture);
+    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+}
+
+// ---------------------------------------------------------------- the offscreen picture
+
+bool DesktopRenderer::EnsureSceneTarget(int width, int height) {
+    if (_sceneFramebuffer && width == _sceneW && height == _sceneH) return true;
+    if (_sceneTargetFailed && width == _sceneW && height == _sceneH) return false;
+    ReleaseSceneTarget();
+    _sceneW = width, _sceneH = height;
+    Gl::GenTextures(1, &_sceneTexture);
+    Gl::BindTexture(GL_TEXTURE_2D, _sceneTexture);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+    Gl::GenFramebuffers(1, &_sceneFramebuffer);
+    Gl::BindFramebuffer(GL_FRAMEBUFFER, _sceneFramebuffer);
+    Gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _sceneTexture, 0);
+    bool complete = true;
+    if (_multisample) {
+        Gl::GenRenderbuffers(1, &_multisampleColor);
+        Gl::BindRenderbuffer(GL_RENDERBUFFER, _multisampleColor);
+        Gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, kMultisamples, GL_RGBA8, width, height);
+        Gl::GenRenderbuffers(1, &_multisampleDepth);
+        Gl::BindRenderbuffer(GL_RENDERBUFFER, _multisampleDepth);
+        Gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, kMultisamples, GL_DEPTH_COMPONENT24, width, height);
+        complete = Gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        Gl::GenFramebuffers(1, &_multisampleFramebuffer);
+        Gl::BindFramebuffer(GL_FRAMEBUFFER, _multisampleFramebuffer);
+        Gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _multisampleColor);
+        Gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _multisampleDepth);
+    } else {
+        Gl::GenRenderbuffers(1, &_sceneDepth);
+        Gl::BindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+        Gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        Gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+    }
+    complete = complete && Gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    Gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    Gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete) return true;
+    // The scene is then drawn straight into the window, at full size and without smoothing.
+    Engine::Debug::LogError("desktop: the offscreen scene picture could not be made; drawing straight to the window");
+    ReleaseSceneTarget();
+    _sceneW = width, _sceneH = height;
+    _sceneTargetFailed = true;
+    return false;
+}
+
+void DesktopRenderer::ReleaseSceneTarget() {
+    const unsigned framebuffers[2] = {_sceneFramebuffer, _multisampleFramebuffer};
+    const unsigned renderbuffers[3] = {_sceneDepth, _multisampleColor, _multisampleDepth};
+    Gl::DeleteFramebuffers(2, framebuffers);
+    Gl::DeleteRenderbuffers(3, renderbuffers);
+    Gl::DeleteTextures(1, &_sceneTexture);
+    _sceneFramebuffer = _multisampleFramebuffer = _sceneTexture = 0;
+    _sceneDepth = _multisampleColor = _multisampleDepth = 0;
+    _sceneW = _sceneH = 0;
+    _sceneTargetFailed = false;
+}
+
+void DesktopRenderer::PresentScene() {
+    Gl::Disable(GL_DEPTH_TEST);
+    Gl::Disable(GL_BLEND);
+    Gl::UseProgram(_presentProgram);
+    Gl::Uniform2f(_presentTexel, 1.0f / static_cast<float>(_sceneW), 1.0f / static_cast<float>(_sceneH));
+    Gl::Uniform1i(_presentSmooth, _postFilter ? 1 : 0);
+    Gl::ActiveTexture(GL_TEXTURE0);
+    Gl::BindTexture(GL_TEXTURE_2D, _sceneTexture);
+    Gl::BindVertexArray(_emptyVao);
+    Gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++_drawCalls;
+    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+    Gl::Enable(GL_BLEND);
 }
 
 // ---------------------------------------------------------------- the 3D view
 
 void DesktopRenderer::DrawScene(Engine::Camera& camera) {
-    const Matrix4x4 projection = camera.ProjectionMatrix();
-    const Matrix4x4 view = camera.WorldToCameraMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&projection.m[0][0]);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&view.m[0][0]);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_2D);
-    SetUpLights(view);
-    DrawMeshes(view);
-    glDisable(GL_LIGHTING);
-    DrawParticles(view);
+    const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+    Gl::Enable(GL_DEPTH_TEST);
+    Gl::DepthFunc(GL_LEQUAL);
+    Gl::DepthMask(GL_TRUE);
+    Gl::Disable(GL_CULL_FACE);
+    Gl::UseProgram(_litProgram);
+    Gl::UniformMatrix4fv(_lit.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
+    const Vector3 eye = camera.GetTransform()->Position(), forward = camera.GetTransform()->Forward();
+    Gl::Uniform3f(_lit.cameraPosition, eye.x, eye.y, eye.z);
+    SetUpLights();
+
+    // What can be drawn, and the boxes the contact shadows need.
+    _meshDraws.clear();
+    _surfaces.clear();
+    _casters.clear();
+    for (Engine::Renderer* renderer : _renderers) {
+        const Engine::Mesh* mesh = nullptr;
+        const Engine::SkinnedMeshRenderer* skinned = nullptr;
+        if (auto* s = dynamic_cast<Engine::SkinnedMeshRenderer*>(renderer)) {
+            mesh = s->SharedMesh().get();
+            skinned = s;
+        } else if (auto* filter = renderer->GetComponent<Engine::MeshFilter>()) {
+            mesh = filter->SharedMesh().get();
+        }
+        if (!mesh || mesh->Triangles().empty() || mesh->VertexCount() == 0) continue;
+        const Engine::Material* material = FirstMaterial(*renderer);
+        if (material && material->Color().a <= 0.001f) continue;
+        const Engine::Bounds box = WorldBounds(mesh->Bounds(), renderer->GetTransform()->LocalToWorldMatrix());
+        _meshDraws.push_back({renderer, mesh, skinned, Vector3::Dot(box.center - eye, forward)});
+        if (material && material->GetFloat("_ContactShadow") >= 0.5f)
+            _casters.push_back(box);
+        else
+            _surfaces.push_back(box);
+    }
+    // Nearer objects first: what they hide is then not shaded at all (the depth test runs before
+    // the lighting), which matters most on a software renderer. std::sort needs no buffer.
+    std::sort(_meshDraws.begin(), _meshDraws.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
+    DrawMeshes(false);
+    BeginQuads(viewProjection);
+    DrawContactShadows();
+    Gl::UseProgram(_litProgram);
+    DrawMeshes(true);
+    BeginQuads(viewProjection);
+    DrawParticles(camera);
     DrawTextMeshes(camera);
-    glDisable(GL_DEPTH_TEST);
+    Gl::Disable(GL_DEPTH_TEST);
 }
 
-void DesktopRenderer::SetUpLights(const Matrix4x4& view) {
-    glLoadMatrixf(&view.m[0][0]);  // light positions are given in world space
-    glEnable(GL_LIGHTING);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    const float ambient[4] = {0.42f, 0.42f, 0.46f, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    const float noSpecular[4] = {0, 0, 0, 1};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noSpecular);
+void DesktopRenderer::SetUpLights() {
+    float positions[kMaxLights * 4] = {}, colors[kMaxLights * 4] = {}, spots[kMaxLights * 4] = {};
     int used = 0;
+    bool warmed = false;
     for (Engine::Light* light : _lights) {
         if (used >= kMaxLights) break;
-        const GLenum id = GL_LIGHT0 + static_cast<GLenum>(used++);
-        const Color c = light->Color();
-        const float k = light->Intensity() * 0.75f;
-        const float diffuse[4] = {c.r * k, c.g * k, c.b * k, 1};
-        const float none[4] = {0, 0, 0, 1};
-        glEnable(id);
-        glLightfv(id, GL_DIFFUSE, diffuse);
-        glLightfv(id, GL_AMBIENT, none);
-        glLightfv(id, GL_SPECULAR, none);
+        const size_t i = static_cast<size_t>(used++) * 4;
         const Engine::Transform* t = light->GetTransform();
         const Vector3 forward = t->Forward();
+        Color c = light->Color();
+        if (light->Type() == Engine::LightType::Directional && !warmed) c = Times(c, kKeyWarmth), warmed = true;
+        const float k = light->Intensity() * 0.8f;
+        const float range = std::max(light->Range(), 0.01f);
+        colors[i] = c.r * k, colors[i + 1] = c.g * k, colors[i + 2] = c.b * k;
+        colors[i + 3] = 1.0f / (range * range);
+        spots[i + 3] = -2;
         if (light->Type() == Engine::LightType::Directional) {
-            const float direction[4] = {-forward.x, -forward.y, -forward.z, 0};  // towards the light
-            glLightfv(id, GL_POSITION, direction);
-            glLightf(id, GL_SPOT_CUTOFF, 180);
-            glLightf(id, GL_CONSTANT_ATTENUATION, 1);
-            glLightf(id, GL_QUADRATIC_ATTENUATION, 0);
+            positions[i] = -forward.x, positions[i + 1] = -forward.y, positions[i + 2] = -forward.z;
         } else {
             const Vector3 p = t->Position();
-            const float position[4] = {p.x, p.y, p.z, 1};
-            glLightfv(id, GL_POSITION, position);
-            const float range = std::max(light->Range(), 0.01f);
-            glLightf(id, GL_CONSTANT_ATTENUATION, 1);
-            glLightf(id, GL_QUADRATIC_ATTENUATION, 25.0f / (range * range));
+            positions[i] = p.x, positions[i + 1] = p.y, positions[i + 2] = p.z, positions[i + 3] = 1;
             if (light->Type() == Engine::LightType::Spot) {
-                const float direction[3] = {forward.x, forward.y, forward.z};
-                glLightfv(id, GL_SPOT_DIRECTION, direction);
-                glLightf(id, GL_SPOT_CUTOFF, std::clamp(light->SpotAngle() * 0.5f, 0.0f, 90.0f));
-            } else {
-                glLightf(id, GL_SPOT_CUTOFF, 180);
+                spots[i] = forward.x, spots[i + 1] = forward.y, spots[i + 2] = forward.z;
+                spots[i + 3] = std::cos(std::clamp(light->SpotAngle() * 0.5f, 0.0f, 90.0f) * 0.01745329f);
             }
         }
     }
     if (used == 0) {
         // A scene without lights still shows its shapes: a soft light from above and behind the viewer.
-        const float diffuse[4] = {0.6f, 0.6f, 0.6f, 1};
-        const float direction[4] = {0.3f, 1.0f, -0.5f, 0};
-        glEnable(GL_LIGHT0);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-        glLightfv(GL_LIGHT0, GL_POSITION, direction);
-        glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
+        const Vector3 d = Vector3{0.3f, 1.0f, -0.5f}.Normalized();
+        positions[0] = d.x, positions[1] = d.y, positions[2] = d.z;
+        colors[0] = colors[1] = colors[2] = 0.6f;
+        spots[3] = -2;
         used = 1;
     }
-    for (int i = used; i < kMaxLights; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+    Gl::Uniform1i(_lit.lightCount, used);
+    Gl::Uniform4fv(_lit.lightPosition, kMaxLights, positions);
+    Gl::Uniform4fv(_lit.lightColor, kMaxLights, colors);
+    Gl::Uniform4fv(_lit.lightSpot, kMaxLights, spots);
+    Gl::Uniform3f(_lit.skyColor, kSky.r, kSky.g, kSky.b);
+    Gl::Uniform3f(_lit.groundColor, kGround.r, kGround.g, kGround.b);
 }
 
-void DesktopRenderer::DrawMeshes(const Matrix4x4& view) {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    for (Engine::Renderer* renderer : _renderers) {
-        const Engine::Mesh* mesh = nullptr;
-        const Vector3* vertices = nullptr;
-        if (auto* skinned = dynamic_cast<Engine::SkinnedMeshRenderer*>(renderer)) {
-            mesh = skinned->SharedMesh().get();
-            if (!mesh) continue;
+DesktopRenderer::GpuMesh* DesktopRenderer::Upload(const void* key, const Engine::Mesh& mesh,
+                                                          const Engine::SkinnedMeshRenderer* skinned) {
+    auto [it, added] = _gpuMeshes.try_emplace(key);
+    GpuMesh& g = it->second;
+    g.lastUsed = _frame;
+    if (added) {
+        Gl::GenVertexArrays(1, &g.vao);
+        unsigned buffers[4];
+        Gl::GenBuffers(4, buffers);
+        g.positions = buffers[0], g.normals = buffers[1], g.colors = buffers[2], g.indices = buffers[3];
+    }
+    Gl::BindVertexArray(g.vao);
+    const bool changed = g.revision != mesh.Revision();
+    if (skinned || changed) {
+        const Vector3* positions = mesh.Vertices().data();
+        if (skinned) {
+            // Blend shapes are applied here, on the CPU; the result goes to this renderer's buffer.
             skinned->BakeVertices(_baked);
-            vertices = _baked.data();
-        } else if (auto* filter = renderer->GetComponent<Engine::MeshFilter>()) {
-            mesh = filter->SharedMesh().get();
-            if (!mesh) continue;
-            vertices = mesh->Vertices().data();
-        } else {
-            continue;
+            positions = _baked.data();
         }
-        const std::vector<int>& triangles = mesh->Triangles();
-        if (triangles.empty() || mesh->VertexCount() == 0) continue;
-        const auto& materials = renderer->SharedMaterials();
-        const Color color = !materials.empty() && materials[0] ? materials[0]->Color() : Color::White();
-        if (color.a <= 0.001f) continue;
-        const Matrix4x4 modelView = view * renderer->GetTransform()->LocalToWorldMatrix();
-        glLoadMatrixf(&modelView.m[0][0]);
-        glColor4f(color.r, color.g, color.b, color.a);
-        glVertexPointer(3, GL_FLOAT, 0, vertices);
-        const bool normals = mesh->Normals().size() == mesh->Vertices().size();
-        if (normals) {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, 0, mesh->Normals().data());
-        } else {
-            glDisableClientState(GL_NORMAL_ARRAY);
-            glNormal3f(0, 1, 0);
-        }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(triangles.size()), GL_UNSIGNED_INT,
-                       triangles.data());
+        const size_t bytes = static_cast<size_t>(mesh.VertexCount()) * sizeof(Vector3);
+        Gl::BindBuffer(GL_ARRAY_BUFFER, g.positions);
+        // New storage each time (see Flush): last frame's draw may still be reading the old one.
+        Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), positions,
+                       skinned ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        g.positionBytes = bytes;
+        Gl::EnableVertexAttribArray(0);
+        Gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    if (!changed) return &g;
+    g.revision = mesh.Revision();
+    const size_t n = static_cast<size_t>(mesh.VertexCount());
+    g.hasNormals = mesh.Normals().size() == n;
+    if (g.hasNormals) {
+        Gl::BindBuffer(GL_ARRAY_BUFFER, g.normals);
+        Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vector3)), mesh.Normals().data(),
+                       GL_STATIC_DRAW);
+        Gl::EnableVertexAttribArray(1);
+        Gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    } else {
+        Gl::DisableVertexAttribArray(1);
+    }
+    g.hasColors = mesh.Colors().size() == n;
+    if (g.hasColors) {
+        _packedColors.clear();
+        for (const Color& c : mesh.Colors()) _packedColors.push_back(PackColor(c));
+        Gl::BindBuffer(GL_ARRAY_BUFFER, g.colors);
+        Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(uint32_t)), _packedColors.data(),
+                       GL_STATIC_DRAW);
+        Gl::EnableVertexAttribArray(2);
+        Gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+    } else {
+        Gl::DisableVertexAttribArray(2);
+    }
+    const std::vector<int>& triangles = mesh.Triangles();
+    Gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);  // part of the VAO's state
+    Gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)),
+                   triangles.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<int>(triangles.size());
+    // Indices are checked when they are set, but vertices may shrink afterwards: such a mesh
+    // is not drawn (the GPU would read past its buffers).
+    g.maxIndex = 0;
+    for (int i : triangles) g.maxIndex = std::max(g.maxIndex, i);
+    return &g;
+}
+
+void DesktopRenderer::DrawMeshes(bool transparent) {
+    // Opaque meshes nearest first; see-through ones farthest first, so that each blends over
+    // what lies behind it.
+    const size_t n = _meshDraws.size();
+    for (size_t k = 0; k < n; ++k) {
+        const MeshDraw& d = _meshDraws[transparent ? n - 1 - k : k];
+        const Engine::Material* material = FirstMaterial(*d.renderer);
+        const Color color = material ? material->Color() : Color::White();
+        if ((color.a < 0.999f) != transparent) continue;
+        const void* key = d.skinned ? static_cast<const void*>(d.skinned) : static_cast<const void*>(d.mesh);
+        GpuMesh* g = Upload(key, *d.mesh, d.skinned);
+        if (g->maxIndex >= d.mesh->VertexCount()) continue;
+        const Matrix4x4 model = d.renderer->GetTransform()->LocalToWorldMatrix();
+        float normal[9];
+        NormalMatrix(model, normal);
+        Gl::UniformMatrix4fv(_lit.model, 1, GL_FALSE, &model.m[0][0]);
+        Gl::UniformMatrix3fv(_lit.normalMatrix, 1, GL_FALSE, normal);
+        Gl::Uniform4f(_lit.color, color.r, color.g, color.b, color.a);
+        Gl::Uniform1f(_lit.glossiness, material ? std::clamp(material->GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.0f);
+        Gl::Uniform1f(_lit.rim, material ? std::clamp(material->GetFloat("_Rim"), 0.0f, 1.0f) : 0.0f);
+        // Attributes without an array read these constants.
+        if (!g->hasNormals) Gl::VertexAttrib3f(1, 0, 1, 0);
+        if (!g->hasColors) Gl::VertexAttrib4f(2, 1, 1, 1, 1);
+        Gl::DrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++_drawCalls;
     }
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glLoadMatrixf(&view.m[0][0]);
+    Gl::BindVertexArray(0);
 }
 
-void DesktopRenderer::DrawParticles(const Matrix4x4& view) {
-    // Each playing system shows a burst from its object: points flying out and falling, fading
+void DesktopRenderer::DrawContactShadows() {
+    if (_casters.empty()) return;
+    // On the surface, drawn over it without writing depth; objects drawn already hide them.
+    Gl::DepthMask(GL_FALSE);
+    Gl::Enable(GL_POLYGON_OFFSET_FILL);
+    Gl::PolygonOffset(-1, -4);
+    UseMode(kBlob);
+    UseTexture(_spriteTexture);
+    for (const Engine::Bounds& caster : _casters) {
+        const auto blob = ContactShadowOn(caster, _surfaces);
+        if (!blob) continue;
+        const Color c{kShadowColor.r, kShadowColor.g, kShadowColor.b, blob->opacity};
+        const uint32_t rgba = PackColor(c);
+        const float x0 = blob->center.x - blob->radiusX, x1 = blob->center.x + blob->radiusX;
+        const float z0 = blob->center.z - blob->radiusZ, z1 = blob->center.z + blob->radiusZ;
+        const float y = blob->center.y + 0.001f;
+        const Vertex a{x0, y, z0, 0, 0, rgba}, b{x1, y, z0, 1, 0, rgba}, cc{x1, y, z1, 1, 1, rgba},
+            d{x0, y, z1, 0, 1, rgba};
+        for (const Vertex& v : {a, b, cc, a, cc, d}) _vertices.push_back(v);
+    }
+    Flush();
+    Gl::Disable(GL_POLYGON_OFFSET_FILL);
+    Gl::DepthMask(GL_TRUE);
+    UseMode(kTextured);
+}
+
+void DesktopRenderer::DrawParticles(Engine::Camera& camera) {
+    // Each playing system shows a burst from its object: dots flying out and falling, fading
     // over the system's duration (looping systems burst again every duration).
     static constexpr Color kPalette[] = {{1, 0.85f, 0.2f, 1}, {1, 0.45f, 0.6f, 1}, {0.4f, 0.8f, 1, 1},
                                          {0.5f, 1, 0.5f, 1},  {1, 1, 1, 1},        {0.8f, 0.55f, 1, 1}};
-    glLoadMatrixf(&view.m[0][0]);
-    glDepthMask(GL_FALSE);
+    if (_particles.empty()) return;
+    const Engine::Transform* ct = camera.GetTransform();
+    const Vector3 right = ct->Right(), up = ct->Up(), eye = ct->Position();
+    // A dot's size in pixels of a 720-pixel-high view, turned into world units at its distance.
+    const float unitsPerPixelAtOne =
+        camera.Orthographic() ? 2 * camera.OrthographicSize() / 720.0f
+                              : 2 * std::tan(camera.FieldOfView() * 0.5f * 0.01745329f) / 720.0f;
+    Gl::DepthMask(GL_FALSE);
+    UseMode(kDot);
+    UseTexture(_spriteTexture);
     uint32_t burst = 0;
     for (Engine::ParticleSystem* system : _particles) {
         ++burst;
@@ -336,22 +676,42 @@ void DesktopRenderer::DrawParticles(const Matrix4x4& view) {
         const float t = std::fmod(system->PlaybackTime(), duration);
         const float life = t / duration;
         const Vector3 origin = system->GetTransform()->Position();
-        glPointSize(std::max(3.0f, 14.0f * (1 - life) * static_cast<float>(_height) / 720.0f));
-        glBegin(GL_POINTS);
+        const float distance = camera.Orthographic() ? 1.0f : std::max((origin - eye).Magnitude(), 0.05f);
+        const float half = std::max(3.0f, 14.0f * (1 - life)) * 0.5f * unitsPerPixelAtOne * distance;
         for (uint32_t i = 0; i < kParticlesPerBurst; ++i) {
             const float a = Scatter(burst, i, 1) * 6.2831853f;
-            const float up = 0.4f + Scatter(burst, i, 2);
+            const float upward = 0.4f + Scatter(burst, i, 2);
             const float speed = 0.8f + Scatter(burst, i, 3) * 1.2f;
-            const Vector3 velocity{std::cos(a) * speed, up * 2.2f, std::sin(a) * speed};
+            const Vector3 velocity{std::cos(a) * speed, upward * 2.2f, std::sin(a) * speed};
             const Vector3 p = origin + velocity * t + Vector3{0, -3.0f * t * t, 0};
-            const Color c = kPalette[i % std::size(kPalette)];
-            glColor4f(c.r, c.g, c.b, 1 - life);
-            glVertex3f(p.x, p.y, p.z);
+            Color c = kPalette[i % std::size(kPalette)];
+            c.a = 1 - life;
+            const uint32_t rgba = PackColor(c);
+            const Vector3 r = right * half, u = up * half;
+            const Vector3 p0 = p - r - u, p1 = p + r - u, p2 = p + r + u, p3 = p - r + u;
+            const Vertex v0{p0.x, p0.y, p0.z, 0, 0, rgba}, v1{p1.x, p1.y, p1.z, 1, 0, rgba},
+                v2{p2.x, p2.y, p2.z, 1, 1, rgba}, v3{p3.x, p3.y, p3.z, 0, 1, rgba};
+            for (const Vertex& v : {v0, v1, v2, v0, v2, v3}) _vertices.push_back(v);
         }
-        glEnd();
-        ++_drawCalls;
     }
-    glDepthMask(GL_TRUE);
+    Flush();
+    UseMode(kTextured);
+    Gl::DepthMask(GL_TRUE);
+}
+
+void DesktopRenderer::EvictUnusedMeshes() {
+    if (_frame % 60 != 0) return;
+    for (auto it = _gpuMeshes.begin(); it != _gpuMeshes.end();) {
+        GpuMesh& m = it->second;
+        if (_frame - m.lastUsed <= kMeshIdleFrames) {
+            ++it;
+            continue;
+        }
+        Gl::DeleteVertexArrays(1, &m.vao);
+        const unsigned buffers[4] = {m.positions, m.normals, m.colors, m.indices};
+        Gl::DeleteBuffers(4, buffers);
+        it = _gpuMeshes.erase(it);
+    }
 }
 
 void DesktopRenderer::DrawTextMeshes(Engine::Camera& camera) {
@@ -359,9 +719,8 @@ void DesktopRenderer::DrawTextMeshes(Engine::Camera& camera) {
     // Labels face the camera, with a height in world units that follows their font size.
     const Engine::Transform* ct = camera.GetTransform();
     const Vector3 right = ct->Right(), up = ct->Up();
-    glEnable(GL_TEXTURE_2D);
-    glDepthMask(GL_FALSE);
-    _vertices.clear();
+    Gl::DepthMask(GL_FALSE);
+    UseMode(kTextured);
     for (Engine::TextMesh* label : _textMeshes) {
         const std::string& text = label->Text();
         if (text.empty()) continue;
@@ -385,6 +744,8 @@ void DesktopRenderer::DrawTextMeshes(Engine::Camera& camera) {
         const uint32_t rgba = PackColor(label->Color());
         float pen = width * align;
         const float top = _glyphs.CapMiddle(size);
+        UploadAtlases();  // glyphs met for the first time
+        UseTexture(_glyphTexture);
         for (size_t i = 0; i < text.size();) {
             const GlyphAtlas::Glyph* found = _glyphs.Find(size, GlyphAtlas::NextCodepoint(text, i));
             if (!found) continue;
@@ -396,10 +757,8 @@ void DesktopRenderer::DrawTextMeshes(Engine::Camera& camera) {
         }
     }
     UploadAtlases();  // glyphs met for the first time
-    UseTexture(_glyphTexture);
     Flush();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_TEXTURE_2D);
+    Gl::DepthMask(GL_TRUE);
 }
 
 // ---------------------------------------------------------------- the interface
@@ -416,19 +775,8 @@ void DesktopRenderer::DrawCanvases() {
     for (size_t i = 1; i < _canvases.size(); ++i)
         for (size_t j = i; j > 0 && before(_canvases[j], _canvases[j - 1]); --j)
             std::swap(_canvases[j], _canvases[j - 1]);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    Gl::Disable(GL_DEPTH_TEST);
     for (Engine::Canvas* canvas : _canvases) DrawCanvas(*canvas);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
 }
 
 void DesktopRenderer::DrawCanvas(Engine::Canvas& canvas) {
@@ -447,10 +795,7 @@ void DesktopRenderer::DrawCanvas(Engine::Canvas& canvas) {
             Matrix4x4::Ortho(0, static_cast<float>(_width), 0, static_cast<float>(_height), -10000, 10000);
         ui.pixelsPerUnit = 1;
     }
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&ui.viewProjection.m[0][0]);
-    glMatrixMode(GL_MODELVIEW);
-    _vertices.clear();
+    BeginQuads(ui.viewProjection);
     VisitUi(*canvas.GetTransform(), 1.0f, Scissor{}, ui);
     Flush();
     UseScissor(Scissor{});
@@ -709,16 +1054,7 @@ void DesktopRenderer::EmitPulse() {
     const float fade = 1.0f - static_cast<float>((_now - _pulseStart) / std::max(_pulseSeconds, 1e-3));
     const float w = static_cast<float>(_width), h = static_cast<float>(_height);
     const float b = std::max(4.0f, h * 0.008f);
-    const Matrix4x4 ortho = Matrix4x4::Ortho(0, w, 0, h, -1, 1);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&ortho.m[0][0]);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    _vertices.clear();
+    BeginQuads(Matrix4x4::Ortho(0, w, 0, h, -1, 1));
     UseTexture(_spriteTexture);
     const SpriteFrame& f = _sprites.White();
     const uint32_t rgba = PackColor({1.0f, 0.82f, 0.3f, 0.85f * fade});
@@ -728,29 +1064,41 @@ void DesktopRenderer::EmitPulse() {
     Quad(identity, 0, b, b, h - b, f.u0, f.v0, f.u1, f.v1, rgba);
     Quad(identity, w - b, b, w, h - b, f.u0, f.v0, f.u1, f.v1, rgba);
     Flush();
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
 }
 
 // ---------------------------------------------------------------- batching
 
+void DesktopRenderer::BeginQuads(const Matrix4x4& viewProjection) {
+    Flush();
+    Gl::UseProgram(_quadProgram);
+    Gl::UniformMatrix4fv(_quadViewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
+    Gl::Uniform1i(_quadMode, _mode);
+    Gl::ActiveTexture(GL_TEXTURE0);
+    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+}
+
 void DesktopRenderer::UseTexture(unsigned texture) {
     if (texture == _boundTexture) return;
     Flush();
-    glBindTexture(GL_TEXTURE_2D, texture);
+    Gl::BindTexture(GL_TEXTURE_2D, texture);
     _boundTexture = texture;
+}
+
+void DesktopRenderer::UseMode(int mode) {
+    if (mode == _mode) return;
+    Flush();
+    Gl::Uniform1i(_quadMode, mode);
+    _mode = mode;
 }
 
 void DesktopRenderer::UseScissor(const Scissor& s) {
     if (s == _scissor) return;
     Flush();
     if (s.on) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(s.x, s.y, s.w, s.h);
+        Gl::Enable(GL_SCISSOR_TEST);
+        Gl::Scissor(s.x, s.y, s.w, s.h);
     } else {
-        glDisable(GL_SCISSOR_TEST);
+        Gl::Disable(GL_SCISSOR_TEST);
     }
     _scissor = s;
 }
@@ -773,14 +1121,14 @@ void DesktopRenderer::Quad(const Matrix4x4& m, float x0, float y0, float x1, flo
 
 void DesktopRenderer::Flush() {
     if (_vertices.empty()) return;
-    const Vertex* v = _vertices.data();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &v->x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &v->rgba);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    // The quad program is current whenever vertices are batched (BeginQuads comes first).
+    Gl::BindVertexArray(_quadVao);
+    Gl::BindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
+    // New storage for every batch: writing into the storage an earlier draw of the frame still
+    // reads would make the driver wait for that draw (software renderers draw late, at the swap).
+    const size_t bytes = _vertices.size() * sizeof(Vertex);
+    Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _vertices.data(), GL_STREAM_DRAW);
+    Gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
     ++_drawCalls;
     _vertices.clear();
 }

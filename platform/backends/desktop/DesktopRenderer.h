@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/backends/desktop/GlyphAtlas.h"
+#include "platform/backends/desktop/RenderOptions.h"
 #include "platform/backends/desktop/SpriteAtlas.h"
 #include "platform/engine/Math.h"
 
@@ -15,8 +18,10 @@ class Canvas;
 class GameObject;
 class Image;
 class Light;
+class Mesh;
 class ParticleSystem;
 class Renderer;
+class SkinnedMeshRenderer;
 class Text;
 class TextMesh;
 class Transform;
@@ -25,17 +30,24 @@ class World;
 
 namespace Platform {
 
-// Draws a world's render and interface data with OpenGL 2.1 (fixed function, client-side
-// arrays, so it runs on any desktop driver and on Mesa's software renderer):
-//  - the main camera's view (or the deepest live camera): meshes and skinned meshes (blend shapes
-//    applied) in their materials' colours, lit by the scene's live lights; particle systems that
-//    play, as bursts of points; 3D text labels facing the camera;
-//  - then every root canvas, lowest sorting order first and overlays last, its tree in hierarchy
-//    order: images (procedural sprites, fill amounts, canvas-group opacity, dimmed when their
-//    selectable is not interactable), text in DejaVu Sans, clipped by masks;
+// Draws a world's render and interface data with OpenGL 3.3 core profile (or OpenGL ES 3.0:
+// the shaders are written for both), through the entry points of GlApi.h:
+//  - the main camera's view (or the deepest live camera) into an offscreen picture at the render
+//    scale: meshes and skinned meshes (blend shapes applied on the CPU) lit per pixel by the
+//    scene's lights and a hemisphere fill, in their materials' colours times their vertex
+//    colours, with highlights from "_Glossiness" and rim light from "_Rim"; a soft contact
+//    shadow on the surface below every object whose material sets "_ContactShadow"; particle
+//    systems that play, as bursts of soft dots; 3D text labels facing the camera;
+//  - that picture onto the window, scaled, through the edge-smoothing filter (or resolved from
+//    multisampling);
+//  - then every root canvas at full size, lowest sorting order first and overlays last, its tree
+//    in hierarchy order: images (procedural sprites, fill amounts, canvas-group opacity, dimmed
+//    when their selectable is not interactable), text in DejaVu Sans, clipped by masks;
 //  - then a thin border flash while a vibration pulse lasts.
-// Only active objects and live components are drawn. Buffers are kept between frames, so a
-// steady frame allocates nothing. Needs a current OpenGL context for every call after Init.
+// Only active objects and live components are drawn. Meshes stay on the GPU while they are
+// unchanged (see Mesh::Revision) and buffers are kept between frames, so a steady frame
+// allocates nothing. Needs a current context with the entry points loaded for every call
+// after construction.
 class DesktopRenderer {
 public:
     DesktopRenderer();
@@ -43,8 +55,20 @@ public:
     DesktopRenderer(const DesktopRenderer&) = delete;
     DesktopRenderer& operator=(const DesktopRenderer&) = delete;
 
-    // Creates the textures and opens the font; false (with the reason) when the font is missing.
+    // Builds the shaders, buffers and textures and opens the font; false (with the reason) when
+    // the font is missing or a shader does not build.
     bool Init(const std::string& fontPath, std::string* error);
+    void SetOptions(const RenderOptions& options);
+    const RenderOptions& Options() const { return _options; }
+    // What the options came to on this driver (known after Init).
+    bool UsesMultisampling() const { return _multisample; }
+    bool UsesPostFilter() const { return _postFilter; }
+    const std::string& DriverName() const { return _driver; }
+
+    // Whether GL_RENDERER names a renderer that draws on the CPU.
+    static bool IsSoftwareRenderer(std::string_view glRenderer);
+    // One side of the scene's picture for a window side and a render scale (clamped to 0.5..1).
+    static int ScaledSide(int side, float scale);
     // Draws one frame into the current framebuffer of the given size in pixels.
     void Draw(Engine::World& world, int width, int height);
     // Starts a border flash of the given length (a vibration made visible).
@@ -74,15 +98,44 @@ private:
         Engine::Matrix4x4 viewProjection;  // canvas world space to clip space
         float pixelsPerUnit = 1;           // for choosing the glyph size
     };
+    // A mesh's copy on the GPU, for as long as its revision stays (skinned meshes: one per
+    // renderer, its positions written every frame).
+    struct GpuMesh {
+        uint64_t revision = 0;
+        unsigned vao = 0, positions = 0, normals = 0, colors = 0, indices = 0;
+        int indexCount = 0;
+        int maxIndex = 0;
+        size_t positionBytes = 0;
+        bool hasNormals = false, hasColors = false;
+        int64_t lastUsed = 0;
+    };
+    // What the lit shader reads, looked up once.
+    struct LitUniforms {
+        int viewProjection = -1, model = -1, normalMatrix = -1, color = -1, glossiness = -1, rim = -1,
+            cameraPosition = -1, lightCount = -1, lightPosition = -1, lightColor = -1, lightSpot = -1,
+            skyColor = -1, groundColor = -1;
+    };
+    struct MeshDraw {
+        Engine::Renderer* renderer;
+        const Engine::Mesh* mesh;
+        const Engine::SkinnedMeshRenderer* skinned;  // null for a mesh filter's mesh
+        float depth;                                 // of its bounds' centre, along the view
+    };
 
     void Collect(Engine::World& world);
     void Visit(Engine::GameObject& go);
     Engine::Camera* ViewCamera() const;
+    bool EnsureSceneTarget(int width, int height);
+    void ReleaseSceneTarget();
     void DrawScene(Engine::Camera& camera);
-    void SetUpLights(const Engine::Matrix4x4& view);
-    void DrawMeshes(const Engine::Matrix4x4& view);
-    void DrawParticles(const Engine::Matrix4x4& view);
+    void SetUpLights();
+    void DrawMeshes(bool transparent);
+    GpuMesh* Upload(const void* key, const Engine::Mesh& mesh, const Engine::SkinnedMeshRenderer* skinned);
+    void DrawContactShadows();
+    void DrawParticles(Engine::Camera& camera);
     void DrawTextMeshes(Engine::Camera& camera);
+    void PresentScene();
+    void EvictUnusedMeshes();
     void DrawCanvases();
     void DrawCanvas(Engine::Canvas& canvas);
     void VisitUi(Engine::Transform& t, float alpha, const Scissor& scissor, const UiContext& ui);
@@ -92,7 +145,9 @@ private:
     Scissor ClipOf(Engine::Transform& t, const Scissor& outer, const UiContext& ui) const;
 
     // ---- batching of textured triangles
+    void BeginQuads(const Engine::Matrix4x4& viewProjection);
     void UseTexture(unsigned texture);
+    void UseMode(int mode);
     void UseScissor(const Scissor& s);
     void Quad(const Engine::Matrix4x4& m, float x0, float y0, float x1, float y1, float u0, float v0,
               float u1, float v1, uint32_t rgba);
@@ -104,10 +159,35 @@ private:
     unsigned _spriteTexture = 0;
     unsigned _glyphTexture = 0;
     unsigned _boundTexture = 0;
+    int _mode = 0;
     Scissor _scissor;
     std::vector<Vertex> _vertices;
     std::vector<TextLine> _lines;
     std::vector<Engine::Vector3> _baked;
+    std::vector<uint32_t> _packedColors;
+
+    // GL objects: programs, the quad batch's buffer, the scene's offscreen picture.
+    RenderOptions _options;
+    std::string _driver;
+    bool _openGlEs = false;
+    bool _softwareDriver = false;
+    bool _multisample = false;
+    bool _postFilter = false;
+    unsigned _litProgram = 0, _quadProgram = 0, _presentProgram = 0;
+    LitUniforms _lit;
+    int _quadViewProjection = -1, _quadMode = -1, _quadTexture = -1;
+    int _presentScene = -1, _presentTexel = -1, _presentSmooth = -1;
+    unsigned _quadVao = 0, _quadBuffer = 0;
+    unsigned _emptyVao = 0;
+    unsigned _sceneFramebuffer = 0, _sceneTexture = 0, _sceneDepth = 0;
+    unsigned _multisampleFramebuffer = 0, _multisampleColor = 0, _multisampleDepth = 0;
+    int _sceneW = 0, _sceneH = 0;
+    bool _sceneTargetFailed = false;
+    std::unordered_map<const void*, GpuMesh> _gpuMeshes;
+    std::vector<MeshDraw> _meshDraws;
+    std::vector<Engine::Bounds> _surfaces;
+    std::vector<Engine::Bounds> _casters;
+    int64_t _frame = 0;
 
     // What the last walk of the scene found (valid during one Draw).
     std::vector<Engine::Renderer*> _renderers;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
@@ -197,4 +199,63 @@ TEST(Mesh, RecalculateNormalsAveragesTheFacesAroundEachVertex) {
     mesh.CopyVertices({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 0}});
     EXPECT_NEAR(mesh.Bounds().extents.x, 1.0f, 1e-6f);
     EXPECT_EQ(mesh.Vertices()[1], Vector3(2, 0, 0));
+}
+
+// A drawing backend keeps a mesh on the GPU while its revision stays: every change of what is
+// drawn must move it, reading must not, and no two meshes (a copy included) may share one.
+TEST(Mesh, RevisionMovesOnEveryChangeOfWhatIsDrawn) {
+    const auto triangle = [] {
+        Mesh m("tri");
+        m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        m.SetTriangles({0, 1, 2});
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Mesh&)> change;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"vertices set", [](Mesh& m) { m.SetVertices({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}); }, true},
+        {"vertices copied in", [](Mesh& m) { m.CopyVertices(std::vector<Vector3>{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}); }, true},
+        {"normals set", [](Mesh& m) { m.SetNormals({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}); }, true},
+        {"normals recalculated", [](Mesh& m) { m.RecalculateNormals(); }, true},
+        {"colours set", [](Mesh& m) { m.SetColors({Color::Red(), Color::Red(), Color::Red()}); }, true},
+        {"texture coordinates set", [](Mesh& m) { m.SetUv({{0, 0}, {1, 0}, {0, 1}}); }, true},
+        {"triangles set", [](Mesh& m) { m.SetTriangles({0, 2, 1}); }, true},
+        {"cleared", [](Mesh& m) { m.Clear(); }, true},
+        {"refused triangles", [](Mesh& m) {
+             TestSupport::LogCapture quiet;
+             m.SetTriangles({0, 1, 7});
+         }, false},
+        {"only read", [](Mesh& m) {
+             (void)m.Vertices();
+             (void)m.Bounds();
+             m.SetName("renamed");
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh m = triangle();
+        const uint64_t before = m.Revision();
+        c.change(m);
+        EXPECT_EQ(m.Revision() != before, c.moves);
+    }
+    Mesh a = triangle();
+    const Mesh b = a;
+    Mesh c = triangle();
+    EXPECT_NE(a.Revision(), b.Revision()) << "a copy is a mesh of its own";
+    const uint64_t beforeAssign = c.Revision();
+    c = a;
+    EXPECT_NE(c.Revision(), beforeAssign);
+    EXPECT_NE(c.Revision(), a.Revision());
+}
+
+TEST(Mesh, ClearDropsTheColoursWithTheVertices) {
+    Mesh m("tri");
+    m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    m.SetColors({Color::Red(), Color::Red(), Color::Red()});
+    m.Clear();
+    m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    EXPECT_TRUE(m.Colors().empty()) << "the old mesh's colours must not paint the new vertices";
 }

@@ -1,0 +1,255 @@
+#include "platform/backends/desktop/GlShaders.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/backends/desktop/GlApi.h"
+
+namespace Platform {
+
+namespace {
+
+// ---------------------------------------------------------------- lit meshes
+
+constexpr std::string_view kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Up to four lights; w of uLightPosition is 0 for a light from a direction (xyz points towards
+// the light) and 1 for a light at a point. uLightSpot: the spot's direction and the cosine of
+// its half angle (-2 for no cone). uLightColor.w: the inverse squared range.
+constexpr std::string_view kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform float uGlossiness;
+uniform float uRim;
+uniform vec3 uCameraPosition;
+uniform int uLightCount;
+uniform vec4 uLightPosition[4];
+uniform vec4 uLightColor[4];
+uniform vec4 uLightSpot[4];
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor;
+    vec3 n = vNormal;
+    float len = length(n);
+    n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    // The sky's cool fill from above, a warmer bounce from below.
+    vec3 light = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 highlight = vec3(0.0);
+    float shininess = 4.0 + 140.0 * uGlossiness * uGlossiness;
+    float strength = uGlossiness > 0.0 ? 0.12 + 0.55 * uGlossiness : 0.0;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        vec3 l = uLightPosition[i].xyz;
+        float reach = 1.0;
+        if (uLightPosition[i].w > 0.5) {
+            vec3 d = l - vWorld;
+            float d2 = dot(d, d);
+            l = d * inversesqrt(max(d2, 1e-8));
+            reach = 1.0 / (1.0 + 25.0 * d2 * uLightColor[i].w);
+            if (uLightSpot[i].w > -1.5) {
+                float c = dot(-l, uLightSpot[i].xyz);
+                reach *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
+            }
+        }
+        float facing = dot(n, l);
+        // Wrapped: the light reaches a little past the terminator, so shading stays soft.
+        float diffuse = max((facing + 0.2) / 1.2, 0.0);
+        light += uLightColor[i].rgb * diffuse * reach;
+        if (strength > 0.0 && facing > 0.0) {
+            vec3 h = normalize(l + toEye);
+            highlight += uLightColor[i].rgb * (strength * reach * pow(max(dot(n, h), 0.0), shininess));
+        }
+    }
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    vec3 rim = uSkyColor * (uRim * edge * edge * edge * 1.6);
+    // A soft knee above 0.8: lit faces roll off to white instead of clipping flat.
+    vec3 c = base.rgb * light + highlight + rim;
+    vec3 over = max(c - 0.8, 0.0);
+    c = min(c, 0.8) + over / (1.0 + 5.0 * over);
+    fragColor = vec4(c, base.a);
+}
+)";
+
+// ---------------------------------------------------------------- textured quads
+
+constexpr std::string_view kQuadVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// uMode 0: the texture times the colour; 1: a soft round blob (shadows) across the quad's
+// texture coordinates 0..1; 2: a round dot with a soft edge (particles).
+constexpr std::string_view kQuadFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+    if (uMode == 0) {
+        fragColor = texture(uTexture, vUv) * vColor;
+        return;
+    }
+    float r = length(vUv * 2.0 - 1.0);
+    // Shadows: a dark core, then a long soft falloff to the rim. Dots: a soft edge only.
+    float a = uMode == 1 ? 1.0 - smoothstep(0.2, 1.0, r) : 1.0 - smoothstep(0.6, 1.0, r);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// ---------------------------------------------------------------- the scene onto the screen
+
+// One triangle that covers the screen, from the vertex index alone.
+constexpr std::string_view kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// With uSmooth set, edges are smoothed: along an edge found from the luminance of the four
+// diagonal neighbours, two and then four samples are averaged, and the wider average is kept
+// unless it leaves the neighbourhood's range (a fast approximate anti-aliasing pass).
+constexpr std::string_view kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+uniform int uSmooth;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(uScene, vUv).rgb;
+    if (uSmooth == 0) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    float lNW = Luma(texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float lNE = Luma(texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+    float lSW = Luma(texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float lSE = Luma(texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lM = Luma(m);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.04, lMax * 0.12)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+    float lB = Luma(b);
+    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+}
+)";
+
+unsigned Compile(unsigned kind, std::string_view prefix, std::string_view body, std::string* error) {
+    const unsigned shader = Gl::CreateShader(kind);
+    const char* parts[2] = {prefix.data(), body.data()};
+    const GLint lengths[2] = {static_cast<GLint>(prefix.size()), static_cast<GLint>(body.size())};
+    Gl::ShaderSource(shader, 2, parts, lengths);
+    Gl::CompileShader(shader);
+    GLint ok = 0;
+    Gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    GLint length = 0;
+    Gl::GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+    Gl::GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.c_str();
+    Gl::DeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+std::string_view ShaderPrefix(bool openGlEs) {
+    return openGlEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+std::string_view VertexShaderBody(ShaderProgram program) {
+    switch (program) {
+        case ShaderProgram::Lit: return kLitVertex;
+        case ShaderProgram::Quad: return kQuadVertex;
+        case ShaderProgram::Present: return kPresentVertex;
+    }
+    return {};
+}
+
+std::string_view FragmentShaderBody(ShaderProgram program) {
+    switch (program) {
+        case ShaderProgram::Lit: return kLitFragment;
+        case ShaderProgram::Quad: return kQuadFragment;
+        case ShaderProgram::Present: return kPresentFragment;
+    }
+    return {};
+}
+
+bool IsOpenGlEsVersion(std::string_view glVersion) {
+    return glVersion.find("OpenGL ES") != std::string_view::npos;
+}
+
+unsigned BuildProgram(ShaderProgram program, bool openGlEs, std::string* error) {
+    const std::string_view prefix = ShaderPrefix(openGlEs);
+    const unsigned vs = Compile(GL_VERTEX_SHADER, prefix, VertexShaderBody(program), error);
+    if (!vs) return 0;
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, prefix, FragmentShaderBody(program), error);
+    if (!fs) {
+        Gl::DeleteShader(vs);
+        return 0;
+    }
+    const unsigned id = Gl::CreateProgram();
+    Gl::AttachShader(id, vs);
+    Gl::AttachShader(id, fs);
+    Gl::LinkProgram(id);
+    Gl::DeleteShader(vs);
+    Gl::DeleteShader(fs);
+    GLint ok = 0;
+    Gl::GetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (ok) return id;
+    GLint length = 0;
+    Gl::GetProgramiv(id, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+    Gl::GetProgramInfoLog(id, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    if (error) *error = std::string("link: ") + log.c_str();
+    Gl::DeleteProgram(id);
+    return 0;
+}
+
+}  // namespace Platform

@@ -1,0 +1,273 @@
+// The shader renderer: where contact shadows land, which drivers count as software renderers,
+// the render scale, the shading language's ES variant, and in a real window the shadow under an
+// object and the scaled scene under a full-size interface.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/GameSession.h"
+#include "content/scenes/Shapes.h"
+#include "desktop/WindowRun.h"
+#include "platform/backends/ScriptPlayer.h"
+#include "platform/backends/desktop/ContactShadow.h"
+#include "platform/backends/desktop/DesktopRenderer.h"
+#include "platform/backends/desktop/GlApi.h"
+#include "platform/backends/desktop/GlShaders.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+using Engine::Bounds;
+using Engine::Vector2;
+using Engine::Vector3;
+using Platform::ContactShadowOn;
+using Platform::DesktopRenderer;
+using TestSupport::PixelAt;
+using TestSupport::Rgb;
+
+TEST(ContactShadow, LandsOnTheHighestSurfaceBelowAndFadesWithHeight) {
+    const Bounds table{{0, -0.05f, 0}, {2, 0.05f, 1}};  // top at 0
+    const Bounds floor{{0, -1.05f, 0}, {10, 0.05f, 10}};  // top at -1
+    const Bounds shelf{{0, 0.6f, 0}, {2, 0.05f, 1}};     // above the toys
+    const auto toyAt = [](float x, float bottom) { return Bounds{{x, bottom + 0.1f, 0}, {0.1f, 0.1f, 0.1f}}; };
+    struct Case {
+        const char* name;
+        Bounds object;
+        std::vector<Bounds> surfaces;
+        std::optional<float> top;  // where the blob lies; none: no shadow
+    };
+    const std::vector<Case> cases = {
+        {"resting on the table", toyAt(0, 0), {table, floor}, 0.0f},
+        {"pressed a little into it", toyAt(0, -0.03f), {floor, table}, 0.0f},
+        {"beside the table: on the floor", toyAt(3, -1), {table, floor}, -1.0f},
+        {"a shelf above is not below", toyAt(0, 0), {shelf, table}, 0.0f},
+        {"high above the table: none", toyAt(0, 0.5f), {table}, std::nullopt},
+        {"nothing below: none", toyAt(30, 0), {table, floor}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto blob = ContactShadowOn(c.object, c.surfaces);
+        ASSERT_EQ(blob.has_value(), c.top.has_value());
+        if (!blob) continue;
+        EXPECT_FLOAT_EQ(blob->center.y, *c.top);
+        EXPECT_FLOAT_EQ(blob->center.x, c.object.center.x);
+        EXPECT_GT(blob->radiusX, c.object.extents.x) << "wider than the object's footprint";
+        EXPECT_GT(blob->opacity, 0.2f);
+    }
+    // Rising, the blob grows wider and fainter.
+    const auto low = ContactShadowOn(toyAt(0, 0.02f), {table});
+    const auto high = ContactShadowOn(toyAt(0, 0.2f), {table});
+    ASSERT_TRUE(low && high);
+    EXPECT_GT(high->radiusX, low->radiusX);
+    EXPECT_LT(high->opacity, low->opacity);
+}
+
+TEST(ContactShadow, WorldBoundsFollowRotationAndScale) {
+    Engine::Matrix4x4 m = Engine::Matrix4x4::TRS({1, 2, 3}, Engine::Quaternion::Euler(0, 90, 0), {2, 1, 1});
+    const Bounds b = Platform::WorldBounds({{0, 0, 0}, {1, 0.5f, 0.25f}}, m);
+    EXPECT_NEAR(b.center.x, 1, 1e-5f);
+    EXPECT_NEAR(b.center.y, 2, 1e-5f);
+    EXPECT_NEAR(b.center.z, 3, 1e-5f);
+    // Scaled along its own x to 2, then turned a quarter: that length lies along world z.
+    EXPECT_NEAR(b.extents.z, 2, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(b.extents.y, 0.5f, 1e-4f);
+}
+
+TEST(DesktopRenderer, SoftwareDriversAreToldFromGraphicsCards) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                          Case{"Software Rasterizer", true}, Case{"Google SwiftShader", true},
+                          Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                          Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"AMD Radeon RX 6600 (radeonsi)", false},
+                          Case{"", false}}) {
+        SCOPED_TRACE(c.renderer);
+        EXPECT_EQ(DesktopRenderer::IsSoftwareRenderer(c.renderer), c.software);
+    }
+}
+
+TEST(DesktopRenderer, TheRenderScaleIsClampedAndRounded) {
+    struct Case {
+        int side;
+        float scale;
+        int scaled;
+    };
+    for (const Case& c : {Case{960, 1.0f, 960}, Case{960, 0.5f, 480}, Case{541, 0.75f, 406}, Case{960, 0.2f, 480},
+                          Case{960, 3.0f, 960}, Case{960, NAN, 960}, Case{1, 0.5f, 1}}) {
+        SCOPED_TRACE(std::to_string(c.side) + " at " + std::to_string(c.scale));
+        EXPECT_EQ(DesktopRenderer::ScaledSide(c.side, c.scale), c.scaled);
+    }
+}
+
+TEST(DesktopRenderer, AntialiasingNamesRoundTrip) {
+    for (auto mode : {Platform::Antialiasing::Auto, Platform::Antialiasing::PostFilter,
+                      Platform::Antialiasing::Multisample, Platform::Antialiasing::Off})
+        EXPECT_EQ(Platform::ParseAntialiasing(Platform::AntialiasingName(mode)), mode);
+    EXPECT_FALSE(Platform::ParseAntialiasing("ssaa"));
+    EXPECT_FALSE(Platform::ParseAntialiasing(""));
+}
+
+// The same shader sources build for OpenGL ES 3.0, in a real ES context where the driver
+// offers one (Mesa does, also under a virtual display).
+TEST(DesktopRenderer, TheShadersBuildForOpenGlEs3) {
+    SKIP_WITHOUT_DISPLAY();
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("es", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        SDL_DestroyWindow(window);
+        SDL_GL_ResetAttributes();
+        GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << SDL_GetError();
+    }
+    std::string missing;
+    ASSERT_TRUE(Platform::Gl::Load(&SDL_GL_GetProcAddress, &missing)) << missing;
+    const auto* version = reinterpret_cast<const char*>(Platform::Gl::GetString(GL_VERSION));
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(Platform::IsOpenGlEsVersion(version)) << version;
+    for (auto program : {Platform::ShaderProgram::Lit, Platform::ShaderProgram::Quad, Platform::ShaderProgram::Present}) {
+        std::string why;
+        const unsigned id = Platform::BuildProgram(program, true, &why);
+        EXPECT_NE(id, 0u) << why;
+        if (id) Platform::Gl::DeleteProgram(id);
+    }
+    // And the desktop prefix is refused there: the check above is not vacuous.
+    std::string why;
+    EXPECT_EQ(Platform::BuildProgram(Platform::ShaderProgram::Quad, false, &why), 0u);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_GL_ResetAttributes();
+}
+
+constexpr const char* kStartButton =
+    "Boot/GameRoot/UI Canvas/UIController/UIRoot/MAIN_MENU_PANEL/Root/StartButton";
+constexpr const char* kCloth = "Boot/GameRoot/Levels/Level_1/TableCloth";
+
+float Brightness(Rgb c) {
+    return (c.r + c.g + c.b) / 3;
+}
+
+std::optional<Vector2> OnScreen(Vector3 world) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) return std::nullopt;
+    const Vector3 s = camera->WorldToScreenPoint(world);
+    if (s.z <= 0) return std::nullopt;
+    return Vector2(s);
+}
+
+// A small box set on the table at the start of a level, its material asking for a contact
+// shadow or not; the table is photographed beside the box and far from it.
+struct ShadowShot {
+    float beside = 0, far = 0;
+    bool placed = false;
+};
+
+ShadowShot PhotographBoxOnTable(bool contactShadow, const std::vector<Engine::Color>* colors = nullptr,
+                                Rgb* top = nullptr) {
+    TestSupport::WindowRun run(405, 720, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 10);
+    run.Screenshot(4.0);
+    run.options.script = std::vector<nlohmann::json>{{{"wait", 1.0}}, {{"tap", kStartButton}}, {{"wait", 4.0}}};
+    ShadowShot shot;
+    std::optional<Vector2> beside, far, boxTop;
+    run.options.window.afterFrame = [&](int64_t) {
+        Engine::GameObject* cloth = Platform::ScriptPlayer::FindByPath(kCloth);
+        if (!cloth || Engine::Time::TimeSinceStart() < 2.0) return;
+        auto* filter = cloth->GetComponent<Engine::MeshFilter>();
+        if (!filter || !filter->SharedMesh()) return;
+        const Bounds table =
+            Platform::WorldBounds(filter->SharedMesh()->Bounds(), cloth->GetTransform()->LocalToWorldMatrix());
+        const float side = table.extents.x * 0.06f;
+        const Vector3 at{table.center.x, table.Max().y + side, table.center.z};
+        if (!shot.placed) {
+            Engine::GameObject* box = Engine::World::Current().CreateGameObject("ShadowProbe");
+            box->GetTransform()->SetPosition(at);
+            std::shared_ptr<Engine::Mesh> mesh = Content::BoxMesh("probe", {side * 2, side * 2, side * 2});
+            if (colors) mesh->SetColors(std::vector<Engine::Color>(static_cast<size_t>(mesh->VertexCount()), (*colors)[0]));
+            box->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
+            auto material = std::make_shared<Engine::Material>("probe");
+            material->SetColor(colors ? Engine::Color{1, 1, 1, 1} : Engine::Color{0.9f, 0.3f, 0.5f, 1});
+            material->SetFloat("_ContactShadow", contactShadow ? 1.0f : 0.0f);
+            box->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
+            shot.placed = true;
+        }
+        boxTop = OnScreen({at.x, at.y + side, at.z});
+        beside = OnScreen({at.x + side * 1.3f, table.Max().y, at.z});
+        far = OnScreen({at.x + side * 6, table.Max().y, at.z});
+    };
+    run.Run();
+    EXPECT_TRUE(run.result.screenshotWritten) << run.result.windowError;
+    if (!run.result.screenshotWritten || !beside || !far) return shot;
+    if (top && boxTop) *top = PixelAt(run.shot, *boxTop);
+    shot.beside = Brightness(PixelAt(run.shot, *beside));
+    shot.far = Brightness(PixelAt(run.shot, *far));
+    return shot;
+}
+
+TEST(DesktopRenderer, AnObjectAskingForAContactShadowDarkensTheTableAroundItsFoot) {
+    SKIP_WITHOUT_DISPLAY();
+    const ShadowShot with = PhotographBoxOnTable(true);
+    const ShadowShot without = PhotographBoxOnTable(false);
+    ASSERT_TRUE(with.placed && without.placed);
+    EXPECT_LT(with.beside, without.beside - 0.03f) << "the table beside the box is darker with the shadow";
+    EXPECT_NEAR(with.far, without.far, 0.01f) << "and the rest of the table as it was";
+}
+
+// A mesh's vertex colours tint it (times a white material): a blue-vertexed box reads blue.
+TEST(DesktopRenderer, VertexColoursTintTheMesh) {
+    SKIP_WITHOUT_DISPLAY();
+    const std::vector<Engine::Color> blue = {{0.15f, 0.3f, 1.0f, 1}};
+    Rgb top{};
+    const ShadowShot shot = PhotographBoxOnTable(false, &blue, &top);
+    ASSERT_TRUE(shot.placed);
+    EXPECT_GT(top.b, top.r + 0.3f) << top.r << "," << top.g << "," << top.b;
+    EXPECT_GT(top.b, 0.5f);
+}
+
+// At half scale the scene is drawn small and scaled up, the interface at the full size: the
+// screenshot keeps the window's size, and the start button's flat colour is exact.
+TEST(DesktopRenderer, AHalfRenderScaleKeepsTheWindowSizeAndASharpInterface) {
+    SKIP_WITHOUT_DISPLAY();
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        TestSupport::WindowRun run(540, 960, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 5);
+        run.options.window.render.renderScale = scale;
+        run.Screenshot(2.0);
+        std::optional<Vector2> inside;
+        Engine::Color color;
+        run.options.window.afterFrame = [&](int64_t) {
+            Engine::GameObject* button = Platform::ScriptPlayer::FindByPath(kStartButton);
+            if (!button || !button->ActiveInHierarchy()) return;
+            auto corners = static_cast<Engine::RectTransform*>(button->GetTransform())->GetWorldCorners();
+            inside = Vector2{corners[0].x + (corners[3].x - corners[0].x) * 0.12f, (corners[0].y + corners[1].y) / 2};
+            color = button->GetComponent<Engine::Image>()->Color();
+        };
+        run.Run();
+        ASSERT_TRUE(run.result.screenshotWritten) << run.result.windowError;
+        EXPECT_EQ(run.shot.width, 540);
+        EXPECT_EQ(run.shot.height, 960);
+        ASSERT_TRUE(inside);
+        EXPECT_TRUE(TestSupport::Near(PixelAt(run.shot, *inside), {color.r * 0.93f, color.g * 0.93f, color.b * 0.93f}, 0.08f));
+    }
+}
+
+}  // namespace
