@@ -3,6 +3,7 @@
 // object and the scaled scene under a full-size interface.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <optional>
