@@ -32,7 +32,8 @@ struct Child {
 };
 
 // Starts `app` with its output in files of `dir`, in the working folder `cwd`.
-Child Start(const fs::path& app, const std::vector<std::string>& args, const fs::path& dir, const fs::path& cwd) {
+Child Start(const fs::path& app, const std::vector<std::string>& args, const fs::path& dir, const fs::path& cwd,
+            bool withoutDisplay = false) {
     Child child{-1, dir / "stdout.txt", dir / "stderr.txt"};
     std::string program = app.string();
     std::vector<std::string> copy = args;
@@ -46,6 +47,11 @@ Child Start(const fs::path& app, const std::vector<std::string>& args, const fs:
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        if (withoutDisplay) {
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // what the video system keeps is not ours
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -132,6 +138,26 @@ TEST(WindowModule, WithoutAUsableModuleNextToTheProgramOnlyHeadlessRuns) {
             EXPECT_NE(err.find(beside.string()), std::string::npos) << err;
         }
     }
+}
+
+TEST(WindowModule, TheBuiltModuleBindsToTheApp) {
+    // Every symbol of the module is bound when it loads, so a front end that calls a part of the
+    // engine the app does not carry fails here. Without a display the window may still open on
+    // one of the video system's other drivers, or fail to: either way the module itself loaded.
+    const fs::path module = fs::path(TB_APP_PATH).parent_path() / Platform::WindowModule::kModuleFileName;
+    if (!fs::exists(module)) GTEST_SKIP() << "this build has no desktop front end";
+    TempDir dir;
+    std::vector<std::string> args = kHeadlessMenu;
+    args.insert(args.end(), {"--window", "--data-dir", (dir.Path() / "data").string()});
+    Child child = Start(TB_APP_PATH, args, dir.Path(), dir.Path(), true);
+    const int status = Wait(child);
+    const std::string err = TempDir::Read(child.err);
+    EXPECT_EQ(err.find("cannot be used"), std::string::npos) << err;
+    EXPECT_EQ(err.find("only run headless"), std::string::npos) << err;
+    if (status == 0)
+        EXPECT_NE(TempDir::Read(child.out).find("30 frames"), std::string::npos);
+    else
+        EXPECT_EQ(status, 1) << err;
 }
 
 TEST(WindowModule, ModulesFromAnotherBuildOrIncompleteAreRefused) {
