@@ -6,7 +6,7 @@
 #include <ctime>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/alloc/AllocationCounter.h"
 #include "content/scenes/MainScene.h"
 #include "content/scenes/ToyTemplates.h"
 #include "game/toys/MeshDeformer.h"
@@ -51,10 +51,10 @@ void BM_SoftBodyFrameWhileHeld(benchmark::State& state) {
         for (int i = 0; i < kWarmFrames; ++i) w.Step(kFrame);
         for (int i = 0; i < kFrames; ++i) {
             const double before = ThreadCpuMicroseconds();
-            const uint64_t allocs = Bench::AllocationCount();
+            const uint64_t allocs = AllocationCounter::Count();
             w.Step(kFrame);
             cpu.push_back(ThreadCpuMicroseconds() - before);
-            const uint64_t made = Bench::AllocationCount() - allocs;
+            const uint64_t made = AllocationCounter::Count() - allocs;
             steadyAllocs += made;
             allocatingFrames += made > 0 ? 1 : 0;
         }

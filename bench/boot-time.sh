@@ -2,26 +2,31 @@
 # Boot to the main menu as a player's launch does it: from starting the process (loading the
 # program and its shared libraries) through the boot to the frame that shows the main menu (its
 # "panel" trace line, read from a pipe as it is written), wall time; and the peak resident memory
-# of the whole headless run (it stops after 18 frames, the menu's). Several builds of the app run
+# of the whole headless run (it stops after FRAMES frames, 60 unless set: the menu shows at frame
+# 43 in the current builds, 18 in older ones). Several builds of the app run
 # alternately.
 #   warm: the program, its libraries and the assets are in the page cache;
 #   cold: before each launch their pages are dropped from the page cache (posix_fadvise
 #         DONTNEED on every file the launch reads: the program, each library ldd lists, the
 #         content folder), so they are read from the disk again.
 # Usage: bench/boot-time.sh [ROUNDS] APP [APP...]   (medians over ROUNDS launches of each)
+# COLD=0 leaves the cold launches out (and with them the page-cache drops between launches).
+# An APP may carry arguments of its own in the same word: "build/rel/app --knob ads.fill_rate.app_open=0"
+# (since the app-open ad, a relaunch shows the ad before the menu unless that ad finds no fill).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-20}
 shift
 exec python3 - "$rounds" "$@" <<'EOF'
-import os, statistics, subprocess, sys, tempfile, time
+import os, shlex, statistics, subprocess, sys, tempfile, time
 
 rounds, apps = int(sys.argv[1]), sys.argv[2:]
 
 def files_of(app):
-    out = subprocess.run(["ldd", app], capture_output=True, text=True).stdout
+    program = shlex.split(app)[0]
+    out = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
     libs = [p.split("=>")[-1].split("(")[0].strip() for p in out.splitlines()]
-    files = [app] + [l for l in libs if l.startswith("/")]
+    files = [program] + [l for l in libs if l.startswith("/")]
     for root, _, names in os.walk("content"):
         files += [os.path.join(root, n) for n in names]
     return files
@@ -38,7 +43,7 @@ def drop(files):
             os.close(fd)
 
 def launch(app, data):
-    cmd = [app, "--headless", "--frames", "18", "--seed", "1", "--data-dir", data,
+    cmd = shlex.split(app) + ["--headless", "--frames", os.environ.get("FRAMES", "60"), "--seed", "1", "--data-dir", data,
            "--knob", "privacy.pre_accepted=true", "--trace", "/dev/stdout"]
     start = time.perf_counter()
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -64,12 +69,15 @@ with tempfile.TemporaryDirectory() as tmp:
             ms, rss = launch(app, data)
             results[app]["warm"].append(ms)
             results[app]["rss"].append(rss)
+            if os.environ.get("COLD", "1") == "0":
+                continue
             drop(files[app])
             ms, _ = launch(app, data)
             results[app]["cold"].append(ms)
 print(f"{'app':40} {'warm median':>12} {'cold median':>12} {'peak RSS':>10}")
+median = lambda v: statistics.median(v) if v else float("nan")
 for app in apps:
     r = results[app]
-    print(f"{app:40} {statistics.median(r['warm']):9.1f} ms {statistics.median(r['cold']):9.1f} ms"
+    print(f"{app:40} {statistics.median(r['warm']):9.1f} ms {median(r['cold']):9.1f} ms"
           f" {statistics.median(r['rss']):7.1f} MB")
 EOF

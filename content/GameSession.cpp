@@ -9,6 +9,7 @@
 #include "game/foundation/ContentAssets.h"
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/backends/ScriptPlayer.h"
+#include "platform/backends/WindowModule.h"
 #include "platform/engine/Engine.h"
 #include "platform/health/DesktopAnrWatchdog.h"
 #include "platform/prefs/DataDirectory.h"
@@ -28,11 +29,9 @@
 namespace Content {
 
 bool WindowAvailable() {
-#if TB_WITH_DESKTOP
-    return Platform::DesktopBackend::DisplayAvailable();
-#else
-    return false;
-#endif
+    if (!Platform::WindowModule::DisplayNamed()) return false;
+    const Platform::WindowFrontEndEntry* frontEnd = Platform::WindowModule::Get();
+    return frontEnd && frontEnd->displayAvailable();
 }
 
 std::filesystem::path ContentDirectory() {
@@ -93,28 +92,26 @@ SessionResult RunSession(SessionOptions options) {
     };
     bool headless = options.backend == SessionBackend::Headless;
     if (!headless) {
-#if TB_WITH_DESKTOP
-        Platform::DesktopSettings settings;
-        settings.width = options.window.width;
-        settings.height = options.window.height;
-        settings.simulatedTime = options.window.simulatedTime;
-        settings.screenshot = options.window.screenshot;
-        settings.screenshotAt = options.window.screenshotAt;
-        settings.sound = options.window.sound;
-        settings.afterFrame = options.window.afterFrame;
-        settings.warmUpFrames = options.window.warmUpFrames;
-        settings.render = options.window.render;
-        Platform::DesktopBackend window;
-        if (window.Open(settings, &result.windowError)) {
-            result.windowed = true;
-            result.frames = window.Run(world, options.maxFrames, done);
-            result.frameStats = window.Stats();
-            result.screenshotWritten = window.ScreenshotWritten();
+        // The window's libraries are loaded only now, with the front end's module.
+        if (const Platform::WindowFrontEndEntry* frontEnd = Platform::WindowModule::Get(&result.windowError)) {
+            Platform::DesktopSettings settings;
+            settings.width = options.window.width;
+            settings.height = options.window.height;
+            settings.simulatedTime = options.window.simulatedTime;
+            settings.screenshot = options.window.screenshot;
+            settings.screenshotAt = options.window.screenshotAt;
+            settings.sound = options.window.sound;
+            settings.afterFrame = options.window.afterFrame;
+            settings.warmUpFrames = options.window.warmUpFrames;
+            settings.render = options.window.render;
+            std::unique_ptr<Platform::IWindowFrontEnd> window = frontEnd->create();
+            if (window->Open(settings, &result.windowError)) {
+                result.windowed = true;
+                result.frames = window->Run(world, options.maxFrames, done);
+                result.frameStats = window->Stats();
+                result.screenshotWritten = window->ScreenshotWritten();
+            }
         }
-#else
-        result.windowError =
-            "this build has no desktop window (SDL2, SDL2_ttf, OpenGL or libpng were missing)";
-#endif
         headless = !result.windowed && options.window.fallBackToHeadless;
     }
     if (headless) {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/backends/desktop/DesktopBackend.h"
+#include "platform/backends/WindowFrontEnd.h"
 
 namespace Content {
 
@@ -30,7 +30,8 @@ struct WindowOptions {
     std::function<void(int64_t frame)> afterFrame;
 };
 
-// Whether this build has the desktop window and a display to open it on.
+// Whether a display is named, the window front end loads and a window can be opened on it.
+// Without a named display the front end is not even loaded.
 bool WindowAvailable();
 
 // One run of the game from process start to quit: the saved data in a folder, the SDK's module

@@ -34,6 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool value) {
     if (_activeSelf == value) return;
     _activeSelf = value;
+    if (_transform) _transform->MarkLayoutChanged();  // layouts skip inactive children
     RefreshHierarchy();
 }
 

@@ -12,11 +12,20 @@ uint64_t g_worldStamps = 0;
 // Versions of local writes, shared by all transforms so a sum over a chain of parents changes
 // whenever any member of the chain was written.
 uint64_t g_localVersions = 0;
+// Stamps of changed interface trees (see LayoutStamp).
+uint64_t g_layoutStamps = 0;
 }  // namespace
 
 void Transform::Changed() {
     _localVersion = ++g_localVersions;
     MarkWorldStale();
+    if (_isRectTransform) MarkLayoutRootChanged();
+}
+
+void Transform::MarkLayoutRootChanged() {
+    Transform* t = this;
+    while (t->_parent && t->_parent->_isRectTransform) t = t->_parent;
+    t->_layoutStamp = ++g_layoutStamps;
 }
 
 void Transform::MarkWorldStale() {
@@ -75,6 +84,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::DetachFromParent() {
     if (!_parent) return;
+    _parent->MarkLayoutChanged();  // a layout of the old parent loses a child
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
@@ -99,6 +109,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
     _parent->_localVersion = ++g_localVersions;
+    _parent->MarkLayoutChanged();
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {

@@ -84,6 +84,23 @@ public:
     // an ancestor's write); equal stamps mean the same world pose.
     uint64_t WorldStamp() const { return World().stamp; }
 
+    // Interface layout reads rectangles down an unbroken chain of rectangle transforms (a plain
+    // transform above ends the chain: rectangles do not see through it). The topmost rectangle of
+    // such a chain (a root canvas's, in practice) carries a stamp that changes whenever anything
+    // a layout reads may have changed in its tree: a rectangle's local values or geometry, its
+    // children or their order, an object's active flag, a layout setting. Equal stamps mean the
+    // tree's layout has nothing new to do.
+    const Transform* LayoutRoot() const {
+        const Transform* t = this;
+        while (t->_parent && t->_parent->_isRectTransform && t->_isRectTransform) t = t->_parent;
+        return t;
+    }
+    uint64_t LayoutStamp() const { return _layoutStamp; }
+    // Marks the layout of this rectangle's tree as changed (nothing for a plain transform).
+    void MarkLayoutChanged() {
+        if (_isRectTransform) MarkLayoutRootChanged();
+    }
+
 protected:
     void MarkAsRectTransform() { _isRectTransform = true; }
     // Called after any write of the local values: bumps the version, marks the world cache of
@@ -103,6 +120,7 @@ private:
     }
     void Recompute() const;
     void MarkWorldStale();
+    void MarkLayoutRootChanged();
     void AssignLocalRotation(Quaternion q) {
         if (q == _localRotation) return;
         _localRotation = q;
@@ -121,6 +139,7 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     uint64_t _localVersion = 0;
+    uint64_t _layoutStamp = 0;
     mutable WorldCache _world;
 };
 

@@ -112,7 +112,7 @@ void Canvas::UpdateGeometry() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    if (World* w = World::CurrentOrNull()) w->Module<UIModule>().UpdateCanvasesAndLayout();
+    if (World* w = World::CurrentOrNull()) w->Module<UIModule>().UpdateCanvasesAndLayout(true);
 }
 
 void Canvas::OnEnable() {

@@ -27,6 +27,16 @@ void MixRect(uint64_t& h, const Rect& r) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- LayoutElement
+
+void LayoutElement::OnEnable() {
+    GetTransform()->MarkLayoutChanged();
+}
+
+void LayoutElement::OnDisable() {
+    GetTransform()->MarkLayoutChanged();
+}
+
 // ---------------------------------------------------------------- LayoutGroup
 
 RectTransform* LayoutGroup::GetRectTransform() const {
@@ -228,7 +238,7 @@ void ContentSizeFitter::OnDisable() {
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform*) {
-    if (World* w = World::CurrentOrNull()) w->Module<UIModule>().UpdateCanvasesAndLayout();
+    if (World* w = World::CurrentOrNull()) w->Module<UIModule>().UpdateCanvasesAndLayout(true);
 }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
 #include "platform/ui/Graphic.h"
 
 namespace Engine {
@@ -19,7 +20,15 @@ struct RectOffset {
 class LayoutElement : public Component {
 public:
     bool IgnoreLayout() const { return _ignore; }
-    void SetIgnoreLayout(bool v) { _ignore = v; }
+    void SetIgnoreLayout(bool v) {
+        if (v == _ignore) return;
+        _ignore = v;
+        GetTransform()->MarkLayoutChanged();
+    }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     bool _ignore = false;
@@ -28,13 +37,22 @@ private:
 // Places the active children of its object, in sibling order, inside its rectangle minus
 // the padding, keeping each child's own size (Grid: sets every child to the cell size).
 // Children are anchored to the top-left corner. The interface system arranges them every
-// frame in which a child, a child size or a setting changed; LayoutRebuilder does it at once.
+// frame in which a child, a child size or a setting changed (only in interface trees where
+// something changed: see Transform::LayoutStamp); LayoutRebuilder does it at once.
 class LayoutGroup : public Component {
 public:
     RectOffset Padding() const { return _padding; }
-    void SetPadding(RectOffset p) { _padding = p; }
+    void SetPadding(RectOffset p) {
+        if (p == _padding) return;
+        _padding = p;
+        GetTransform()->MarkLayoutChanged();
+    }
     TextAnchor ChildAlignment() const { return _alignment; }
-    void SetChildAlignment(TextAnchor a) { _alignment = a; }
+    void SetChildAlignment(TextAnchor a) {
+        if (a == _alignment) return;
+        _alignment = a;
+        GetTransform()->MarkLayoutChanged();
+    }
 
     // The size that fits every child plus padding and spacing (what a ContentSizeFitter uses).
     virtual Vector2 PreferredSize() const = 0;
@@ -65,7 +83,11 @@ private:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float Spacing() const { return _spacing; }
-    void SetSpacing(float s) { _spacing = s; }
+    void SetSpacing(float s) {
+        if (s == _spacing) return;
+        _spacing = s;
+        GetTransform()->MarkLayoutChanged();
+    }
     Vector2 PreferredSize() const override;
 
 protected:
@@ -94,13 +116,28 @@ public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     Vector2 CellSize() const { return _cellSize; }
-    void SetCellSize(Vector2 s) { _cellSize = s; }
+    void SetCellSize(Vector2 s) {
+        if (s == _cellSize) return;
+        _cellSize = s;
+        GetTransform()->MarkLayoutChanged();
+    }
     Vector2 Spacing() const { return _spacing; }
-    void SetSpacing(Vector2 s) { _spacing = s; }
+    void SetSpacing(Vector2 s) {
+        if (s == _spacing) return;
+        _spacing = s;
+        GetTransform()->MarkLayoutChanged();
+    }
     GridLayoutGroup::Constraint GetConstraint() const { return _constraint; }
-    void SetConstraint(GridLayoutGroup::Constraint c) { _constraint = c; }
+    void SetConstraint(GridLayoutGroup::Constraint c) {
+        if (c == _constraint) return;
+        _constraint = c;
+        GetTransform()->MarkLayoutChanged();
+    }
     int ConstraintCount() const { return _constraintCount; }
-    void SetConstraintCount(int n) { _constraintCount = n > 0 ? n : 1; }
+    void SetConstraintCount(int n) {
+        _constraintCount = n > 0 ? n : 1;
+        GetTransform()->MarkLayoutChanged();
+    }
     Vector2 PreferredSize() const override;
     // Columns and rows for the current children and width.
     void GridShape(int& columns, int& rows) const;
@@ -122,9 +159,17 @@ public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
     FitMode HorizontalFit() const { return _horizontal; }
-    void SetHorizontalFit(FitMode m) { _horizontal = m; }
+    void SetHorizontalFit(FitMode m) {
+        if (m == _horizontal) return;
+        _horizontal = m;
+        GetTransform()->MarkLayoutChanged();
+    }
     FitMode VerticalFit() const { return _vertical; }
-    void SetVerticalFit(FitMode m) { _vertical = m; }
+    void SetVerticalFit(FitMode m) {
+        if (m == _vertical) return;
+        _vertical = m;
+        GetTransform()->MarkLayoutChanged();
+    }
     void Fit();
 
 protected:

@@ -52,6 +52,7 @@ void RectTransform::ChangeGeometry(F&& change) {
     const Vector2 anchored = AnchoredPosition();
     const Engine::Rect before = RectIn(parent);
     change();
+    MarkLayoutChanged();
     SetLocalXY(AnchorReferenceIn(parent) + anchored);
     NotifyChildren(before, RectIn(parent));
 }

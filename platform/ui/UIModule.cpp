@@ -61,38 +61,52 @@ UIModule::~UIModule() {
 }
 
 void UIModule::Register(LayoutGroup* g) {
-    _layoutItems.push_back(g);
+    _layoutItems.push_back({g});
+    ++_layoutEpoch;
 }
 void UIModule::Unregister(LayoutGroup* g) {
-    std::erase(_layoutItems, static_cast<Component*>(g));
+    std::erase_if(_layoutItems, [&](const LayoutItem& i) { return i.item == g; });
+    ++_layoutEpoch;
 }
 void UIModule::Register(ContentSizeFitter* f) {
-    _layoutItems.push_back(f);
+    _layoutItems.push_back({f});
+    ++_layoutEpoch;
 }
 void UIModule::Unregister(ContentSizeFitter* f) {
-    std::erase(_layoutItems, static_cast<Component*>(f));
+    std::erase_if(_layoutItems, [&](const LayoutItem& i) { return i.item == f; });
+    ++_layoutEpoch;
 }
 
 void UIModule::Tick(SystemPhase phase) {
-    UpdateCanvasesAndLayout();
+    UpdateCanvasesAndLayout(_layOutEverything);
     if (phase == SystemPhase::Input) ProcessPointer();
 }
 
-void UIModule::UpdateCanvasesAndLayout() {
+void UIModule::UpdateCanvasesAndLayout(bool everything) {
     for (size_t i = 0; i < _canvases.size(); ++i) _canvases[i]->UpdateGeometry();
-    RebuildLayouts();
+    RebuildLayouts(everything);
 }
 
-void UIModule::RebuildLayouts() {
+void UIModule::RebuildLayouts(bool everything) {
     if (_layoutItems.empty()) return;
     // Sizes flow up from the leaves: deepest first, and on one object fit before arranging.
     _layoutOrder.clear();
-    for (Component* c : _layoutItems) {
+    for (LayoutItem& i : _layoutItems) {
+        const Transform* transform = i.item->GetTransform();
+        const Transform* root = transform->LayoutRoot();
+        const uint64_t stamp = root->LayoutStamp();
+        if (!everything && i.epoch == _layoutEpoch && i.root == root && i.stamp == stamp) continue;
+        // The stamp from before this pass: when the pass moves rectangles of the tree, the next
+        // one looks again, until nothing moves.
+        i.root = root;
+        i.stamp = stamp;
+        i.epoch = _layoutEpoch;
         int depth = 0;
-        for (const Transform* t = c->GetTransform()->Parent(); t; t = t->Parent()) ++depth;
-        const bool fitter = dynamic_cast<ContentSizeFitter*>(c) != nullptr;
-        _layoutOrder.emplace_back(depth * 2 + (fitter ? 1 : 0), c);
+        for (const Transform* t = transform->Parent(); t; t = t->Parent()) ++depth;
+        const bool fitter = dynamic_cast<ContentSizeFitter*>(i.item) != nullptr;
+        _layoutOrder.emplace_back(depth * 2 + (fitter ? 1 : 0), i.item);
     }
+    if (_layoutOrder.empty()) return;
     std::sort(_layoutOrder.begin(), _layoutOrder.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& [key, c] : _layoutOrder) {

@@ -25,6 +25,9 @@ class ContentSizeFitter;
 //  - release: the pressed object gets OnPointerUp, and OnPointerClick when the release is over
 //    the same click handler; a drag gets OnEndDrag.
 // In the Draw phase it brings canvases and layouts up to date again for drawing.
+// Layouts are redone only in interface trees where something changed since their last pass
+// (Transform::LayoutStamp) and after layouts came or went; a pass that changed rectangles
+// itself is followed by one more, as a pass over everything would be.
 class UIModule final : public WorldModule, public ISystem {
 public:
     explicit UIModule(World& world);
@@ -56,18 +59,32 @@ public:
     void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
     // Whether a raycast-target element lies under the point.
     bool IsOverInterface(Vector2 screen);
-    void UpdateCanvasesAndLayout();
+    // everything: fits and arranges every layout, changed or not (arrangements whose inputs are
+    // all the same as last time still keep their places).
+    void UpdateCanvasesAndLayout(bool everything = false);
+    // Every pass lays out every tree, changed or not, as a pass over everything does (tests
+    // compare the two).
+    void SetAlwaysLayOutEverything(bool v) { _layOutEverything = v; }
     const PointerEventData& Pointer() const { return _pointer; }
 
 private:
     void ProcessPointer();
-    void RebuildLayouts();
+    void RebuildLayouts(bool everything);
 
     World& _world;
     std::vector<Canvas*> _canvases;
     std::vector<GraphicRaycaster*> _raycasters;
     std::vector<EventSystem*> _eventSystems;
-    std::vector<Component*> _layoutItems;  // layout groups and size fitters
+    // Layout groups and size fitters, with the tree stamp each was last laid out at.
+    struct LayoutItem {
+        Component* item;
+        const Transform* root = nullptr;
+        uint64_t stamp = 0;
+        uint64_t epoch = 0;
+    };
+    std::vector<LayoutItem> _layoutItems;
+    uint64_t _layoutEpoch = 1;  // grows when a layout comes or goes
+    bool _layOutEverything = false;
     std::vector<std::pair<int, Component*>> _layoutOrder;
     std::vector<RaycastResult> _hits;
     PointerEventData _pointer;

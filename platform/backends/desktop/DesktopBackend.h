@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backends/desktop/RenderOptions.h"
+#include "platform/backends/WindowFrontEnd.h"
 #include "platform/engine/Math.h"
 
 namespace Engine {
@@ -14,45 +14,6 @@ class World;
 }
 
 namespace Platform {
-
-struct DesktopSettings {
-    // Window size in screen coordinates; 0 by 0 opens a phone-shaped (9:16) window as tall as
-    // most of the display allows.
-    int width = 0;
-    int height = 0;
-    std::string title = "ToyBarter";
-    // Every frame advances one frame time (1 / target frame rate) and frames are not paced to the
-    // display: a run is the same on a fast and a slow machine (screenshots, tests). Otherwise the
-    // measured time between frames is the frame's time and frames follow the display at 60 Hz.
-    bool simulatedTime = false;
-    // When set: the frame at this game time (seconds) is written there as a PNG, then the run ends.
-    std::filesystem::path screenshot;
-    double screenshotAt = 0;
-    bool sound = true;
-    std::string fontPath;  // empty: DejaVu Sans from the system's fonts
-    // The scene's render scale and edge smoothing (see RenderOptions).
-    RenderOptions render;
-    // Frames at the start left out of the statistics (start-up, first glyphs and sprites).
-    int warmUpFrames = 60;
-    // Called after every frame is drawn and before it is shown (tools and tests).
-    std::function<void(int64_t frame)> afterFrame;
-};
-
-// Frame timing of a run, over the frames after the warm-up (see DesktopSettings).
-struct FrameStats {
-    int64_t frames = 0;        // frames measured
-    double fps = 0;            // frames over the wall time they took
-    double frameMedianMs = 0;  // wall time from one frame to the next
-    double frameP99Ms = 0;
-    double workMedianMs = 0;  // stepping, drawing and showing, without the pacing wait
-    double workP99Ms = 0;
-    double stepMedianMs = 0;  // the parts of the work: the world's step, drawing, the buffer swap
-    double drawMedianMs = 0;
-    double swapMedianMs = 0;
-    int64_t presentAllocations = 0;     // allocations while drawing and sounding the measured frames
-    int64_t framesWithAllocations = 0;  // (counted only with an allocation counter installed)
-    bool allocationsCounted = false;
-};
 
 // Runs the world in a desktop window: SDL2 for the window, events and sound, an OpenGL 3.3 core
 // profile context for drawing (see DesktopRenderer).

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backends/desktop/GlyphAtlas.h"
-#include "platform/backends/desktop/RenderOptions.h"
+#include "platform/backends/RenderOptions.h"
 #include "platform/backends/desktop/SpriteAtlas.h"
 #include "platform/engine/Math.h"
 
