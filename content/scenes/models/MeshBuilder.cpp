@@ -15,7 +15,10 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+// w^e keeping w's sign; the rounding left in sin(pi) or cos(pi/2) is taken as the 0 it stands
+// for, or a small exponent would blow it up into a visible dent at the poles and edges.
 float SignedPow(float w, float e) {
+    if (std::fabs(w) < 1e-5f) return 0.0f;
     return std::copysign(std::pow(std::fabs(w), e), w);
 }
 
@@ -188,15 +191,18 @@ MeshBuilder Torus(float radius, float tube, int segments, int sides, Color color
 
 MeshBuilder Dome(float radius, float height, int rings, int segments, Color color) {
     MeshBuilder b;
-    for (int r = 0; r <= rings; ++r) {
+    for (int r = 0; r < rings; ++r) {
         const float phi = 0.5f * kPi * static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s < segments; ++s) {
             const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const float across = r == rings ? 0.0f : radius * std::cos(phi);
-            b.AddVertex({across * std::cos(a), height * std::sin(phi), across * std::sin(a)}, color);
+            b.AddVertex({radius * std::cos(phi) * std::cos(a), height * std::sin(phi), radius * std::cos(phi) * std::sin(a)},
+                        color);
         }
     }
-    WrapGrid(b, 0, rings + 1, segments, true);
+    WrapGrid(b, 0, rings, segments, true);
+    const int apex = b.AddVertex({0, height, 0}, color);
+    const int last = (rings - 1) * segments;
+    for (int s = 0; s < segments; ++s) b.AddTriangle(apex, last + (s + 1) % segments, last + s);
     return b;
 }
 

@@ -89,15 +89,28 @@ Vector2 BoardLayout::BubbleAt(int row, int column) const {
 
 Outline BoardOutline(PopItShape shape, const BoardLayout& layout) {
     const float w = layout.HalfWidth(), h = layout.HalfDepth();
-    const Outline unit = ResampleOutline(UnitShape(shape, w / h), 80);
-    // The smallest scale at which the outline clears every cell by the margin.
+    const Outline unit = ResampleOutline(UnitShape(shape, w / h), 64);
+    // The smallest scale at which the outline holds the cells' rectangle grown by the margin
+    // (corners rounded): every point of that grown rectangle's edge must be inside.
+    std::vector<Vector2> needed;
+    for (int i = 0; i < 200; ++i) {
+        const float t = static_cast<float>(i) / 200.0f;
+        needed.push_back({-w + 2 * w * t, h + layout.margin});
+        needed.push_back({-w + 2 * w * t, -h - layout.margin});
+        needed.push_back({w + layout.margin, -h + 2 * h * t});
+        needed.push_back({-w - layout.margin, -h + 2 * h * t});
+    }
+    for (int i = 0; i <= 40; ++i) {
+        const float a = 0.5f * kPi * static_cast<float>(i) / 40.0f;
+        for (Vector2 corner : {Vector2{w, h}, Vector2{-w, h}, Vector2{-w, -h}, Vector2{w, -h}})
+            needed.push_back({corner.x + std::copysign(layout.margin * std::cos(a), corner.x),
+                              corner.y + std::copysign(layout.margin * std::sin(a), corner.y)});
+    }
     auto scaleFor = [&](const Outline& shapeOutline) {
         float scale = 0;
-        for (int i = 0; i < 360; ++i) {
-            const float angle = 2 * kPi * static_cast<float>(i) / 360.0f;
-            const float need = RectExit(w, h, angle) + layout.margin;
-            const float have = RayExit(shapeOutline, angle);
-            scale = have > 1e-6f ? std::max(scale, need / have) : 1e9f;
+        for (const Vector2& p : needed) {
+            const float have = RayExit(shapeOutline, std::atan2(p.y, p.x));
+            scale = have > 1e-6f ? std::max(scale, p.Magnitude() / have) : 1e9f;
         }
         return scale;
     };
@@ -115,8 +128,9 @@ Outline BoardOutline(PopItShape shape, const BoardLayout& layout) {
             if (scale < bestScale) bestScale = scale, best = std::move(moved);
         }
     }
-    for (Vector2& p : best) p = p * bestScale;
-    return ResampleOutline(best, static_cast<int>(best.size()));
+    // A hair more, so the chords between outline points stay clear too.
+    for (Vector2& p : best) p = p * (bestScale * 1.01f);
+    return best;
 }
 
 MeshBuilder BoardMesh(const Outline& outline, const BoardLayout& layout, const std::function<Color(Vector3)>& colorAt) {
@@ -144,20 +158,18 @@ MeshBuilder BoardMesh(const Outline& outline, const BoardLayout& layout, const s
                 const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
                 const Vector2 d{std::cos(a), std::sin(a)};
                 const float edge = hp / std::max(std::fabs(d.x), std::fabs(d.y));
-                const Vector2 sq = centre + d * edge, ci = centre + d * radius, mid = centre + d * (radius * 0.55f);
+                const Vector2 sq = centre + d * edge, ci = centre + d * radius;
                 const Vector2 inside = sq + (centre - sq) * 0.02f;
                 const Color flat = shade({inside.x, top, inside.y}, 1.0f), dip = shade({ci.x, top, ci.y}, 0.88f);
                 face.AddVertex({sq.x, top, sq.y}, flat);
-                face.AddVertex({ci.x, top, ci.y}, flat);
-                face.AddVertex({mid.x, top - bowl * 0.7f, mid.y}, dip);
+                face.AddVertex({ci.x, top, ci.y}, dip);
             }
             const int bottom = face.AddVertex({centre.x, top - bowl, centre.y}, shade({centre.x, top, centre.y}, 0.88f));
             for (int k = 0; k < segments; ++k) {
-                const int sq = first + 3 * k, ci = sq + 1, mid = sq + 2;
-                const int nk = first + 3 * ((k + 1) % segments), nsq = nk, nci = nk + 1, nmid = nk + 2;
+                const int sq = first + 2 * k, ci = sq + 1;
+                const int nk = first + 2 * ((k + 1) % segments), nsq = nk, nci = nk + 1;
                 face.AddQuad(ci, nci, nsq, sq);
-                face.AddQuad(mid, nmid, nci, ci);
-                face.AddTriangle(bottom, nmid, mid);
+                face.AddTriangle(bottom, nci, ci);
             }
         }
     // The cells' outer corners and edge points, in order round the grid.

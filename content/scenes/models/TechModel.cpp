@@ -39,7 +39,7 @@ TechModel Spinner(float floor, float reach) {
         discs.push_back({centres.back() * 0.5f, lobe * 0.62f});
     }
     const float top = floor + 0.07f;
-    m.body = Extrude(DiscsOutline(discs, 96), floor, top, 0.022f, 2, kWhite);
+    m.body = Extrude(SmoothOutline(DiscsOutline(discs, 72), 1), floor, top, 0.015f, 2, kWhite);
     // A bearing in every lobe and the round cap in the middle.
     for (const Vector2& c : centres) {
         MeshBuilder ring = Torus(lobe * 0.55f, lobe * 0.2f, 16, 8, kWhite);
@@ -64,7 +64,7 @@ TechModel Gear(float floor, float reach) {
         gear.push_back({r * std::cos(a), r * std::sin(a)});
     }
     const float top = floor + 0.08f;
-    m.body = Extrude(gear, floor, top, 0.018f, 2, kWhite);
+    m.body = Extrude(SmoothOutline(gear, 1), floor, top, 0.008f, 2, kWhite);
     // Hub and a ring of bolts.
     MeshBuilder hub = Ellipsoid({reach * 0.3f, 0.035f, reach * 0.3f}, 6, 16, kWhite);
     hub.Transform({0, top, 0});
@@ -112,7 +112,7 @@ TechModel Chain(float floor, float reach) {
 
 TechModel Rings(float floor, float reach) {
     TechModel m;
-    const float tube = 0.032f, radius = reach * 0.42f;
+    const float tube = 0.032f, radius = reach * 0.37f;
     MeshBuilder lying = Torus(radius, tube, 24, 10, kWhite);
     lying.Transform({-reach * 0.35f, floor + tube, 0});
     m.body.Append(lying);
