@@ -13,6 +13,7 @@
 #include "content/scenes/MainScene.h"
 #include "content/scenes/models/MeshBuilder.h"
 #include "content/scenes/models/PopItModel.h"
+#include "content/scenes/models/RoomModel.h"
 #include "content/scenes/models/SquishModel.h"
 #include "content/scenes/models/TechModel.h"
 #include "game/foundation/ContentAssets.h"
@@ -147,6 +148,10 @@ TEST(ToyModels, SurfacesCloseAndFaceOutwards) {
         {"ellipsoid", Content::Models::Ellipsoid({1, 0.7f, 0.9f}, 8, 12, white)},
         {"rounded box", Content::Models::RoundedBox({1, 2, 1}, 0.3f, 8, 12, white)},
         {"torus", Content::Models::Torus(0.6f, 0.2f, 16, 8, white)},
+        {"felt mat", Content::Models::RoundedSlab({2.8f, 0.02f, 1.6f}, 0.12f, 0.008f, white)},
+        {"table", Content::Models::WoodTable({3.2f, 0.12f, 2.0f}, 0.84f)},
+        {"left hand", Content::Models::HandMesh({0.22f, 0.08f, 0.3f}, false, false)},
+        {"right hand, far side", Content::Models::HandMesh({0.22f, 0.08f, 0.3f}, true, true)},
     };
     for (Content::Models::TechShape shape :
          {Content::Models::TechShape::FidgetSpinner, Content::Models::TechShape::GearSpinner}) {
@@ -322,4 +327,35 @@ TEST(ToyModels, APressedBubbleSinksBelowTheBoardAndBulgesOnTheOtherSide) {
     auto [pressedLo, pressedHi] = domeSpan();
     EXPECT_NEAR(pressedHi, top, 1e-3f) << "its rim stays in the top face";
     EXPECT_LT(pressedLo, bottom) << "and it bulges out of the other face";
+}
+
+// The table's pieces keep the boxes the game and the physics use (same place, size and layer);
+// what is drawn is the dressed model, the same size as its box.
+TEST(ToyModels, TheTableAndHandsKeepTheirBoxesAndDrawTheirModels) {
+    TestSupport::TestWorld world;
+    RegisterContent(world);
+    Engine::GameObject* level = world.Instantiate("Level_1");
+    ASSERT_NE(level, nullptr);
+    struct Piece {
+        const char* path;
+        Vector3 size;
+    };
+    for (Piece p : {Piece{"Table", {3.2f, 0.12f, 2.0f}}, Piece{"TableCloth", {2.8f, 0.02f, 1.6f}},
+                    Piece{"PlayerHands/RightHand", {0.22f, 0.08f, 0.3f}}, Piece{"BotHands/LeftHand", {0.22f, 0.08f, 0.3f}}}) {
+        SCOPED_TRACE(p.path);
+        Engine::Transform* t = level->GetTransform()->Find(p.path);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->LocalScale(), p.size);
+        EXPECT_FALSE(t->GetComponent<Engine::MeshRenderer>()->Enabled()) << "the box itself is not drawn";
+        Engine::Transform* look = t->Find("Look");
+        ASSERT_NE(look, nullptr);
+        const Engine::Mesh& mesh = *look->GetComponent<Engine::MeshFilter>()->SharedMesh();
+        ExpectSoundMesh(mesh, p.path);
+        const Vector3 drawn = Vector3::Scale(mesh.Bounds().Size(), Vector3::Scale(t->LocalScale(), look->LocalScale()));
+        EXPECT_NEAR(drawn.x, p.size.x, 1e-3f);
+        EXPECT_NEAR(drawn.z, p.size.z, 1e-3f);
+        if (std::string_view(p.path) != "Table") EXPECT_NEAR(drawn.y, p.size.y, 1e-3f);
+    }
+    EXPECT_NE(level->GetTransform()->Find("Table")->GetComponent<Engine::BoxCollider>(), nullptr);
+    EXPECT_NE(level->GetTransform()->Find("TableCloth")->GetComponent<Engine::BoxCollider>(), nullptr);
 }
