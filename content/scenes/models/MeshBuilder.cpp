@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <mutex>
-#include <tuple>
 #include <unordered_map>
 
 #include "platform/render/Material.h"
@@ -105,9 +104,13 @@ void MeshBuilder::SmoothNormals() {
     // Vertices at the same place (seams, poles, caps meeting their rims) share one normal.
     auto key = [](Vector3 p) {
         constexpr float q = 1e4f;
-        return std::tuple<long, long, long>{std::lround(p.x * q), std::lround(p.y * q), std::lround(p.z * q)};
+        const auto x = static_cast<uint64_t>(std::lround(p.x * q) & 0x1FFFFF);
+        const auto y = static_cast<uint64_t>(std::lround(p.y * q) & 0x1FFFFF);
+        const auto z = static_cast<uint64_t>(std::lround(p.z * q) & 0x1FFFFF);
+        return (x << 42) | (y << 21) | z;
     };
-    std::map<std::tuple<long, long, long>, int> slots;
+    std::unordered_map<uint64_t, int> slots;
+    slots.reserve(_vertices.size());
     std::vector<int> slotOf(_vertices.size());
     for (size_t i = 0; i < _vertices.size(); ++i)
         slotOf[i] = slots.emplace(key(_vertices[i]), static_cast<int>(slots.size())).first->second;
