@@ -114,7 +114,7 @@ Game::HandsController* AddHands(Engine::World& w, Engine::Transform* parent, con
     Engine::GameObject* rig = w.CreateGameObject(name, parent);
     auto* controller = rig->AddComponent<Game::HandsController>();
     auto addHand = [&](const char* handName, float x) {
-        constexpr Vector3 kHandSize{0.22f, 0.08f, 0.3f};
+        static constexpr Vector3 kHandSize{0.22f, 0.08f, 0.3f};
         Engine::GameObject* go = AddBox(w, handName, rig->GetTransform(), {x, 1.35f, z}, {kHandSize, skin});
         // Fingers towards the table's middle, thumbs inwards.
         const bool right = x > 0, away = z > 0;
