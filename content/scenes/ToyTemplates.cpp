@@ -125,10 +125,18 @@ void BuildBubbleToy(Engine::World& w, Engine::Transform* root, const ToySpec& sp
     const Vector3 boardSize{2 * layout.HalfWidth() + 2 * layout.margin, layout.thickness,
                             2 * layout.HalfDepth() + 2 * layout.margin};
 
+    // The board's skinned mesh is the box the toy's trigger collider takes (so the shaped
+    // outline, which reaches past the box, does not grow the toy's hit area); it draws nothing,
+    // its child draws the shaped board.
     Engine::GameObject* board = w.CreateGameObject("Board", root);
     auto* skinned = board->AddComponent<Engine::SkinnedMeshRenderer>();
-    skinned->SetSharedMesh(BoardMeshOf(spec, false));
+    skinned->SetSharedMesh(BoxMesh(std::string(spec.name) + "Board", boardSize));
     skinned->SetSharedMaterial(BoardMaterialOf(spec, std::string(spec.name) + "Board"));
+    skinned->SetEnabled(false);
+    Engine::GameObject* look = w.CreateGameObject("Look", board->GetTransform());
+    look->AddComponent<Engine::MeshFilter>()->SetSharedMesh(BoardMeshOf(spec, false));
+    look->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
+        BoardMaterialOf(spec, std::string(spec.name) + "Board"));
     // The board's mesh collider is a trigger; this box is what the board rests on.
     root->GetGameObject()->AddComponent<Engine::BoxCollider>()->SetSize(boardSize);
 

@@ -211,6 +211,7 @@ TEST(ToyModels, EveryToysMeshesAreSoundWithinBudgetAndSizedLikeTheirColliders) {
             ASSERT_NE(toy, nullptr);
             int triangles = 0;
             for (auto* renderer : toy->GetComponentsInChildren<Engine::Renderer>()) {
+                if (!renderer->Enabled()) continue;  // a collider's shape, not drawn
                 std::shared_ptr<Engine::Mesh> mesh;
                 if (auto* skinned = dynamic_cast<Engine::SkinnedMeshRenderer*>(renderer))
                     mesh = skinned->SharedMesh();
@@ -221,6 +222,18 @@ TEST(ToyModels, EveryToysMeshesAreSoundWithinBudgetAndSizedLikeTheirColliders) {
                 ExpectSoundMesh(*mesh, renderer->GetGameObject()->Name());
             }
             EXPECT_LE(triangles, 3000);
+            const bool bubbles = config.ItemType == Game::ItemSortType::POPIT ||
+                                 config.ItemType == Game::ItemSortType::SIMPLEDIMPLE;
+            if (bubbles && name == config.TemplateName) {
+                // The trigger collider takes the first skinned mesh: the board's box, whatever
+                // the drawn outline's shape.
+                auto* skinned = toy->GetComponentInChildren<Engine::SkinnedMeshRenderer>(true);
+                auto* box = toy->GetComponent<Engine::BoxCollider>();
+                ASSERT_TRUE(skinned && box);
+                const Vector3 hull = skinned->SharedMesh()->Bounds().Size();
+                EXPECT_NEAR(hull.x, box->Size().x, 1e-5f);
+                EXPECT_NEAR(hull.z, box->Size().z, 1e-5f);
+            }
             if (config.ItemType == Game::ItemSortType::SQUSH) {
                 const Engine::Mesh* blob = nullptr;
                 if (auto* skinned = toy->GetComponentInChildren<Engine::SkinnedMeshRenderer>())
@@ -270,6 +283,7 @@ TEST(ToyModels, EveryToyHasAModelOfItsOwnSharedByItsInstances) {
         auto renderersB = b->GetComponentsInChildren<Engine::Renderer>();
         ASSERT_EQ(renderersA.size(), renderersB.size()) << name;
         for (size_t i = 0; i < renderersA.size(); ++i) {
+            if (!renderersA[i]->Enabled()) continue;  // a collider's shape, not drawn
             auto meshOf = [](Engine::Renderer* r) -> const Engine::Mesh* {
                 if (auto* skinned = dynamic_cast<Engine::SkinnedMeshRenderer*>(r)) return skinned->SharedMesh().get();
                 auto* filter = r->GetComponent<Engine::MeshFilter>();
