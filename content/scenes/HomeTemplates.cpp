@@ -1,5 +1,6 @@
 #include "content/scenes/HomeTemplates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "content/scenes/Shapes.h"
+#include "content/scenes/models/MeshBuilder.h"
+#include "content/scenes/models/RoomModel.h"
 #include "game/meta/HomeCustomizationController.h"
 #include "game/meta/HouseUpgradeCamera.h"
 #include "game/meta/HouseUpgradeItem.h"
@@ -129,8 +132,18 @@ GameObject* BallAt(Engine::World& w, const std::string& name, Transform* parent,
     return AddMesh(w, name, parent, at, radii, Ball(), color);
 }
 
+// A block of furniture: a slab of that size with softly rounded corners and edges, one mesh per
+// size for the process.
 GameObject* Box(Engine::World& w, const std::string& name, Transform* parent, Vector3 at, Vector3 size, Color color) {
-    return AddBox(w, name, parent, at, {size, color});
+    const std::string meshName = "HomeSlab_" + std::to_string(size.x) + "_" + std::to_string(size.y) + "_" +
+                                 std::to_string(size.z);
+    const float smallest = std::min(size.x, std::min(size.y, size.z));
+    std::shared_ptr<Engine::Mesh> mesh = Models::CachedMesh(meshName, [size, smallest] {
+        return Models::RoundedSlab(size, std::min(size.x, size.z) * 0.3f, smallest * 0.3f, Color::White());
+    });
+    GameObject* go = AddMesh(w, name, parent, at, {1, 1, 1}, mesh, color);
+    go->GetComponent<Engine::MeshRenderer>()->SetSharedMaterial(Models::MatteMaterial(name, color));
+    return go;
 }
 
 // ------------------------------------------------------------------ the level models

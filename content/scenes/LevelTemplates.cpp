@@ -5,6 +5,8 @@
 
 #include "content/scenes/MainScene.h"
 #include "content/scenes/Shapes.h"
+#include "content/scenes/models/MeshBuilder.h"
+#include "content/scenes/models/RoomModel.h"
 #include "game/flow/BaseGameManager.h"
 #include "game/flow/CameraManager.h"
 #include "game/flow/Level.h"
@@ -30,6 +32,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
@@ -77,14 +80,53 @@ Game::ButtonForPress* AddTableButton(Engine::World& w, Engine::Transform* parent
     return button;
 }
 
+// Gives a box (whose collider and size the game relies on) a model of its own: the box draws
+// nothing, and a child cancelling the box's scale draws the mesh, built in real units.
+void Dress(Engine::World& w, Engine::GameObject* box, std::shared_ptr<Engine::Mesh> mesh,
+           std::shared_ptr<Engine::Material> material) {
+    box->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
+    Engine::GameObject* look = w.CreateGameObject("Look", box->GetTransform());
+    look->SetLayer(box->Layer());
+    const Vector3 s = box->GetTransform()->LocalScale();
+    look->GetTransform()->SetLocalScale({1 / s.x, 1 / s.y, 1 / s.z});
+    look->AddComponent<Engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
+    look->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(std::move(material));
+}
+
+// A soft slab of the box's own size (mats, seats, shelves).
+void DressAsSlab(Engine::World& w, Engine::GameObject* box, const std::string& meshName, float corner, float bevel,
+                 Color color) {
+    const Vector3 size = box->GetTransform()->LocalScale();
+    Dress(w, box,
+          Models::CachedMesh(meshName, [size, corner, bevel] {
+              return Models::RoundedSlab(size, corner, bevel, Color::White());
+          }),
+          Models::MatteMaterial(box->Name(), color));
+}
+
+// The felt of a level's mat: its colour calmed towards a warm grey, so the toys on it stand out.
+Color Felt(Color cloth) {
+    return Models::Mix(cloth, {0.72f, 0.7f, 0.66f}, 0.35f);
+}
+
 // A trader's pair of hands resting either side of its edge of the table.
 Game::HandsController* AddHands(Engine::World& w, Engine::Transform* parent, const char* name, float z,
                                 Color skin) {
     Engine::GameObject* rig = w.CreateGameObject(name, parent);
     auto* controller = rig->AddComponent<Game::HandsController>();
     auto addHand = [&](const char* handName, float x) {
-        Engine::GameObject* go =
-            AddBox(w, handName, rig->GetTransform(), {x, 1.35f, z}, {{0.22f, 0.08f, 0.3f}, skin});
+        static constexpr Vector3 kHandSize{0.22f, 0.08f, 0.3f};
+        Engine::GameObject* go = AddBox(w, handName, rig->GetTransform(), {x, 1.35f, z}, {kHandSize, skin});
+        // Fingers towards the table's middle, thumbs inwards.
+        const bool right = x > 0, away = z > 0;
+        const bool thumbRight = right;
+        auto material = Models::SiliconeMaterial(handName, skin, true);
+        material->SetFloat("_Glossiness", 0.25f);
+        material->SetFloat("_Rim", 0.2f);
+        Dress(w, go,
+              Models::CachedMesh(std::string("Hand") + (thumbRight ? "R" : "L") + (away ? "Back" : "Front"),
+                                 [thumbRight, away] { return Models::HandMesh(kHandSize, thumbRight, away); }),
+              material);
         auto* hand = go->AddComponent<Game::Hand>();
         Engine::GameObject* model = w.CreateGameObject("Model", go->GetTransform());
         hand->SetAnimator(model->AddComponent<Engine::Animator>());
@@ -114,10 +156,16 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     auto* timer = root->AddComponent<Game::LevelTimer>();
     auto* cameras = root->AddComponent<Game::CameraManager>();
 
-    AddBox(w, "Table", rt, {0, 0.9f, 0}, {{3.2f, 0.12f, 2.0f}, look.table, true, Layers::Table});
+    Engine::GameObject* table =
+        AddBox(w, "Table", rt, {0, 0.9f, 0}, {{3.2f, 0.12f, 2.0f}, look.table, true, Layers::Table});
+    Dress(w, table, Models::CachedMesh("WoodTable", [] { return Models::WoodTable({3.2f, 0.12f, 2.0f}, 0.84f); }),
+          Models::MatteMaterial("Table", look.table));
     // The cloth is the surface toys land on; above it, the placement zone that tells a toy it
     // is on the table (out of the pointer rays' way, on "Ignore Raycast").
-    AddBox(w, "TableCloth", rt, {0, 0.97f, 0}, {{2.8f, 0.02f, 1.6f}, look.cloth, true, Layers::ItemLanding});
+    DressAsSlab(w,
+                AddBox(w, "TableCloth", rt, {0, 0.97f, 0},
+                       {{2.8f, 0.02f, 1.6f}, Felt(look.cloth), true, Layers::ItemLanding}),
+                "FeltMat", 0.12f, 0.008f, Felt(look.cloth));
     Engine::GameObject* zone = w.CreateGameObject("PlacementZone", rt);
     zone->SetLayer(2);
     zone->GetTransform()->SetLocalPosition({0, 1.25f, 0});
@@ -140,8 +188,10 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
         push->SetForceToAdd(6.0f);
         push->SetForceMode(Engine::ForceMode::Acceleration);
     }
-    AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}});
-    AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}});
+    DressAsSlab(w, AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}}),
+                "SideMat", 0.1f, 0.004f, {0.93f, 0.93f, 0.96f});
+    DressAsSlab(w, AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}}),
+                "SideMat", 0.1f, 0.004f, {0.96f, 0.9f, 0.9f});
     // As wide as the gameplay camera sees in the widest (16:9 landscape) window, so that a toy
     // lifted out of any slot of the strip follows the finger at once instead of waiting,
     // unseen, until the finger reaches the table.
@@ -150,8 +200,10 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     // Invisible, and a trigger: pointer rays meet it, toys fall through it.
     plane->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
     plane->GetComponent<Engine::BoxCollider>()->SetIsTrigger(true);
-    AddBox(w, "BotSeat", rt, {0, 0.5f, 1.6f}, {{1.2f, 1.0f, 0.6f}, {0.45f, 0.3f, 0.6f}});
-    AddBox(w, "BotShelf", rt, {1.9f, 1.1f, 0.9f}, {{0.5f, 0.05f, 0.8f}, {0.6f, 0.45f, 0.3f}});
+    DressAsSlab(w, AddBox(w, "BotSeat", rt, {0, 0.5f, 1.6f}, {{1.2f, 1.0f, 0.6f}, {0.45f, 0.3f, 0.6f}}), "BotSeat",
+                0.22f, 0.16f, {0.62f, 0.55f, 0.7f});
+    DressAsSlab(w, AddBox(w, "BotShelf", rt, {1.9f, 1.1f, 0.9f}, {{0.5f, 0.05f, 0.8f}, {0.6f, 0.45f, 0.3f}}),
+                "BotShelf", 0.05f, 0.015f, {0.6f, 0.45f, 0.3f});
 
     // The player's buttons on the near edge, the bot's on the far edge: Cancel, Plus, Accept.
     const Color cancel{0.90f, 0.25f, 0.25f}, plus{0.95f, 0.75f, 0.20f}, accept{0.30f, 0.80f, 0.35f};

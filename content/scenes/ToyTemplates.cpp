@@ -9,6 +9,10 @@
 
 #include "content/scenes/MainScene.h"
 #include "content/scenes/Shapes.h"
+#include "content/scenes/models/MeshBuilder.h"
+#include "content/scenes/models/PopItModel.h"
+#include "content/scenes/models/SquishModel.h"
+#include "content/scenes/models/TechModel.h"
 #include "game/toys/MeshDeformer.h"
 #include "game/toys/PopItBoard.h"
 #include "game/toys/PopItBubble.h"
@@ -34,11 +38,14 @@ namespace Content {
 namespace {
 
 using Engine::Color;
+using Engine::Vector2;
 using Engine::Vector3;
 using Game::ItemSortType;
+using Models::PopItPaint;
+using Models::PopItShape;
 
 // One catalogue toy: its name (the suffix of its template names), kind, colours and, for the
-// bubble toys, the bubble grid.
+// bubble toys, the bubble grid with the board's silhouette and colouring.
 struct ToySpec {
     const char* name;
     ItemSortType kind;
@@ -46,17 +53,27 @@ struct ToySpec {
     Color accent;
     int columns = 0;
     int rows = 0;
+    PopItShape shape = PopItShape::RoundedSquare;
+    PopItPaint paint = PopItPaint::Plain;
 };
 
 constexpr std::array<ToySpec, 20> kToys{{
-    {"RainbowPopIt", ItemSortType::POPIT, {0.95f, 0.3f, 0.3f}, {0.3f, 0.6f, 1.0f}, 5, 5},
-    {"AvocadoPopIt", ItemSortType::POPIT, {0.45f, 0.7f, 0.25f}, {0.55f, 0.35f, 0.2f}, 4, 5},
-    {"DinoPopIt", ItemSortType::POPIT, {0.3f, 0.75f, 0.45f}, {0.95f, 0.85f, 0.3f}, 5, 4},
-    {"GoldenStarPopIt", ItemSortType::POPIT, {1.0f, 0.8f, 0.2f}, {1.0f, 0.95f, 0.6f}, 5, 5},
-    {"UnicornPopIt", ItemSortType::POPIT, {0.9f, 0.6f, 0.9f}, {0.6f, 0.9f, 1.0f}, 4, 4},
-    {"CandyStickSimpleDimple", ItemSortType::SIMPLEDIMPLE, {1.0f, 0.5f, 0.7f}, {1, 1, 1}, 3, 1},
-    {"GalaxySimpleDimple", ItemSortType::SIMPLEDIMPLE, {0.25f, 0.2f, 0.55f}, {0.8f, 0.7f, 1.0f}, 2, 2},
-    {"HeartSimpleDimple", ItemSortType::SIMPLEDIMPLE, {0.95f, 0.25f, 0.4f}, {1.0f, 0.7f, 0.8f}, 3, 2},
+    {"RainbowPopIt", ItemSortType::POPIT, {0.95f, 0.3f, 0.3f}, {0.3f, 0.6f, 1.0f}, 5, 5, PopItShape::RoundedSquare,
+     PopItPaint::Rainbow},
+    {"AvocadoPopIt", ItemSortType::POPIT, {0.45f, 0.7f, 0.25f}, {0.55f, 0.35f, 0.2f}, 4, 5, PopItShape::Avocado,
+     PopItPaint::Avocado},
+    {"DinoPopIt", ItemSortType::POPIT, {0.3f, 0.75f, 0.45f}, {0.95f, 0.85f, 0.3f}, 5, 4, PopItShape::Dino,
+     PopItPaint::Dino},
+    {"GoldenStarPopIt", ItemSortType::POPIT, {1.0f, 0.8f, 0.2f}, {1.0f, 0.95f, 0.6f}, 5, 5, PopItShape::Star,
+     PopItPaint::Golden},
+    {"UnicornPopIt", ItemSortType::POPIT, {0.9f, 0.6f, 0.9f}, {0.6f, 0.9f, 1.0f}, 4, 4, PopItShape::Unicorn,
+     PopItPaint::Unicorn},
+    {"CandyStickSimpleDimple", ItemSortType::SIMPLEDIMPLE, {1.0f, 0.5f, 0.7f}, {1, 1, 1}, 3, 1, PopItShape::Stick,
+     PopItPaint::CandyStripes},
+    {"GalaxySimpleDimple", ItemSortType::SIMPLEDIMPLE, {0.25f, 0.2f, 0.55f}, {0.8f, 0.7f, 1.0f}, 2, 2,
+     PopItShape::Round, PopItPaint::Galaxy},
+    {"HeartSimpleDimple", ItemSortType::SIMPLEDIMPLE, {0.95f, 0.25f, 0.4f}, {1.0f, 0.7f, 0.8f}, 3, 2,
+     PopItShape::Heart},
     {"NeonSimpleDimple", ItemSortType::SIMPLEDIMPLE, {0.2f, 1.0f, 0.4f}, {1.0f, 0.3f, 0.9f}, 3, 3},
     {"BunnySquish", ItemSortType::SQUSH, {1.0f, 0.85f, 0.9f}, {1.0f, 0.6f, 0.7f}},
     {"JellyDonutSquish", ItemSortType::SQUSH, {0.85f, 0.6f, 0.35f}, {1.0f, 0.4f, 0.6f}},
@@ -71,83 +88,156 @@ constexpr std::array<ToySpec, 20> kToys{{
     {"SpinnerCube", ItemSortType::TECH, {0.9f, 0.4f, 0.1f}, {0.2f, 0.2f, 0.2f}},
 }};
 
-std::shared_ptr<Engine::Material> MaterialOf(const std::string& name, Color color) {
-    auto material = std::make_shared<Engine::Material>(name);
-    material->SetColor(color);
-    return material;
+// The bubble grid of a toy: the table model's (rests on the table) or the try-toys board's.
+Models::BoardLayout LayoutOf(const ToySpec& spec, bool playable) {
+    const bool large = spec.kind == ItemSortType::SIMPLEDIMPLE;
+    Models::BoardLayout layout;
+    layout.columns = spec.columns;
+    layout.rows = spec.rows;
+    layout.pitch = large ? 0.26f : 0.14f;
+    layout.bubble = playable ? (large ? 0.2f : 0.11f) : (large ? 0.2f : 0.1f);
+    layout.thickness = playable ? 0.04f : 0.06f;
+    layout.margin = playable ? (large ? 0.05f : 0.03f) : (large ? 0.04f : 0.025f);
+    layout.segments = large ? 16 : 8;
+    return layout;
+}
+
+std::shared_ptr<Engine::Mesh> BoardMeshOf(const ToySpec& spec, bool playable) {
+    const std::string name = std::string(spec.name) + (playable ? "PlayBoard" : "Board");
+    return Models::CachedMesh(name, [&spec, playable] {
+        const Models::BoardLayout layout = LayoutOf(spec, playable);
+        return Models::BoardMesh(Models::BoardOutline(spec.shape, layout), layout,
+                                 Models::BoardColors(spec.paint, spec.main, spec.accent, layout));
+    });
+}
+
+std::shared_ptr<Engine::Material> BoardMaterialOf(const ToySpec& spec, const std::string& name) {
+    const Color color = Models::BoardMaterialColor(spec.paint, spec.main);
+    return spec.paint == PopItPaint::Golden ? Models::PlasticMaterial(name, color, true)
+                                            : Models::SiliconeMaterial(name, color, true);
 }
 
 // A board of bubbles: the board is a skinned mesh (the toy's collider takes it), each bubble its
-// own child box with a collider so a touch can find it.
+// own child dome with a box collider so a touch can find it.
 void BuildBubbleToy(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
-    const bool large = spec.kind == ItemSortType::SIMPLEDIMPLE;
-    const float pitch = large ? 0.26f : 0.14f;
-    const float bubble = large ? 0.2f : 0.1f;
-    const float margin = large ? 0.08f : 0.05f;
-    const Vector3 boardSize{pitch * static_cast<float>(spec.columns) + margin, 0.06f,
-                            pitch * static_cast<float>(spec.rows) + margin};
+    const Models::BoardLayout layout = LayoutOf(spec, false);
+    const float bubble = layout.bubble;
+    const Vector3 boardSize{2 * layout.HalfWidth() + 2 * layout.margin, layout.thickness,
+                            2 * layout.HalfDepth() + 2 * layout.margin};
 
+    // The board's skinned mesh is the box the toy's trigger collider takes (so the shaped
+    // outline, which reaches past the box, does not grow the toy's hit area); it draws nothing,
+    // its child draws the shaped board.
     Engine::GameObject* board = w.CreateGameObject("Board", root);
     auto* skinned = board->AddComponent<Engine::SkinnedMeshRenderer>();
     skinned->SetSharedMesh(BoxMesh(std::string(spec.name) + "Board", boardSize));
-    skinned->SetSharedMaterial(MaterialOf(std::string(spec.name) + "Board", spec.main));
+    skinned->SetSharedMaterial(BoardMaterialOf(spec, std::string(spec.name) + "Board"));
+    skinned->SetEnabled(false);
+    Engine::GameObject* look = w.CreateGameObject("Look", board->GetTransform());
+    look->AddComponent<Engine::MeshFilter>()->SetSharedMesh(BoardMeshOf(spec, false));
+    look->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
+        BoardMaterialOf(spec, std::string(spec.name) + "Board"));
     // The board's mesh collider is a trigger; this box is what the board rests on.
     root->GetGameObject()->AddComponent<Engine::BoxCollider>()->SetSize(boardSize);
 
+    // Every bubble's box spans its dome: the unit dome stands on the box's floor.
+    static const std::shared_ptr<Engine::Mesh> dome[2] = {
+        Models::CachedMesh("TableBubble8", [] {
+            Models::BoardLayout unit;
+            unit.bubble = 1.0f;
+            unit.segments = 8;
+            Models::MeshBuilder b = Models::BubbleMesh(unit, 1.0f, Color::White());
+            b.Transform({0, -0.5f, 0});
+            return b;
+        }),
+        Models::CachedMesh("TableBubble16", [] {
+            Models::BoardLayout unit;
+            unit.bubble = 1.0f;
+            unit.segments = 16;
+            Models::MeshBuilder b = Models::BubbleMesh(unit, 1.0f, Color::White());
+            b.Transform({0, -0.5f, 0});
+            return b;
+        })};
     Engine::Transform* bubbles = AddPoint(w, "Bubbles", root, {0, boardSize.y * 0.5f, 0});
     for (int r = 0; r < spec.rows; ++r) {
         for (int c = 0; c < spec.columns; ++c) {
-            Vector3 at{(static_cast<float>(c) - static_cast<float>(spec.columns - 1) * 0.5f) * pitch,
-                       bubble * 0.25f,
-                       (static_cast<float>(r) - static_cast<float>(spec.rows - 1) * 0.5f) * pitch};
-            Color color = (r + c) % 2 == 0 ? spec.accent : spec.main;
-            AddBox(w, "Bubble_" + std::to_string(r) + "_" + std::to_string(c), bubbles, at,
-                   {{bubble, bubble * 0.5f, bubble}, color, true, Layers::BotItem});
+            const Vector2 at = layout.BubbleAt(r, c);
+            const Color color = Models::BubbleColor(spec.paint, spec.main, spec.accent, layout, r, c);
+            const std::string name = "Bubble_" + std::to_string(r) + "_" + std::to_string(c);
+            Engine::GameObject* b = AddBox(w, name, bubbles, {at.x, bubble * 0.25f, at.y},
+                                           {{bubble, bubble * 0.5f, bubble}, color, true, Layers::BotItem});
+            b->GetComponent<Engine::MeshFilter>()->SetSharedMesh(dome[layout.segments >= 16 ? 1 : 0]);
+            b->GetComponent<Engine::MeshRenderer>()->SetSharedMaterial(Models::SiliconeMaterial(name, color, false));
         }
     }
 }
 
-// A soft blob: a skinned box mesh with a "squeezed" blend shape that flattens and widens it,
-// plus two small ears or toppings.
+// A soft blob: the squish's own shape (face, ears, leaf...) with a "squeezed" blend shape that
+// flattens and widens it; its bounds are the blob's size, which the toy's collider takes.
 constexpr Vector3 kBlobSize{0.5f, 0.4f, 0.45f};
 
+Models::SquishShape SquishShapeOf(const ToySpec& spec) {
+    const std::string_view name = spec.name;
+    if (name == "PeachSquish") return Models::SquishShape::Peach;
+    if (name == "JellyDonutSquish") return Models::SquishShape::JellyDonut;
+    if (name == "StrawberryMilkSquish") return Models::SquishShape::MilkCarton;
+    if (name == "BunnySquish") return Models::SquishShape::Bunny;
+    return Models::SquishShape::MochiCat;
+}
+
 std::shared_ptr<Engine::Mesh> BlobMesh(const ToySpec& spec) {
-    std::shared_ptr<Engine::Mesh> mesh = BoxMesh(std::string(spec.name) + "Blob", kBlobSize);
-    std::vector<Vector3> deltas;
-    deltas.reserve(mesh->Vertices().size());
-    for (const Vector3& v : mesh->Vertices()) deltas.push_back({v.x * 0.25f, -v.y * 0.5f, v.z * 0.25f});
-    mesh->AddBlendShapeFrame(kSqueezedBlendShape, 100.0f, std::move(deltas));
-    return mesh;
+    return Models::CachedMesh(
+        std::string(spec.name) + "Blob",
+        [&spec] { return Models::SquishMesh(SquishShapeOf(spec), kBlobSize, spec.main, spec.accent); },
+        [](Engine::Mesh& mesh) {
+            std::vector<Vector3> deltas;
+            deltas.reserve(mesh.Vertices().size());
+            for (const Vector3& v : mesh.Vertices()) deltas.push_back({v.x * 0.25f, -v.y * 0.5f, v.z * 0.25f});
+            mesh.AddBlendShapeFrame(kSqueezedBlendShape, 100.0f, std::move(deltas));
+        });
 }
 
 void BuildSquish(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
-    const Vector3 size = kBlobSize;
-    std::shared_ptr<Engine::Mesh> mesh = BlobMesh(spec);
-
     Engine::GameObject* blob = w.CreateGameObject("Blob", root);
     auto* skinned = blob->AddComponent<Engine::SkinnedMeshRenderer>();
-    skinned->SetSharedMesh(mesh);
-    skinned->SetSharedMaterial(MaterialOf(std::string(spec.name) + "Blob", spec.main));
-    for (float side : {-1.0f, 1.0f})
-        AddBox(w, side < 0 ? "EarLeft" : "EarRight", blob->GetTransform(),
-               {side * 0.14f, size.y * 0.5f + 0.05f, 0},
-               {{0.1f, 0.1f, 0.08f}, spec.accent, false, Layers::BotItem});
+    skinned->SetSharedMesh(BlobMesh(spec));
+    skinned->SetSharedMaterial(Models::SiliconeMaterial(
+        std::string(spec.name) + "Blob", Models::SquishMaterialColor(SquishShapeOf(spec), spec.main), true));
 }
 
-// A hard toy: a core block (its mesh gives the collider) with arms or rings around it.
+// A hard toy: the core's box is the toy's collider (its filter gives the collider its mesh and it
+// draws nothing); the model itself stands on the box's floor: the body in the main colour, the
+// fittings in the accent.
+constexpr Vector3 kCoreSize{0.3f, 0.3f, 0.3f};
+constexpr float kTechReach = 0.3f;
+
+Models::TechShape TechShapeOf(const ToySpec& spec) {
+    const std::string_view name = spec.name;
+    if (name == "GearSpinner") return Models::TechShape::GearSpinner;
+    if (name == "InfinityCube") return Models::TechShape::InfinityCube;
+    if (name == "ChainFidget") return Models::TechShape::ChainFidget;
+    if (name == "MagneticRings") return Models::TechShape::MagneticRings;
+    if (name == "SpinnerCube") return Models::TechShape::SpinnerCube;
+    return Models::TechShape::FidgetSpinner;
+}
+
 void BuildTech(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
-    const Vector3 coreSize{0.3f, 0.3f, 0.3f};
     Engine::GameObject* core = w.CreateGameObject("Core", root);
-    core->AddComponent<Engine::MeshFilter>()->SetSharedMesh(
-        BoxMesh(std::string(spec.name) + "Core", coreSize));
-    core->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
-        MaterialOf(std::string(spec.name) + "Core", spec.main));
-    for (int i = 0; i < 3; ++i) {
-        float angle = static_cast<float>(i) * 2.0943951f;
-        Vector3 at{std::cos(angle) * 0.25f, 0, std::sin(angle) * 0.25f};
-        AddBox(w, "Arm_" + std::to_string(i), core->GetTransform(), at,
-               {{0.14f, 0.08f, 0.14f}, spec.accent, false, Layers::BotItem});
-    }
+    core->AddComponent<Engine::MeshFilter>()->SetSharedMesh(BoxMesh(std::string(spec.name) + "Core", kCoreSize));
+    const std::string name = spec.name;
+    auto part = [&](const char* partName, bool fittings) {
+        std::shared_ptr<Engine::Mesh> mesh =
+            Models::CachedMesh(name + partName, [&spec, fittings] {
+                Models::TechModel m = Models::TechMesh(TechShapeOf(spec), kCoreSize.y, kTechReach);
+                return fittings ? m.fittings : m.body;
+            });
+        Engine::GameObject* go = w.CreateGameObject(partName, core->GetTransform());
+        go->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
+        go->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
+            Models::PlasticMaterial(name + partName, fittings ? spec.accent : spec.main, !fittings));
+    };
+    part("Body", false);
+    part("Fittings", true);
 }
 
 Engine::GameObject* BuildToy(Engine::World& w, const ToySpec& spec) {
@@ -195,31 +285,35 @@ Engine::GameObject* BuildToy(Engine::World& w, const ToySpec& spec) {
 // ---- the try-toys models ----
 
 // A board lying in its root's xz plane, bubbles up. Each bubble's pivot sits on the board's top
-// face with its cap above it, so mirroring the bubble's y scale pushes the cap through to the
-// other face; a sphere around the pivot takes the taps from either side.
+// face with its dome above it, so mirroring the bubble's y scale turns the dome inside out
+// through the board (a dip on this side, a dome on the other); a sphere around the pivot takes
+// the taps from either side.
 void BuildPlayableBoard(Engine::World& w, Engine::GameObject* go, const ToySpec& spec) {
-    const bool large = spec.kind == ItemSortType::SIMPLEDIMPLE;
-    const float pitch = large ? 0.26f : 0.14f;
-    const float bubble = large ? 0.2f : 0.11f;
+    const Models::BoardLayout layout = LayoutOf(spec, true);
+    const float bubble = layout.bubble;
     const float height = bubble * 0.45f;
-    const float margin = large ? 0.1f : 0.06f;
-    const float thickness = 0.04f;
-    const Vector3 boardSize{pitch * static_cast<float>(spec.columns) + margin, thickness,
-                            pitch * static_cast<float>(spec.rows) + margin};
     Engine::Transform* root = go->GetTransform();
-    AddBox(w, "Board", root, {0, 0, 0}, {boardSize, spec.main, false, 0});
-    Engine::Transform* bubbles = AddPoint(w, "Bubbles", root, {0, thickness * 0.5f, 0});
+    Engine::GameObject* board = w.CreateGameObject("Board", root);
+    board->AddComponent<Engine::MeshFilter>()->SetSharedMesh(BoardMeshOf(spec, true));
+    board->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
+        BoardMaterialOf(spec, std::string(spec.name) + "Board"));
+    const std::shared_ptr<Engine::Mesh> dome =
+        Models::CachedMesh(std::string(spec.name) + "PlayBubble",
+                           [&layout, height] { return Models::BubbleMesh(layout, height, Color::White()); });
+    Engine::Transform* bubbles = AddPoint(w, "Bubbles", root, {0, layout.thickness * 0.5f, 0});
     for (int r = 0; r < spec.rows; ++r) {
         for (int c = 0; c < spec.columns; ++c) {
-            const Vector3 at{(static_cast<float>(c) - static_cast<float>(spec.columns - 1) * 0.5f) * pitch, 0,
-                             (static_cast<float>(r) - static_cast<float>(spec.rows - 1) * 0.5f) * pitch};
+            const Vector2 at = layout.BubbleAt(r, c);
             Engine::GameObject* b =
                 w.CreateGameObject("Bubble_" + std::to_string(r) + "_" + std::to_string(c), bubbles);
-            b->GetTransform()->SetLocalPosition(at);
+            b->GetTransform()->SetLocalPosition({at.x, 0, at.y});
             b->AddComponent<Engine::SphereCollider>()->SetRadius(bubble * 0.5f);
             b->AddComponent<Game::PopItBubble>();
-            const Color color = (r + c) % 2 == 0 ? spec.accent : spec.main;
-            AddBox(w, "Cap", b->GetTransform(), {0, height * 0.5f, 0}, {{bubble, height, bubble}, color, false, 0});
+            const Color color = Models::BubbleColor(spec.paint, spec.main, spec.accent, layout, r, c);
+            Engine::GameObject* cap = w.CreateGameObject("Cap", b->GetTransform());
+            cap->AddComponent<Engine::MeshFilter>()->SetSharedMesh(dome);
+            cap->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
+                Models::SiliconeMaterial(b->Name(), color, false));
         }
     }
     go->AddComponent<Game::PopItBoard>();
@@ -235,39 +329,10 @@ void BuildPlayableSquish(Engine::World& w, Engine::GameObject* go, const ToySpec
     Engine::GameObject* blob = w.CreateGameObject("Blob", root);
     auto* skinned = blob->AddComponent<Engine::SkinnedMeshRenderer>();
     skinned->SetSharedMesh(BlobMesh(spec));
-    skinned->SetSharedMaterial(MaterialOf(std::string(spec.name) + "Blob", spec.main));
-    for (float side : {-1.0f, 1.0f})
-        AddBox(w, side < 0 ? "EarLeft" : "EarRight", blob->GetTransform(), {side * 0.14f, kBlobSize.y * 0.5f + 0.05f, 0},
-               {{0.1f, 0.1f, 0.08f}, spec.accent, false, 0});
+    skinned->SetSharedMaterial(Models::SiliconeMaterial(
+        std::string(spec.name) + "Blob", Models::SquishMaterialColor(SquishShapeOf(spec), spec.main), true));
     auto* toy = bodyGo->AddComponent<Game::SquishToy>();
     toy->SetItemMeshCollider(collider);
-}
-
-// A closed ellipsoid of the given size, rings of vertices from pole to pole: a low-polygon
-// surface for the soft-body toy (every vertex is moved every frame).
-std::shared_ptr<Engine::Mesh> JellyMesh(const std::string& name, Vector3 size) {
-    constexpr int kRings = 8, kSegments = 12;
-    constexpr float kPi = 3.14159265f;
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
-    for (int r = 0; r <= kRings; ++r) {
-        const float polar = kPi * static_cast<float>(r) / kRings;
-        for (int s = 0; s <= kSegments; ++s) {
-            const float azimuth = 2 * kPi * static_cast<float>(s) / kSegments;
-            vertices.push_back({0.5f * size.x * std::sin(polar) * std::cos(azimuth), 0.5f * size.y * std::cos(polar),
-                                0.5f * size.z * std::sin(polar) * std::sin(azimuth)});
-        }
-    }
-    for (int r = 0; r < kRings; ++r)
-        for (int s = 0; s < kSegments; ++s) {
-            const int a = r * (kSegments + 1) + s, b = a + kSegments + 1;
-            triangles.insert(triangles.end(), {a, a + 1, b, a + 1, b + 1, b});
-        }
-    auto mesh = std::make_shared<Engine::Mesh>(name);
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateNormals();
-    return mesh;
 }
 
 // A jelly standing up in front of the camera: a soft body whose surface dents where the finger
@@ -275,14 +340,14 @@ std::shared_ptr<Engine::Mesh> JellyMesh(const std::string& name, Vector3 size) {
 void BuildPlayableJelly(Engine::World& w, Engine::GameObject* go, const ToySpec& spec) {
     Engine::GameObject* bodyGo = w.CreateGameObject("Body", go->GetTransform());
     bodyGo->GetTransform()->SetLocalEulerAngles({90, 0, 0});
-    std::shared_ptr<Engine::Mesh> mesh = JellyMesh(std::string(spec.name) + "Jelly", kBlobSize);
+    std::shared_ptr<Engine::Mesh> mesh = Models::CachedMesh(std::string(spec.name) + "Jelly", [&spec] {
+        return Models::SquishMesh(SquishShapeOf(spec), kBlobSize, spec.main, spec.accent);
+    });
     bodyGo->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
     bodyGo->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
-        MaterialOf(std::string(spec.name) + "Jelly", spec.main));
+        Models::SiliconeMaterial(std::string(spec.name) + "Jelly",
+                                 Models::SquishMaterialColor(SquishShapeOf(spec), spec.main), true));
     bodyGo->AddComponent<Engine::MeshCollider>()->SetTriangles(mesh->Vertices(), mesh->Triangles());
-    for (float side : {-1.0f, 1.0f})
-        AddBox(w, side < 0 ? "EarLeft" : "EarRight", bodyGo->GetTransform(),
-               {side * 0.14f, kBlobSize.y * 0.5f + 0.05f, 0}, {{0.1f, 0.1f, 0.08f}, spec.accent, false, 0});
     bodyGo->AddComponent<Game::MeshDeformer>();
 }
 
