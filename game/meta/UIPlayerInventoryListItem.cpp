@@ -134,7 +134,13 @@ void UIPlayerInventoryListItem::UpdateView() {
     for (const FrameType& frame : _sortyTypeFrames)
         SetActiveIfSet(frame.Frame.Get(), frame.SortType == sortType);
 
-    if (UICashView* price = _coinPrice.Get()) price->UpdateView(item->Price, true, true);
+    // A toy that costs nothing says so instead of showing an empty bar.
+    if (UICashView* price = _coinPrice.Get()) {
+        if (item->Price > 0)
+            price->UpdateView(item->Price, true, true);
+        else
+            price->UpdateView(Localization::Get("free"));
+    }
     if (UICashView* videos = _rewardedPrice.Get())
         videos->UpdateView(std::to_string(ShopController::GetReawardedCount(*item)) + "/" +
                            std::to_string(item->RewardsCountPrice));

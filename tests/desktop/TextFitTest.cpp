@@ -12,6 +12,8 @@
 #include "game/meta/UIHomeUnitHud.h"
 #include "game/ui/Localization.h"
 #include "game/ui/UILevelCompletePanel.h"
+#include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/UIMainMenuPanel.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/backends/desktop/GlyphAtlas.h"
 #include "platform/json/JsonUtility.h"
@@ -138,6 +140,13 @@ TEST(TextFit, EveryInterfaceTextFitsItsBoxInEveryShippedLanguage) {
     Engine::Text* decline = ui.Results.NoThanksButton->GetComponentInChildren<Engine::Text>(true);
     check(decline, "no_thanks_button");
     check(decline, "continue");
+    // The menu's level line and a free toy's price, written by code.
+    check(ui.MainMenu->LevelText(), "menu_level");
+    Engine::GameObject* slot = world.Instantiate(Game::kInventoryListItemTemplate, ui.Canvas->GetTransform());
+    ASSERT_NE(slot, nullptr);
+    Engine::Transform* price = slot->GetTransform()->Find("Cash/CashButton/Price");
+    ASSERT_NE(price, nullptr);
+    check(price->GetGameObject()->GetComponent<Engine::Text>(), "free");
     EXPECT_GT(checked, 0);
 }
 
