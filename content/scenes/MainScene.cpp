@@ -75,7 +75,7 @@ Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Tran
 
     // Toys on show over the table while the menu waits: hard toys, which are only a model.
     Engine::GameObject* show = w.CreateGameObject("MenuToys", st);
-    show->GetTransform()->SetLocalPosition({0, 1.9f, 0.2f});
+    show->GetTransform()->SetLocalPosition({0, 1.75f, 0.3f});
     const struct {
         const char* model;
         float x;
@@ -85,7 +85,7 @@ Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Tran
         Engine::GameObject* go = w.Instantiate(toy.model, show->GetTransform());
         if (!go) continue;
         go->GetTransform()->SetLocalPosition({toy.x, 0, 0});
-        go->GetTransform()->SetLocalScale({2.2f, 2.2f, 2.2f});
+        go->GetTransform()->SetLocalScale({1.4f, 1.4f, 1.4f});
     }
     show->AddComponent<Game::MenuToyBob>()->SetMenu(menu);
     return menu;

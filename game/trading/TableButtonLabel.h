@@ -23,8 +23,8 @@ public:
     static constexpr int kMinFontSize = 9;
     static constexpr int kMaxFontSize = 64;
     // The plate's share of the projected face, and the text's share of the plate.
-    static constexpr float kPlateShare = 0.86f;
-    static constexpr float kTextShare = 0.8f;
+    static constexpr float kPlateShare = 0.92f;
+    static constexpr float kTextShare = 0.84f;
 
     // Adds the label to `on` (the hint's object), with its plate named `name` under `canvas` (a
     // screen overlay) and the text covering the middle of the plate. The plate starts hidden

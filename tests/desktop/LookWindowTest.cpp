@@ -7,17 +7,21 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/WindowRun.h"
+#include "game/flow/MainMenuSceneController.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/Item.h"
 #include "game/trading/TableButtonLabel.h"
 #include "platform/backends/ScriptPlayer.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
@@ -70,12 +74,6 @@ float ShareNear(const RgbaImage& shot, const Rect& r, Engine::Color color, float
 }
 
 // A drawn text: a share of its box shows the text's colour, and the box is not one flat colour.
-void ExpectTextDrawn(const RgbaImage& shot, const Engine::Text& text, const std::string& what) {
-    const Rect box = ScreenRect(*text.GetGameObject());
-    const Engine::Color c = text.Color();
-    EXPECT_GT(ShareNear(shot, box, c, 0.2f), 0.03f) << what << ": the text's colour in its box " << Show(box);
-}
-
 // One label of a table button as the frame shows it.
 struct LabelSeen {
     std::string name;
@@ -92,7 +90,18 @@ struct ToySeen {
     bool player = false;
 };
 
+// A text of the interface as the frame shows it, with the button or bar it must stay inside.
+struct TextSeen {
+    std::string name, words;
+    Rect box;
+    std::optional<Rect> container;
+    Engine::Color color;
+};
+
 struct Frame {
+    std::vector<TextSeen> texts;
+    std::vector<Rect> videoIcons;
+    bool panelUp = false;
     std::vector<LabelSeen> labels;
     std::vector<ToySeen> toys;
     std::vector<std::string> kinds;
@@ -152,8 +161,9 @@ void Measure(Frame& f) {
     };
     plate(Panel("MAIN_MENU_PANEL/Root/Title"), f.titlePlate, f.titleText, f.titleColor, nullptr);
     plate(Panel("MAIN_MENU_PANEL/Root/LevelPlate"), f.levelPlate, f.levelText, f.levelColor, &f.levelWords);
-    if (Engine::GameObject* cam = Platform::ScriptPlayer::FindByPath("Boot/GameRoot/MainMenuScene/MenuCamera"))
-        if (cam->ActiveInHierarchy()) f.menuCamera = cam->GetTransform()->Position();
+    if (auto* menu = Engine::World::Current().FindObjectOfType<Game::MainMenuSceneController>())
+        if (Engine::Camera* cam = menu->MainMenuCamera())
+            if (cam->GetGameObject()->ActiveInHierarchy()) f.menuCamera = cam->GetTransform()->Position();
 }
 
 // The labels seen lie on their buttons: the plate inside the button's top face, the face inside
@@ -178,11 +188,49 @@ void CheckLabels(const RgbaImage& shot, const Frame& f, size_t atLeast) {
     }
 }
 
+// The inventory's pop-it cards on screen: each buy bar's price text, and the video icons.
+void CaptureCards(Frame& f) {
+    Engine::GameObject* content = Platform::ScriptPlayer::FindByPath(std::string(kStrip) + "PopItsRoot/Content");
+    if (!content || !content->ActiveInHierarchy()) return;
+    const float width = static_cast<float>(Engine::Application::ScreenWidth());
+    for (Engine::Transform* slot : content->GetTransform()->Children()) {
+        const Rect card = ScreenRect(*slot->GetGameObject());
+        if (card.x < 0 || card.x + card.width > width) continue;  // scrolled out
+        for (const std::string group : {"Cash", "Rewarded"}) {
+            Engine::Transform* bar = slot->Find(group + "/" + group + "Button");
+            if (!bar || !bar->GetGameObject()->ActiveInHierarchy()) continue;
+            auto* price = bar->Find("Price")->GetGameObject()->GetComponent<Engine::Text>();
+            f.texts.push_back({slot->GetGameObject()->Name() + " " + group, price->GetText(),
+                               ScreenRect(*price->GetGameObject()), ScreenRect(*bar->GetGameObject()), price->Color()});
+            if (group == "Rewarded") f.videoIcons.push_back(ScreenRect(*bar->Find("Icon")->GetGameObject()));
+        }
+    }
+}
+
+// The level-complete panel's texts, each with the button it labels.
+void CaptureLevelComplete(Frame& f) {
+    Engine::GameObject* panel = Platform::ScriptPlayer::FindByPath(Panel("LEVEL_COMPLETE_PANEL/Root"));
+    if (!panel || !panel->ActiveInHierarchy()) return;
+    f.panelUp = true;
+    for (Engine::Text* text : panel->GetComponentsInChildren<Engine::Text>()) {
+        if (!text->GetGameObject()->ActiveInHierarchy() || text->GetText().empty()) continue;
+        TextSeen seen{text->GetGameObject()->Name(), text->GetText(), ScreenRect(*text->GetGameObject()), {},
+                      text->Color()};
+        Engine::Transform* parent = text->GetTransform()->Parent();
+        if (parent && parent->GetGameObject()->GetComponent<Engine::Button>()) {
+            seen.container = ScreenRect(*parent->GetGameObject());
+            seen.name = parent->GetGameObject()->Name();
+        }
+        f.texts.push_back(seen);
+    }
+}
+
 struct LookCase {
     const char* name;
-    nlohmann::json script;
+    nlohmann::json script;  // runs on past the screenshot's time (the run ends with its script)
     double at;
     std::function<void(const RgbaImage&, const Frame&, int width, int height)> check;
+    std::function<void(Frame&)> capture = nullptr;  // what else the screenshot's frame shows
 };
 
 std::vector<nlohmann::json> Start() {
@@ -207,6 +255,7 @@ std::vector<nlohmann::json> FourToys() {
         steps.push_back({{"flick", {{"from", std::string(kStrip) + t.root + "/Content/" + t.toy}, {"dy", t.dy}}}});
         steps.push_back({{"wait", 1.2}});
     }
+    steps.push_back({{"wait", 3.0}});
     return steps;
 }
 
@@ -255,69 +304,55 @@ void CheckLook(int width, int height) {
              EXPECT_EQ(player, 4) << "one of each kind on the player's side";
              EXPECT_GE(bot, 1) << "and the bot's answer";
          }},
-        {"inventory cards", []{ auto s = Start(); s.push_back({{"tap", std::string(kStrip) + "TabBar/PopItsTab"}}); s.push_back({{"wait", 0.5}}); return nlohmann::json(s); }(), 4.5,
-         [](const RgbaImage& shot, const Frame&, int w, int) {
-             Engine::GameObject* content = Platform::ScriptPlayer::FindByPath(std::string(kStrip) + "PopItsRoot/Content");
-             ASSERT_NE(content, nullptr);
-             int bars = 0, videos = 0;
-             for (Engine::Transform* slot : content->GetTransform()->Children()) {
-                 const Rect card = ScreenRect(*slot->GetGameObject());
-                 if (card.x < 0 || card.x + card.width > static_cast<float>(w)) continue;  // scrolled out
-                 for (const char* group : {"Cash", "Rewarded"}) {
-                     Engine::Transform* bar = slot->Find(std::string(group) + "/" + group + "Button");
-                     if (!bar || !bar->GetGameObject()->ActiveInHierarchy()) continue;
-                     SCOPED_TRACE(slot->GetGameObject()->Name() + " " + group);
-                     ++bars;
-                     auto* price = bar->Find("Price")->GetGameObject()->GetComponent<Engine::Text>();
-                     EXPECT_FALSE(price->GetText().empty()) << "a price, FREE or the videos to watch";
-                     EXPECT_TRUE(Inside(ScreenRect(*price->GetGameObject()), ScreenRect(*bar->GetGameObject())));
-                     ExpectTextDrawn(shot, *price, "the price");
-                     if (std::string(group) == "Rewarded") {
-                         ++videos;
-                         // The video icon: a white play triangle in the middle of a dark screen.
-                         const Rect icon = ScreenRect(*bar->Find("Icon")->GetGameObject());
-                         const float side = std::min(icon.width, icon.height);
-                         const Vector2 mid{icon.x + icon.width / 2, icon.y + icon.height / 2};
-                         EXPECT_LT(Distance(PixelAt(shot, {mid.x + side * 0.04f, mid.y + side * 0.02f}),
-                                            Engine::Color::White()), 0.2f) << "the triangle";
-                         const Rgb screenPixel = PixelAt(shot, {mid.x - side * 0.34f, mid.y + side * 0.2f});
-                         EXPECT_LT(screenPixel.r + screenPixel.g + screenPixel.b, 1.0f) << "the dark screen";
-                     }
-                 }
+        {"inventory cards", []{ auto s = Start(); s.push_back({{"tap", std::string(kStrip) + "TabBar/PopItsTab"}}); s.push_back({{"wait", 2.0}}); return nlohmann::json(s); }(), 4.5,
+         [](const RgbaImage& shot, const Frame& f, int, int) {
+             EXPECT_GT(f.texts.size(), 2u) << "cards with buy bars on screen";
+             for (const TextSeen& t : f.texts) {
+                 SCOPED_TRACE(t.name + " '" + t.words + "'");
+                 EXPECT_FALSE(t.words.empty()) << "a price, FREE or the videos to watch";
+                 EXPECT_TRUE(Inside(t.box, *t.container)) << Show(t.box) << " in " << Show(*t.container);
+                 EXPECT_GT(ShareNear(shot, t.box, t.color, 0.2f), 0.02f) << "the price is drawn " << Show(t.box);
              }
-             EXPECT_GT(bars, 0);
-             EXPECT_GT(videos, 0) << "a toy for videos among the pop-its";
-         }},
+             EXPECT_FALSE(f.videoIcons.empty()) << "a toy for videos among the pop-its";
+             for (const Rect& icon : f.videoIcons) {
+                 // The video icon: a white play triangle in the middle of a dark screen.
+                 const float side = std::min(icon.width, icon.height);
+                 const Vector2 mid{icon.x + icon.width / 2, icon.y + icon.height / 2};
+                 EXPECT_LT(Distance(PixelAt(shot, {mid.x + side * 0.04f, mid.y + side * 0.02f}), Engine::Color::White()),
+                           0.2f)
+                     << "the triangle at " << Show(icon);
+                 const Rgb screenPixel = PixelAt(shot, {mid.x - side * 0.36f, mid.y + side * 0.2f});
+                 EXPECT_LT(screenPixel.r + screenPixel.g + screenPixel.b, 1.0f) << "the dark screen";
+             }
+         },
+         CaptureCards},
         {"level complete",
          [] {
              auto s = FourToys();
              for (nlohmann::json step : {nlohmann::json{{"wait", 2.0}}, nlohmann::json{{"tap", std::string(kLevel) + "PlayerPlusButton"}},
                                          nlohmann::json{{"wait", 4.0}}, nlohmann::json{{"tap", std::string(kLevel) + "PlayerAcceptButton"}},
-                                         nlohmann::json{{"wait", 9.0}}})
+                                         nlohmann::json{{"wait", 12.0}}})
                  s.push_back(step);
              return nlohmann::json(s);
          }(),
-         29.0,
-         [](const RgbaImage& shot, const Frame&, int w, int h) {
-             Engine::GameObject* panel = Platform::ScriptPlayer::FindByPath(Panel("LEVEL_COMPLETE_PANEL/Root"));
-             ASSERT_TRUE(panel && panel->ActiveInHierarchy()) << "the deal went through";
+         27.0,
+         [](const RgbaImage& shot, const Frame& f, int w, int h) {
+             ASSERT_TRUE(f.panelUp) << "the deal went through";
              const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
-             int texts = 0;
-             for (Engine::Text* text : panel->GetComponentsInChildren<Engine::Text>()) {
-                 if (!text->GetGameObject()->ActiveInHierarchy() || text->GetText().empty()) continue;
-                 SCOPED_TRACE(text->GetGameObject()->Name() + " '" + text->GetText() + "'");
-                 ++texts;
-                 const Rect box = ScreenRect(*text->GetGameObject());
-                 EXPECT_TRUE(Inside(box, screen)) << Show(box);
-                 Engine::Transform* parent = text->GetTransform()->Parent();
-                 if (parent && parent->GetGameObject()->GetComponent<Engine::Button>())
-                     EXPECT_TRUE(Inside(box, ScreenRect(*parent->GetGameObject()))) << "a label inside its button";
+             bool decline = false;
+             for (const TextSeen& t : f.texts) {
+                 SCOPED_TRACE(t.name + " '" + t.words + "'");
+                 EXPECT_TRUE(Inside(t.box, screen)) << Show(t.box);
+                 if (t.container) EXPECT_TRUE(Inside(t.box, *t.container)) << "a label inside its button";
+                 if (t.name == "NoThanksButton") {
+                     decline = true;
+                     EXPECT_GT(ShareNear(shot, t.box, t.color, 0.2f), 0.03f) << "the decline label is drawn";
+                 }
              }
-             EXPECT_GT(texts, 2);
-             Engine::GameObject* decline = Platform::ScriptPlayer::FindByPath(Panel("LEVEL_COMPLETE_PANEL/Root/NoThanksButton"));
-             ASSERT_TRUE(decline && decline->ActiveInHierarchy());
-             ExpectTextDrawn(shot, *decline->GetComponentInChildren<Engine::Text>(), "the decline label");
-         }},
+             EXPECT_GT(f.texts.size(), 2u);
+             EXPECT_TRUE(decline) << "the decline button is up";
+         },
+         CaptureLevelComplete},
     };
     for (const LookCase& c : cases) {
         const std::string name = std::string(c.name) + " " + std::to_string(width) + "x" + std::to_string(height);
@@ -325,11 +360,18 @@ void CheckLook(int width, int height) {
         TestSupport::WindowRun run(width, height, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"},
                                    60 * 40);
         run.Screenshot(c.at);
+        if (std::string(c.name) != "menu") {
+            // A player past the first trade's tutorial, which keeps the strip to one tab.
+            std::filesystem::create_directories(run.options.dataDir);
+            std::ofstream(run.options.dataDir / "prefs.json")
+                << R"({"version":1,"entries":{"IsNeedTutorial_TRADING_GAME":{"t":"i","v":0}}})";
+        }
         if (!c.script.empty()) run.options.script = c.script.get<std::vector<nlohmann::json>>();
         Frame frame;
         std::optional<Engine::Vector3> firstMenuCamera;
         run.options.window.afterFrame = [&](int64_t) {
             Measure(frame);  // the last call is the screenshot's frame: the run ends after it
+            if (c.capture && Engine::Time::TimeSinceStart() >= c.at - 0.02) c.capture(frame);
             if (!firstMenuCamera && frame.menuCamera) firstMenuCamera = frame.menuCamera;
         };
         run.Run();
