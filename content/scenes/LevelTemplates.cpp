@@ -184,6 +184,23 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
         push->SetForceToAdd(8.0f);
         push->SetForceMode(Engine::ForceMode::Acceleration);
     }
+    // Along the table's left and right edges, zones that push each trader's toys back towards
+    // the middle, so a toy let go near an edge settles on the cloth instead of falling off.
+    for (const float side : {-1.0f, 1.0f})
+        for (const bool player : {true, false}) {
+            Engine::GameObject* edge = w.CreateGameObject(
+                std::string(side < 0 ? "Left" : "Right") + (player ? "PlayerEdgeZone" : "BotEdgeZone"), rt);
+            edge->SetLayer(2);
+            edge->GetTransform()->SetLocalPosition({side * 1.5f, 1.15f, 0});
+            auto* volume = edge->AddComponent<Engine::BoxCollider>();
+            volume->SetSize({0.5f, 0.4f, 2.0f});
+            volume->SetIsTrigger(true);
+            auto* push = edge->AddComponent<Game::WallForceZone>();
+            push->SetIsWallPlayer(player);
+            push->SetWorldDirection({-side, 0, 0});
+            push->SetForceToAdd(8.0f);
+            push->SetForceMode(Engine::ForceMode::Acceleration);
+        }
     AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}});
     AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}});
     // As wide as the gameplay camera sees in the widest (16:9 landscape) window, so that a toy
@@ -227,7 +244,7 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     cameras->SetCamera(camera);
     // The camera keeps the table top and the buttons on its edges in view, above the strip.
     cameras->SetFramedBounds({{0, 0.97f, 0}, {1.6f, 0.1f, 1.0f}});
-    cameras->SetBottomInset(Game::kInventoryStripHeight / Game::kUIReferenceResolution.y);
+    cameras->SetBottomInset((Game::kBannerReserve + Game::kInventoryStripHeight) / Game::kUIReferenceResolution.y);
     root->AddComponent<Game::RaycastObjectManager>()->SetLevelCamera(camera);
     cameras->SetMenuCamPos(AddPoint(w, "MenuCamPos", rt, {0, 4.5f, -6.5f}, {30, 0, 0}));
     cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 5.0f, -3.55f}, {54, 0, 0}));

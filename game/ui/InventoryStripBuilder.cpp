@@ -133,12 +133,13 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
     if (!world.HasTemplate(kInventoryListItemTemplate))
         world.RegisterTemplate(std::string(kInventoryListItemTemplate), BuildSlot);
 
-    GameObject* strip = Stretch("InventoryStrip", parent, {0, 0}, {1, 0}, {0, 0}, {0, kInventoryStripHeight});
+    GameObject* strip = Stretch("InventoryStrip", parent, {0, 0}, {1, 0}, {0, kBannerReserve},
+                                {0, kBannerReserve + kInventoryStripHeight});
     // Pivot on the bottom edge (the strip grows upwards); changing the pivot moves the rectangle,
-    // so the offsets are set again after it: the strip sits on the bottom of the screen.
+    // so the offsets are set again after it: the strip sits on the banner's room at the bottom.
     Engine::UI::Rect(strip)->SetPivot({0.5f, 0});
-    Engine::UI::Rect(strip)->SetOffsetMin({0, 0});
-    Engine::UI::Rect(strip)->SetOffsetMax({0, kInventoryStripHeight});
+    Engine::UI::Rect(strip)->SetOffsetMin({0, kBannerReserve});
+    Engine::UI::Rect(strip)->SetOffsetMax({0, kBannerReserve + kInventoryStripHeight});
     // The strip takes touches, so that a toy released over it counts as over the list.
     AddImage(strip, "inventory_background", Color(0.1f, 0.1f, 0.2f, 0.8f), true);
     auto* inventory = strip->AddComponent<UIPlayerInventory>();

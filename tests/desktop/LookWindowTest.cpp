@@ -357,7 +357,8 @@ void CheckLook(int width, int height) {
     for (const LookCase& c : cases) {
         const std::string name = std::string(c.name) + " " + std::to_string(width) + "x" + std::to_string(height);
         SCOPED_TRACE(name);
-        TestSupport::WindowRun run(width, height, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"},
+        TestSupport::WindowRun run(width, height,
+                                   {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0", "ads.fill_rate.interstitial=0"},
                                    60 * 40);
         run.Screenshot(c.at);
         if (std::string(c.name) != "menu") {
