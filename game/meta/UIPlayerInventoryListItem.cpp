@@ -4,6 +4,7 @@
 #include "game/meta/ShopController.h"
 #include "game/toys/PopitTryGame.h"
 #include "game/ui/Localization.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Game {
 
@@ -22,6 +23,14 @@ void PurchaseButton::SetActive(bool isActive) const {
     if (IsTextNeedSwapColor)
         if (Engine::Text* text = PriceText.Get())
             text->SetColor(isActive ? ActiveTextColor : NotActiveTextcolor);
+}
+
+void PurchaseButton::ShowAsFree(bool isFree) const {
+    if (Engine::Image* icon = IconGraphics.Get())
+        if (icon->GetGameObject()->ActiveSelf() == isFree) icon->GetGameObject()->SetActive(!isFree);
+    if (Engine::Text* text = PriceText.Get())
+        if (Engine::RectTransform* rect = text->GetRectTransform())
+            rect->SetAnchorMin(isFree ? Engine::Vector2{0.04f, PriceAnchorMin.y} : PriceAnchorMin);
 }
 
 GameManager* UIPlayerInventoryListItem::Manager() const {
@@ -141,6 +150,8 @@ void UIPlayerInventoryListItem::UpdateView() {
         else
             price->UpdateView(Localization::Get("free"));
     }
+    for (const PurchaseButton& button : _purchaseButtons)
+        if (button.bType == BUTTONTYPE::COINS) button.ShowAsFree(item->Price <= 0);
     if (UICashView* videos = _rewardedPrice.Get())
         videos->UpdateView(std::to_string(ShopController::GetReawardedCount(*item)) + "/" +
                            std::to_string(item->RewardsCountPrice));

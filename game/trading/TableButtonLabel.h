@@ -20,11 +20,11 @@ class ButtonForPress;
 class TableButtonLabel final : public Engine::Component {
 public:
     // Below this many pixels the label hides (the table is far away, as seen from the menu).
-    static constexpr int kMinFontSize = 9;
+    static constexpr int kMinFontSize = 8;
     static constexpr int kMaxFontSize = 64;
     // The plate's share of the projected face, and the text's share of the plate.
-    static constexpr float kPlateShare = 0.92f;
-    static constexpr float kTextShare = 0.84f;
+    static constexpr float kPlateShare = 0.96f;
+    static constexpr float kTextShare = 0.86f;
 
     // Adds the label to `on` (the hint's object), with its plate named `name` under `canvas` (a
     // screen overlay) and the text covering the middle of the plate. The plate starts hidden

@@ -10,6 +10,7 @@
 
 #include "content/scenes/HomeTemplates.h"
 #include "game/meta/UIHomeUnitHud.h"
+#include "game/meta/UIPlayerInventoryListItem.h"
 #include "game/ui/Localization.h"
 #include "game/ui/UILevelCompletePanel.h"
 #include "game/ui/InventoryStripBuilder.h"
@@ -144,9 +145,11 @@ TEST(TextFit, EveryInterfaceTextFitsItsBoxInEveryShippedLanguage) {
     check(ui.MainMenu->LevelText(), "menu_level");
     Engine::GameObject* slot = world.Instantiate(Game::kInventoryListItemTemplate, ui.Canvas->GetTransform());
     ASSERT_NE(slot, nullptr);
-    Engine::Transform* price = slot->GetTransform()->Find("Cash/CashButton/Price");
-    ASSERT_NE(price, nullptr);
-    check(price->GetGameObject()->GetComponent<Engine::Text>(), "free");
+    for (const Game::PurchaseButton& buy : slot->GetComponent<Game::UIPlayerInventoryListItem>()->PurchaseButtons())
+        if (buy.bType == Game::BUTTONTYPE::COINS) {
+            buy.ShowAsFree(true);
+            check(buy.PriceText.Get(), "free");
+        }
     EXPECT_GT(checked, 0);
 }
 
