@@ -1,10 +1,11 @@
 // What a player must be able to see, checked on window screenshots in a phone and a landscape
 // window: the menu's title and level, the table buttons' labels on their buttons, toys of every
 // kind lying on the table, the inventory cards' price bars, and the level-complete panel, with
-// every text inside its box. The pictures are written to the test's folder for a look.
+// every text inside its box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -259,11 +260,17 @@ std::vector<nlohmann::json> FourToys() {
     return steps;
 }
 
-void SaveShot(const TestSupport::WindowRun& run, const std::string& name) {
-    // Kept next to the test binary for a look (the run's own folder goes with the run).
+// With TB_DOCS_SCREENSHOTS set to a folder, the shot is also written there (the README's images)
+// as screenshot-look-<case>-<width>x<height>.png.
+void SaveShot(const TestSupport::WindowRun& run, const std::string& name, int width, int height) {
+    const char* docs = std::getenv("TB_DOCS_SCREENSHOTS");
+    if (!docs) return;
+    std::string slug;
+    for (char c : name) slug += c == ' ' ? '-' : c;
     std::error_code ignored;
-    std::filesystem::create_directories("look-shots", ignored);
-    std::filesystem::copy_file(run.dir.Path() / "shot.png", std::filesystem::path("look-shots") / (name + ".png"),
+    std::filesystem::copy_file(run.dir.Path() / "shot.png",
+                               std::filesystem::path(docs) / ("screenshot-look-" + slug + "-" + std::to_string(width) +
+                                                              "x" + std::to_string(height) + ".png"),
                                std::filesystem::copy_options::overwrite_existing, ignored);
 }
 
@@ -378,7 +385,7 @@ void CheckLook(int width, int height) {
         run.Run();
         ASSERT_TRUE(run.result.windowed) << run.result.windowError;
         ASSERT_TRUE(run.result.screenshotWritten);
-        SaveShot(run, name);
+        SaveShot(run, c.name, width, height);
         c.check(run.shot, frame, width, height);
         if (std::string(c.name) == "menu") {
             ASSERT_TRUE(firstMenuCamera && frame.menuCamera);
