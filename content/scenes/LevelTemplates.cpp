@@ -22,6 +22,7 @@
 #include "game/trading/ItemPlaceTrigger.h"
 #include "game/trading/Player.h"
 #include "game/trading/RaycastObjectManager.h"
+#include "game/trading/TableButtonLabel.h"
 #include "game/trading/WallForceZone.h"
 #include "game/ui/InventoryStripBuilder.h"
 #include "game/ui/Localization.h"
@@ -36,6 +37,10 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UI.h"
 
 namespace Content {
 namespace {
@@ -43,12 +48,33 @@ namespace {
 using Engine::Color;
 using Engine::Vector3;
 
+// The layer of the table buttons' labels: a screen overlay of its own, under the interface's
+// panels, that takes no touches (presses go to the 3D buttons under it).
+Engine::Transform* AddButtonLabelCanvas(Engine::Transform* parent) {
+    Engine::GameObject* go = Engine::UI::CreateObject("ButtonLabels", parent);
+    auto* canvas = go->AddComponent<Engine::Canvas>();
+    canvas->SetRenderMode(Engine::RenderMode::ScreenSpaceOverlay);
+    canvas->SetSortingOrder(-10);
+    return go->GetTransform();
+}
+
+// A button's label on its plate, placed every frame by TableButtonLabel. Dark-brown text on light
+// buttons, white on dark ones.
+void AddButtonLabel(Engine::GameObject* hintGo, Game::ButtonForPress* button, Engine::Transform* labels,
+                    const char* name, Color color) {
+    auto* label = Game::TableButtonLabel::Build(hintGo, button, hintGo->GetComponent<Engine::TextMesh>(), labels,
+                                                std::string(name) + "Label");
+    label->SetActivePlateColor(color);
+    const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+    label->SetActiveTextColor(luminance > 0.55f ? Color{0.24f, 0.13f, 0.05f, 1} : Color::White());
+}
+
 // One of the six table buttons: a round-ish cap on the "Button" layer with its active and
 // inactive looks, a hint label, a press animation, a puff of particles and the point the
 // pressing hand goes to.
-Game::ButtonForPress* AddTableButton(Engine::World& w, Engine::Transform* parent, const char* name,
-                                     const char* label, Vector3 at, Color color, bool isPlayer,
-                                     const char* labelKey = nullptr) {
+Game::ButtonForPress* AddTableButton(Engine::World& w, Engine::Transform* parent, Engine::Transform* labels,
+                                     const char* name, const char* label, Vector3 at, Color color,
+                                     bool isPlayer, const char* labelKey = nullptr) {
     Engine::GameObject* go =
         AddBox(w, name, parent, at, {{0.34f, 0.08f, 0.34f}, color, true, Layers::Button});
     auto* button = go->AddComponent<Game::ButtonForPress>();
@@ -71,6 +97,10 @@ Game::ButtonForPress* AddTableButton(Engine::World& w, Engine::Transform* parent
     auto* hint = hintGo->AddComponent<Game::ButtonHintText>();
     hint->SetText(text);
     button->SetHintText(hint);
+    // The 3D text stays the hint's source of truth; what the player reads is its label on the
+    // button, drawn over the scene.
+    text->SetEnabled(false);
+    AddButtonLabel(hintGo, button, labels, name, color);
     Engine::GameObject* puff = w.CreateGameObject("PressParticles", go->GetTransform());
     auto* particles = puff->AddComponent<Engine::ParticleSystem>();
     particles->SetPlayOnAwake(false);
@@ -188,6 +218,38 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
         push->SetForceToAdd(6.0f);
         push->SetForceMode(Engine::ForceMode::Acceleration);
     }
+    // Over each trader's row of buttons, a zone that pushes that trader's toys back onto the
+    // cloth, so a toy let go near the edge never comes to rest on (or hides) a button.
+    for (const bool playerRow : {true, false}) {
+        Engine::GameObject* row = w.CreateGameObject(playerRow ? "PlayerButtonsZone" : "BotButtonsZone", rt);
+        row->SetLayer(2);
+        row->GetTransform()->SetLocalPosition({0, 1.15f, playerRow ? -0.87f : 0.87f});
+        auto* volume = row->AddComponent<Engine::BoxCollider>();
+        volume->SetSize({2.8f, 0.4f, 0.46f});
+        volume->SetIsTrigger(true);
+        auto* push = row->AddComponent<Game::WallForceZone>();
+        push->SetIsWallPlayer(playerRow);
+        push->SetWorldDirection({0, 0, playerRow ? 1.0f : -1.0f});
+        push->SetForceToAdd(8.0f);
+        push->SetForceMode(Engine::ForceMode::Acceleration);
+    }
+    // Along the table's left and right edges, zones that push each trader's toys back towards
+    // the middle, so a toy let go near an edge settles on the cloth instead of falling off.
+    for (const float side : {-1.0f, 1.0f})
+        for (const bool player : {true, false}) {
+            Engine::GameObject* edge = w.CreateGameObject(
+                std::string(side < 0 ? "Left" : "Right") + (player ? "PlayerEdgeZone" : "BotEdgeZone"), rt);
+            edge->SetLayer(2);
+            edge->GetTransform()->SetLocalPosition({side * 1.5f, 1.15f, 0});
+            auto* volume = edge->AddComponent<Engine::BoxCollider>();
+            volume->SetSize({0.5f, 0.4f, 2.0f});
+            volume->SetIsTrigger(true);
+            auto* push = edge->AddComponent<Game::WallForceZone>();
+            push->SetIsWallPlayer(player);
+            push->SetWorldDirection({-side, 0, 0});
+            push->SetForceToAdd(8.0f);
+            push->SetForceMode(Engine::ForceMode::Acceleration);
+        }
     DressAsSlab(w, AddBox(w, "PlayerSide", rt, {0, 0.98f, -0.45f}, {{2.6f, 0.01f, 0.6f}, {0.95f, 0.95f, 1.0f}}),
                 "SideMat", 0.1f, 0.004f, {0.93f, 0.93f, 0.96f});
     DressAsSlab(w, AddBox(w, "BotSide", rt, {0, 0.98f, 0.45f}, {{2.6f, 0.01f, 0.6f}, {1.0f, 0.93f, 0.93f}}),
@@ -207,20 +269,21 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
 
     // The player's buttons on the near edge, the bot's on the far edge: Cancel, Plus, Accept.
     const Color cancel{0.90f, 0.25f, 0.25f}, plus{0.95f, 0.75f, 0.20f}, accept{0.30f, 0.80f, 0.35f};
+    Engine::Transform* labels = AddButtonLabelCanvas(rt);
     auto* player = root->AddComponent<Game::Player>();
     player->SetCancelButton(
-        AddTableButton(w, rt, "PlayerCancelButton", "NO", {-0.9f, 1.0f, -0.85f}, cancel, true, "table_no"));
-    player->SetPlusButton(AddTableButton(w, rt, "PlayerPlusButton", "+", {0.0f, 1.0f, -0.85f}, plus, true));
+        AddTableButton(w, rt, labels, "PlayerCancelButton", "NO", {-0.9f, 1.0f, -0.85f}, cancel, true, "table_no"));
+    player->SetPlusButton(AddTableButton(w, rt, labels, "PlayerPlusButton", "+", {0.0f, 1.0f, -0.85f}, plus, true));
     player->SetAcceptButton(
-        AddTableButton(w, rt, "PlayerAcceptButton", "DEAL", {0.9f, 1.0f, -0.85f}, accept, true, "table_deal"));
+        AddTableButton(w, rt, labels, "PlayerAcceptButton", "DEAL", {0.9f, 1.0f, -0.85f}, accept, true, "table_deal"));
     player->SetHandController(AddHands(w, rt, "PlayerHands", -1.1f, {0.98f, 0.80f, 0.66f}));
 
     // The bot takes its toys from its shelf and puts them down in the middle of its side.
     auto* bot = root->AddComponent<Game::BotController>();
-    bot->SetCancelButton(AddTableButton(w, rt, "BotCancelButton", "NO", {0.9f, 1.0f, 0.85f}, cancel, false, "table_no"));
-    bot->SetPlusButton(AddTableButton(w, rt, "BotPlusButton", "+", {0.0f, 1.0f, 0.85f}, plus, false));
+    bot->SetCancelButton(AddTableButton(w, rt, labels, "BotCancelButton", "NO", {0.9f, 1.0f, 0.85f}, cancel, false, "table_no"));
+    bot->SetPlusButton(AddTableButton(w, rt, labels, "BotPlusButton", "+", {0.0f, 1.0f, 0.85f}, plus, false));
     bot->SetAcceptButton(
-        AddTableButton(w, rt, "BotAcceptButton", "DEAL", {-0.9f, 1.0f, 0.85f}, accept, false, "table_deal"));
+        AddTableButton(w, rt, labels, "BotAcceptButton", "DEAL", {-0.9f, 1.0f, 0.85f}, accept, false, "table_deal"));
     bot->SetHandController(AddHands(w, rt, "BotHands", 1.1f, {0.55f, 0.75f, 0.95f}));
     bot->SetItemSpawnPos(AddPoint(w, "BotItemSpawnPos", rt, {1.9f, 1.3f, 0.9f}));
     bot->SetItemPlaceByHandPos(AddPoint(w, "BotItemPlacePos", rt, {0.0f, 1.3f, 0.45f}));
@@ -234,7 +297,7 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     cameras->SetCamera(camera);
     // The camera keeps the table top and the buttons on its edges in view, above the strip.
     cameras->SetFramedBounds({{0, 0.97f, 0}, {1.6f, 0.1f, 1.0f}});
-    cameras->SetBottomInset(Game::kInventoryStripHeight / Game::kUIReferenceResolution.y);
+    cameras->SetBottomInset((Game::kBannerReserve + Game::kInventoryStripHeight) / Game::kUIReferenceResolution.y);
     root->AddComponent<Game::RaycastObjectManager>()->SetLevelCamera(camera);
     cameras->SetMenuCamPos(AddPoint(w, "MenuCamPos", rt, {0, 4.5f, -6.5f}, {30, 0, 0}));
     cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 5.0f, -3.55f}, {54, 0, 0}));

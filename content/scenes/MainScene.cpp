@@ -5,6 +5,7 @@
 #include "content/scenes/ToyTemplates.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuSceneController.h"
+#include "game/flow/MenuToyBob.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AppOpenAdsManager.h"
 #include "game/foundation/Bootstrap.h"
@@ -71,6 +72,22 @@ Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Tran
     menu->SetFidgetToysCameraTarget(shelf);
     menu->SetMainMenuCamera(camera);
     menu->SetSceneLight(light);
+
+    // Toys on show over the table while the menu waits: hard toys, which are only a model.
+    Engine::GameObject* show = w.CreateGameObject("MenuToys", st);
+    show->GetTransform()->SetLocalPosition({0, 1.75f, 0.3f});
+    const struct {
+        const char* model;
+        float x;
+    } kShown[] = {{"Playable_FidgetSpinner", -1.1f}, {"Playable_SpinnerCube", 0.0f}, {"Playable_GearSpinner", 1.1f}};
+    for (const auto& toy : kShown) {
+        if (!w.HasTemplate(toy.model)) continue;
+        Engine::GameObject* go = w.Instantiate(toy.model, show->GetTransform());
+        if (!go) continue;
+        go->GetTransform()->SetLocalPosition({toy.x, 0, 0});
+        go->GetTransform()->SetLocalScale({1.4f, 1.4f, 1.4f});
+    }
+    show->AddComponent<Game::MenuToyBob>()->SetMenu(menu);
     return menu;
 }
 

@@ -4,7 +4,10 @@
 #include "game/flow/Level.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiFadePanel.h"
+#include "platform/engine/Time.h"
 #include "platform/tween/Tweens.h"
+
+#include <cmath>
 
 namespace Game {
 
@@ -36,6 +39,39 @@ void MainMenuSceneController::Start() {
     if (!camera || !home) return;
     camera->GetTransform()->SetPosition(home->Position());
     camera->GetTransform()->SetRotation(home->Rotation());
+}
+
+void MainMenuSceneController::LateUpdate() {
+    Engine::Camera* camera = _mainMenuCamera.Get();
+    Engine::Transform* home = _initialCameraPosition.Get();
+    if (!camera || !home || !camera->GetGameObject()->ActiveInHierarchy()) {
+        _breathing = false;
+        return;
+    }
+    Engine::Transform* t = camera->GetTransform();
+    auto near = [](Engine::Vector3 a, Engine::Vector3 b, Engine::Quaternion qa, Engine::Quaternion qb) {
+        const Engine::Vector3 d = a - b;
+        const float dot = qa.x * qb.x + qa.y * qb.y + qa.z * qb.z + qa.w * qb.w;
+        return d.x * d.x + d.y * d.y + d.z * d.z < 1e-8f && std::fabs(dot) > 1 - 1e-6f;
+    };
+    if (_breathing && !near(t->Position(), _writtenPosition, t->Rotation(), _writtenRotation))
+        _breathing = false;  // something else moves the camera now
+    if (!_breathing) {
+        if (!near(t->Position(), home->Position(), t->Rotation(), home->Rotation())) return;
+        _breathing = true;
+        _idleSeconds = 0;
+    }
+    // Every offset starts at 0, so the breathing sets in without a jump.
+    _idleSeconds += Engine::Time::DeltaTime();
+    constexpr float kTau = 6.2831853f;
+    const float phase = kTau * _idleSeconds / kBreathSeconds;
+    const float lift = kBreathLift * std::sin(phase);
+    const float yaw = kBreathYaw * std::sin(phase * 0.5f);
+    const float pitch = kBreathPitch * std::sin(phase);
+    t->SetPosition(home->Position() + Engine::Vector3{0, lift, 0});
+    t->SetRotation(Engine::Quaternion::Euler(0, yaw, 0) * home->Rotation() * Engine::Quaternion::Euler(pitch, 0, 0));
+    _writtenPosition = t->Position();
+    _writtenRotation = t->Rotation();
 }
 
 void MainMenuSceneController::RememberCurrentLevel() {

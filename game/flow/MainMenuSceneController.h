@@ -10,7 +10,9 @@ namespace Game {
 class Level;
 
 // The scene's main-menu camera: flies to the trading table, to the toy shelf and back home,
-// and switches the level's own camera and light off while the menu camera is in use.
+// and switches the level's own camera and light off while the menu camera is in use. While it
+// rests at home it breathes: a slow, small rise and fall and a sway from side to side around the
+// home pose, so the menu is never a still picture.
 class MainMenuSceneController : public Engine::Component {
 public:
     Engine::Transform* InitialCameraPosition() const { return _initialCameraPosition.Get(); }
@@ -33,6 +35,17 @@ public:
     void SetSceneLight(Engine::GameObject* light) { _sceneLight = light; }
     Level* CurrentLevel() const;
 
+    // The idle sway at home: how far the camera rises and falls (world units), how far it turns
+    // from side to side (degrees), and the length of one breath (seconds).
+    static constexpr float kBreathLift = 0.03f;
+    static constexpr float kBreathYaw = 0.8f;
+    static constexpr float kBreathPitch = 0.35f;
+    static constexpr float kBreathSeconds = 6.0f;
+    // True while the camera rests at its home pose and breathes. It starts when the camera is
+    // found at the home pose and stops as soon as anything else moves it (a trip, the room
+    // view's focus), so the sway never fights another move.
+    bool IsBreathing() const { return _breathing; }
+
     // Remembers the manager's current trading level and switches its camera and light off.
     void Initialize();
     // Switches the scene light and the main-menu camera on or off together.
@@ -51,6 +64,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void LateUpdate() override;
 
 private:
     void MoveCamera(Engine::Transform* target, float moveDuration, float rotateDuration,
@@ -69,6 +83,10 @@ private:
     Engine::Ref<Level> _currentLevel;
     Engine::Subscription _levelStartSubscription;
     Engine::Subscription _levelCompleteSubscription;
+    bool _breathing = false;
+    float _idleSeconds = 0;
+    Engine::Vector3 _writtenPosition;
+    Engine::Quaternion _writtenRotation;
 };
 
 }  // namespace Game

@@ -4,6 +4,7 @@
 #include "game/meta/ShopController.h"
 #include "game/toys/PopitTryGame.h"
 #include "game/ui/Localization.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Game {
 
@@ -22,6 +23,14 @@ void PurchaseButton::SetActive(bool isActive) const {
     if (IsTextNeedSwapColor)
         if (Engine::Text* text = PriceText.Get())
             text->SetColor(isActive ? ActiveTextColor : NotActiveTextcolor);
+}
+
+void PurchaseButton::ShowAsFree(bool isFree) const {
+    if (Engine::Image* icon = IconGraphics.Get())
+        if (icon->GetGameObject()->ActiveSelf() == isFree) icon->GetGameObject()->SetActive(!isFree);
+    if (Engine::Text* text = PriceText.Get())
+        if (Engine::RectTransform* rect = text->GetRectTransform())
+            rect->SetAnchorMin(isFree ? Engine::Vector2{0.04f, PriceAnchorMin.y} : PriceAnchorMin);
 }
 
 GameManager* UIPlayerInventoryListItem::Manager() const {
@@ -134,7 +143,15 @@ void UIPlayerInventoryListItem::UpdateView() {
     for (const FrameType& frame : _sortyTypeFrames)
         SetActiveIfSet(frame.Frame.Get(), frame.SortType == sortType);
 
-    if (UICashView* price = _coinPrice.Get()) price->UpdateView(item->Price, true, true);
+    // A toy that costs nothing says so instead of showing an empty bar.
+    if (UICashView* price = _coinPrice.Get()) {
+        if (item->Price > 0)
+            price->UpdateView(item->Price, true, true);
+        else
+            price->UpdateView(Localization::Get("free"));
+    }
+    for (const PurchaseButton& button : _purchaseButtons)
+        if (button.bType == BUTTONTYPE::COINS) button.ShowAsFree(item->Price <= 0);
     if (UICashView* videos = _rewardedPrice.Get())
         videos->UpdateView(std::to_string(ShopController::GetReawardedCount(*item)) + "/" +
                            std::to_string(item->RewardsCountPrice));

@@ -36,10 +36,15 @@ struct PurchaseButton {
     Engine::Ref<Engine::Image> IconGraphics;
     bool IsIconNeedSwapColor = true;
     bool IsTextNeedSwapColor = true;
+    // Where the price text's box starts across the button beside the icon (its anchor).
+    Engine::Vector2 PriceAnchorMin{0.35f, 0};
 
     // The button is interactable exactly when isActive; icon and price text take the matching
     // colours when they are set to swap.
     void SetActive(bool isActive) const;
+    // A toy that costs nothing: the icon goes and the price text ("FREE") takes the whole button,
+    // room enough for the word in every language; otherwise the icon and the text beside it.
+    void ShowAsFree(bool isFree) const;
 };
 
 // A decorative frame of a slot, shown for one kind of toy.

@@ -1,6 +1,8 @@
 #include "game/trading/UIOnStartDrag.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -191,8 +193,33 @@ void UIOnStartDrag::ReleaseOverList() {
     });
 }
 
+std::optional<Engine::Vector3> UIOnStartDrag::NearestOverTable(Engine::Vector3 point) const {
+    GameManager* manager = GameManager::Instance();
+    BaseLevel* level = manager ? manager->CurrentLevel() : nullptr;
+    if (!level) return std::nullopt;
+    const int tableLayer = Engine::LayerMask::NameToLayer("Table");
+    std::vector<Engine::BoxCollider*> colliders;
+    level->GetGameObject()->GetComponentsInChildren(colliders);
+    for (Engine::BoxCollider* collider : colliders) {
+        if (collider->GetGameObject()->Layer() != tableLayer || collider->IsTrigger()) continue;
+        const Engine::Bounds b = collider->Bounds();
+        const Engine::Vector3 lo = b.Min(), hi = b.Max();
+        auto clamp = [](float v, float a, float z) { return a < z ? std::clamp(v, a, z) : (a + z) / 2; };
+        return Engine::Vector3{clamp(point.x, lo.x + kTableEdgeMargin, hi.x - kTableEdgeMargin), point.y,
+                               clamp(point.z, lo.z + kTableEdgeMargin, hi.z - kTableEdgeMargin)};
+    }
+    return std::nullopt;
+}
+
 void UIOnStartDrag::PlaceOverPlayArea(bool held, bool overTable, Engine::Vector3 hitPoint) {
     Item* item = _itemToDrag.Get();
+    // A toy let go beside the table (a wide window shows floor either side) would fall past it
+    // and be lost while it counts on the player's side: it is let go over the table instead.
+    if (!held && !overTable)
+        if (std::optional<Engine::Vector3> onTable = NearestOverTable(hitPoint)) {
+            hitPoint = *onTable;
+            overTable = true;
+        }
     // Scaled up once when it first comes over the play area, not restarted every step.
     if (!_isWasOverTable) item->DoScale(true);
     _isWasOverTable = true;

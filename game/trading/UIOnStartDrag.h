@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "game/meta/UIPlayerInventoryListItem.h"
@@ -52,6 +54,10 @@ private:
     void DropAfterLeavingPlayArea();
     void EndDrag();
     float HalfDepth() const;
+    // Where a toy let go at `point` beside the table lands instead: the nearest point over the
+    // table, kept kTableEdgeMargin inside its edges; null when the level has no table.
+    std::optional<Engine::Vector3> NearestOverTable(Engine::Vector3 point) const;
+    static constexpr float kTableEdgeMargin = 0.3f;
     Engine::Routine CountLater(Engine::Ref<Item> item);
 
     inline static Engine::Static<Engine::Event<UIPlayerInventoryListItem*>> _onItemPicked{};

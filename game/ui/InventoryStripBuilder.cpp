@@ -49,7 +49,8 @@ PurchaseGroup AddPurchaseGroup(const std::string& name, Transform* slot, BUTTONT
     GameObject* iconGo = Stretch("Icon", buttonGo->GetTransform(), {0, 0}, {0.35f, 1});
     auto* icon = AddImage(iconGo, iconSprite, Color::White(), false);
     GameObject* priceGo = Stretch("Price", buttonGo->GetTransform(), {0.35f, 0}, {1, 1});
-    auto* priceText = AddText(priceGo, "", 40);
+    // Dark-brown figures read on the yellow bar and on the grey one alike.
+    auto* priceText = AddText(priceGo, "", 40, UILayout::kButtonLabelColor);
     auto* price = priceGo->AddComponent<UICashView>();
     price->SetValue(priceText);
     GameObject* amountGo = Stretch("Amount", out.root->GetTransform(), {0, 0.55f}, {1, 1});
@@ -60,6 +61,10 @@ PurchaseGroup AddPurchaseGroup(const std::string& name, Transform* slot, BUTTONT
     out.button.PriceText = priceText;
     out.button.Button = button;
     out.button.IconGraphics = icon;
+    out.button.PriceAnchorMin = {0.35f, 0};
+    // Dark-brown figures on the yellow bar, a paler brown on the greyed one: never grey on grey.
+    out.button.ActiveTextColor = UILayout::kButtonLabelColor;
+    out.button.NotActiveTextcolor = {0.36f, 0.27f, 0.2f, 1};
     return out;
 }
 
@@ -133,12 +138,13 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
     if (!world.HasTemplate(kInventoryListItemTemplate))
         world.RegisterTemplate(std::string(kInventoryListItemTemplate), BuildSlot);
 
-    GameObject* strip = Stretch("InventoryStrip", parent, {0, 0}, {1, 0}, {0, 0}, {0, kInventoryStripHeight});
+    GameObject* strip = Stretch("InventoryStrip", parent, {0, 0}, {1, 0}, {0, kBannerReserve},
+                                {0, kBannerReserve + kInventoryStripHeight});
     // Pivot on the bottom edge (the strip grows upwards); changing the pivot moves the rectangle,
-    // so the offsets are set again after it: the strip sits on the bottom of the screen.
+    // so the offsets are set again after it: the strip sits on the banner's room at the bottom.
     Engine::UI::Rect(strip)->SetPivot({0.5f, 0});
-    Engine::UI::Rect(strip)->SetOffsetMin({0, 0});
-    Engine::UI::Rect(strip)->SetOffsetMax({0, kInventoryStripHeight});
+    Engine::UI::Rect(strip)->SetOffsetMin({0, kBannerReserve});
+    Engine::UI::Rect(strip)->SetOffsetMax({0, kBannerReserve + kInventoryStripHeight});
     // The strip takes touches, so that a toy released over it counts as over the list.
     AddImage(strip, "inventory_background", Color(0.1f, 0.1f, 0.2f, 0.8f), true);
     auto* inventory = strip->AddComponent<UIPlayerInventory>();

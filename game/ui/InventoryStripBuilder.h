@@ -11,6 +11,9 @@ namespace Game {
 inline constexpr std::string_view kInventoryListItemTemplate = "InventoryListItem";
 // Height of the strip in canvas units (the canvas is at least the reference resolution tall).
 inline constexpr float kInventoryStripHeight = 440;
+// The strip stands this far above the bottom edge (canvas units), clear of the banner ad, which
+// would otherwise cover the cards' buy bars.
+inline constexpr float kBannerReserve = 60;
 
 // Builds the inventory strip along the bottom of `parent`: a tab bar with one tab per kind of
 // toy and, per tab, a horizontally scrolling row that the strip fills with slots from the

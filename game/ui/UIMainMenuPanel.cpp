@@ -1,10 +1,14 @@
 #include "game/ui/UIMainMenuPanel.h"
 
+#include <string>
+
 #include "game/flow/GameFeatures.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/MainMenuSceneController.h"
+#include "game/meta/PlayerProfileSystem.h"
 #include "game/meta/UIHomeUnitHud.h"
+#include "game/ui/Localization.h"
 #include "platform/engine/Random.h"
 #include "game/ui/UIController.h"
 
@@ -13,10 +17,27 @@ namespace Game {
 void UIMainMenuPanel::OnShow() {
     UpdateView();
     _isVisible = true;
+    Engine::Ref<UIMainMenuPanel> self(this);
+    _languageSubscription = Localization::OnLanguageChange().Subscribe([self](SystemLanguage) {
+        if (UIMainMenuPanel* menu = self.Get()) menu->UpdateLevelText();
+    });
 }
 
 void UIMainMenuPanel::OnHide() {
     _isVisible = false;
+    _languageSubscription.Reset();
+}
+
+void UIMainMenuPanel::UpdateLevelText() {
+    Engine::Text* text = _levelText.Get();
+    if (!text) return;
+    BaseGameManager* manager = BaseGameManager::Instance();
+    PlayerProfileSystem* profile = manager ? manager->ProfileSystem() : nullptr;
+    const PlayerData* data = profile ? profile->PlayerProfile() : nullptr;
+    const int64_t number = (data ? data->GameInfo.CurrentLevelID : 0) + 1;
+    std::string line = Localization::Get("menu_level");
+    if (const size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, std::to_string(number));
+    text->SetText(std::move(line));
 }
 
 void UIMainMenuPanel::AddUnit(UIHomeUnitHud* item) {
@@ -28,6 +49,7 @@ void UIMainMenuPanel::AddUnit(UIHomeUnitHud* item) {
 }
 
 void UIMainMenuPanel::UpdateView() {
+    UpdateLevelText();
     if (Engine::GameObject* upgrade = _roomUpgradeButton.Get()) upgrade->SetActive(GameFeatures::HomeCustomization());
     UpdateAllItems();
 }

@@ -4,6 +4,7 @@
 
 #include "game/meta/HomeCustomizationSystemConfig.h"
 #include "game/ui/UIPanel.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Game {
@@ -19,6 +20,11 @@ public:
     void SetToysButton(Engine::GameObject* go) { _toysButton = go; }
     Engine::GameObject* RoomUpgradeButton() const { return _roomUpgradeButton.Get(); }
     void SetRoomUpgradeButton(Engine::GameObject* go) { _roomUpgradeButton = go; }
+    // The "LEVEL n" line under the game's title: the number of the level the play button starts.
+    Engine::Text* LevelText() const { return _levelText.Get(); }
+    void SetLevelText(Engine::Text* text) { _levelText = text; }
+    // Writes the level line from the profile (its level index counts from 0, players from 1).
+    void UpdateLevelText();
     Engine::RectTransform* ItemsContainer() const { return _itemsContainer.Get(); }
     void SetItemsContainer(Engine::RectTransform* rect) { _itemsContainer = rect; }
     // The home's units: their number tells when every indicator has registered.
@@ -47,6 +53,8 @@ public:
 
 private:
     Engine::Ref<Engine::GameObject> _toysButton;
+    Engine::Ref<Engine::Text> _levelText;
+    Engine::Subscription _languageSubscription;
     Engine::Ref<Engine::GameObject> _roomUpgradeButton;
     Engine::Ref<Engine::RectTransform> _itemsContainer;
     std::vector<Engine::Ref<UIHomeUnitHud>> _unitItems;

@@ -131,6 +131,13 @@ UIRootObjects BuildUIRoot(Engine::World& world, Engine::Transform* parent) {
         if (UIMainMenuPanel* menu = menuRef.Get()) menu->G_Start();
     });
     out.StartButton = start;
+    // The game's name and the level to play, each on a plate of its own over the room.
+    GameObject* title = Element("Title", menuRoot, {0.5f, 1}, {0, -560}, {760, 200});
+    AddImage(title, "button", Color(0.98f, 0.45f, 0.66f, 1));
+    Localize(AddLabel("Text", title->GetTransform(), "ToyBarter", 120), "game_title");
+    GameObject* levelPlate = Element("LevelPlate", menuRoot, {0.5f, 1}, {0, -730}, {520, 110});
+    AddImage(levelPlate, "button", Color(0.2f, 0.16f, 0.36f, 0.9f));
+    mainMenu->SetLevelText(AddLabel("Text", levelPlate->GetTransform(), "LEVEL 1", 56));
     Engine::Button* upgrade =
         AddButton("RoomUpgradeButton", menuRoot, {1, 1}, {-180, -300}, {240, 240}, "UPGRADE", 34);
     Localize(upgrade, "upgrade");

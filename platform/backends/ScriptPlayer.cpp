@@ -16,7 +16,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/sim/Knobs.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform {
@@ -210,6 +212,46 @@ std::optional<Vector2> ScriptPlayer::Target(const nlohmann::json& path, size_t s
     return point;
 }
 
+Engine::GameObject* ScriptPlayer::CoverOf(const Engine::GameObject& target, Vector2 at) {
+    if (!dynamic_cast<const Engine::RectTransform*>(target.GetTransform())) return nullptr;
+    Engine::EventSystem* events = Engine::EventSystem::Current();
+    if (!events) return nullptr;
+    Engine::PointerEventData data;
+    data.position = at;
+    std::vector<Engine::RaycastResult> hits;
+    events->RaycastAll(data, hits);
+    Engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();
+    if (!top) return nullptr;
+    // The target itself, one of its parts, or the element it is part of (a label's button).
+    for (const Engine::Transform* t = top->GetTransform(); t; t = t->Parent())
+        if (t == target.GetTransform()) return nullptr;
+    for (const Engine::Transform* t = target.GetTransform(); t; t = t->Parent())
+        if (t == top->GetTransform()) return nullptr;
+    return top;
+}
+
+Engine::Routine ScriptPlayer::AwaitUncovered(const nlohmann::json& path, size_t step, Vector2 pivot,
+                                             std::optional<Vector2>& at) {
+    at = Target(path, step, pivot);
+    if (!at) co_return;
+    double waited = 0;
+    for (;;) {
+        Engine::GameObject* go = FindByPath(path.get_ref<const std::string&>());
+        Engine::GameObject* cover = go ? CoverOf(*go, *at) : nullptr;
+        if (!cover) break;
+        if (waited >= kCoverWaitSeconds) {
+            Fail(step, "'" + path.get<std::string>() + "' is covered by '" + cover->Name() + "'");
+            break;
+        }
+        co_await Engine::NextFrame{};
+        waited += Engine::Time::UnscaledDeltaTime();
+        at = Target(path, step, pivot);
+        if (!at) co_return;
+    }
+    if (waited > 0 && Engine::Trace::Enabled())
+        Engine::Trace::Write("script", {{"step", step}, {"waited", waited}});
+}
+
 Engine::Routine ScriptPlayer::Press(Vector2 at, double holdSeconds) {
     Engine::InputFeed::PointerMove(at);
     Engine::InputFeed::PointerDown(at);
@@ -260,14 +302,18 @@ Engine::Routine ScriptPlayer::Run(std::vector<nlohmann::json> steps) {
             co_await Engine::RealSeconds{step["wait"].get<double>()};
         } else if (op == "tap" || op == "hold") {
             const double seconds = op == "hold" ? step.value("seconds", 1.0) : 0.0;
-            if (auto at = Target(step[op], i)) co_await Press(*at, seconds);
+            std::optional<Vector2> at;
+            co_await AwaitUncovered(step[op], i, {0.5f, 0.5f}, at);
+            if (at) co_await Press(*at, seconds);
         } else if (op == "tap_screen") {
             const nlohmann::json& xy = step["tap_screen"];
             co_await Press({xy[0].get<float>(), xy[1].get<float>()}, 0);
         } else if (op == "flick") {
             const nlohmann::json& f = step["flick"];
             const float dy = f.value("dy", 0.2f);
-            if (auto at = Target(f["from"], i, kFlickPivot)) co_await Flick(*at, dy);
+            std::optional<Vector2> at;
+            co_await AwaitUncovered(f["from"], i, kFlickPivot, at);
+            if (at) co_await Flick(*at, dy);
         } else if (op == "knob") {
             for (auto it = step["knob"].begin(); it != step["knob"].end(); ++it)
                 Knobs::Set(it.key(), it.value());

@@ -53,6 +53,12 @@ public:
     // Where a flick on an object starts: low in an interface element, so that the finger is
     // still over it when the first physics step sees the movement.
     static constexpr Engine::Vector2 kFlickPivot{0.5f, 0.2f};
+    // How long a tap, hold or flick on an interface element waits, as a player would, while
+    // another element lies over it (a loading screen still up, a popup closing).
+    static constexpr double kCoverWaitSeconds = 2.0;
+    // The interface element that would take a press at `at` instead of `target` (an interface
+    // element), or null when the press reaches the target, its parts, or no event system runs.
+    static Engine::GameObject* CoverOf(const Engine::GameObject& target, Engine::Vector2 at);
 
     // The pointer gestures the steps are made of, for other built-in players to await: a press
     // held for `holdSeconds` (0: released the next frame), and a flick: the finger rests for two
@@ -66,6 +72,10 @@ private:
     std::optional<Engine::Vector2> Target(const nlohmann::json& path, size_t step,
                                           Engine::Vector2 pivot = {0.5f, 0.5f});
     void Fail(size_t step, const std::string& why);
+    // Waits while the object at `path` is covered (at most kCoverWaitSeconds), then gives the
+    // point to press; reports a cover that stays.
+    Engine::Routine AwaitUncovered(const nlohmann::json& path, size_t step, Engine::Vector2 pivot,
+                                   std::optional<Engine::Vector2>& at);
 
     bool _finished = false;
 };

@@ -481,7 +481,10 @@ TEST(ButtonCrawl, HomeFromTheFailedPanelShowsTheRoomAndTableAsAFreshStartAndPlay
     ASSERT_TRUE(fresh.tableInView) << "a fresh start shows the room and the table";
     EXPECT_EQ(afterHome.panel, "MAIN_MENU_PANEL");
     EXPECT_EQ(afterHome.camera, fresh.camera) << "the menu camera draws again";
-    EXPECT_LT(Vector3::Distance(afterHome.position, fresh.position), 0.01f) << "from its home pose";
+    // Both at the home pose, give or take the menu camera's idle breathing (each its own phase).
+    EXPECT_LT(Vector3::Distance(afterHome.position, fresh.position),
+              2 * Game::MainMenuSceneController::kBreathLift + 0.01f)
+        << "from its home pose";
     EXPECT_EQ(afterHome.lights, fresh.lights) << "the room light is on, the level's is off";
     EXPECT_TRUE(afterHome.tableInView);
     EXPECT_TRUE(levelCameraOff) << "the next level waits with its camera off";

@@ -10,8 +10,11 @@
 
 #include "content/scenes/HomeTemplates.h"
 #include "game/meta/UIHomeUnitHud.h"
+#include "game/meta/UIPlayerInventoryListItem.h"
 #include "game/ui/Localization.h"
 #include "game/ui/UILevelCompletePanel.h"
+#include "game/ui/InventoryStripBuilder.h"
+#include "game/ui/UIMainMenuPanel.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/backends/desktop/GlyphAtlas.h"
 #include "platform/json/JsonUtility.h"
@@ -138,6 +141,15 @@ TEST(TextFit, EveryInterfaceTextFitsItsBoxInEveryShippedLanguage) {
     Engine::Text* decline = ui.Results.NoThanksButton->GetComponentInChildren<Engine::Text>(true);
     check(decline, "no_thanks_button");
     check(decline, "continue");
+    // The menu's level line and a free toy's price, written by code.
+    check(ui.MainMenu->LevelText(), "menu_level");
+    Engine::GameObject* slot = world.Instantiate(Game::kInventoryListItemTemplate, ui.Canvas->GetTransform());
+    ASSERT_NE(slot, nullptr);
+    for (const Game::PurchaseButton& buy : slot->GetComponent<Game::UIPlayerInventoryListItem>()->PurchaseButtons())
+        if (buy.bType == Game::BUTTONTYPE::COINS) {
+            buy.ShowAsFree(true);
+            check(buy.PriceText.Get(), "free");
+        }
     EXPECT_GT(checked, 0);
 }
 

@@ -108,6 +108,20 @@ Shape Arrow() {
     };
 }
 
+// A video: a white play triangle on a dark screen with a light bezel, on a short stand.
+Shape Video() {
+    return [](float x, float y) {
+        const Rgba bezel{0.92f, 0.94f, 0.98f, 1}, screen{0.16f, 0.18f, 0.26f, 1};
+        if (std::fabs(x) < 0.2f && y < -0.62f && y > -0.9f) return bezel;  // the stand
+        if (!InRoundedRect(x, y + 0.05f, 0.96f, 0.66f, 0.2f)) return kClear;
+        if (!InRoundedRect(x, y + 0.05f, 0.82f, 0.52f, 0.12f)) return bezel;
+        // The triangle points right, its centre of area a little right of the screen's middle.
+        const float tx = x + 0.12f, ty = y + 0.05f;
+        if (tx > -0.22f && tx < 0.42f && std::fabs(ty) < 0.36f * (0.42f - tx) / 0.64f) return Rgba{1, 1, 1, 1};
+        return screen;
+    };
+}
+
 Shape Face() {
     return [](float x, float y) {
         if (!InDisc(x, y, 0, 0, 0.94f)) return kClear;
@@ -238,6 +252,8 @@ SpriteFrame SpriteAtlas::Draw(std::string_view name) {
         shape = Star();
     } else if (name == "arrow") {
         shape = Arrow();
+    } else if (name == "video") {
+        shape = Video();
     } else if (name.starts_with("emoji")) {
         shape = Face();
     } else if (name.starts_with("icon_")) {

@@ -17,7 +17,8 @@ struct SpriteFrame {
 };
 
 // The interface's pictures, drawn in code into one RGBA atlas: a plain white cell (no sprite),
-// rounded rectangles ("button", unknown names), a coin, a star, a smiling face, and toy icons
+// rounded rectangles ("button", unknown names), a coin, a star, a smiling face, a video (a play
+// triangle on a screen, "video"), and toy icons
 // ("icon_..."), whose shape follows the kind of toy in the name and whose colour follows the name.
 // Icons are drawn on first use; once every name of a run has been seen, lookups allocate nothing.
 class SpriteAtlas {

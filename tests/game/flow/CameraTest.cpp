@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FlowScene.h"
 
 using namespace FlowTest;
@@ -90,4 +92,47 @@ TEST(LevelCamera, MovesToEachPoseAndIgnoresAMissingOne) {
     cameras->MoveCameraToPosition(CameraState::Gameplay, 0);
     cameras->MoveCameraToPosition(static_cast<CameraState>(7), 0);
     EXPECT_LT(Dist(cam->Position(), kFinalPose), 1e-3f) << "an unset pose leaves the camera where it is";
+}
+
+// At home the menu camera breathes: a small slow sway around the home pose that never strays
+// far, stops the moment a trip takes the camera, and comes back once the camera is home again.
+TEST(MainMenuCamera, BreathesAtHomeAndLetsEveryTripMoveItUndisturbed) {
+    FlowScene s;
+    s.Build({.config = FlowScene::Levels({"P0", "P1"}, {})});
+    Engine::Transform* cam = s.menuCamera->GetTransform();
+    float farthest = 0, angle = 0;
+    Engine::Vector3 first{};
+    bool moved = false;
+    for (int frame = 0; frame < 360; ++frame) {  // a whole breath at 60 frames a second
+        s.world.RunFrames(1);
+        if (frame == 0) first = cam->Position();
+        farthest = std::max(farthest, Dist(cam->Position(), s.home->Position()));
+        angle = std::max(angle, Engine::Quaternion::Angle(cam->Rotation(), s.home->Rotation()));
+        moved = moved || Dist(cam->Position(), first) > 1e-3f;
+    }
+    EXPECT_TRUE(s.menu->IsBreathing());
+    EXPECT_TRUE(moved) << "the picture is not still";
+    EXPECT_GT(farthest, MainMenuSceneController::kBreathLift * 0.5f);
+    EXPECT_LE(farthest, MainMenuSceneController::kBreathLift + 1e-4f) << "and stays close to home";
+    EXPECT_GT(angle, 0.1f);
+    EXPECT_LT(angle, 1.5f);
+
+    // A trip: the tween alone moves the camera, which arrives exactly at the table's pose.
+    bool done = false;
+    s.menu->GoTo_TryToys([&] { done = true; });
+    s.world.RunFrames(2);
+    EXPECT_FALSE(s.menu->IsBreathing());
+    s.world.RunSeconds(1.1);
+    ASSERT_TRUE(done);
+    EXPECT_LT(Dist(cam->Position(), s.shelf->Position()), 1e-3f);
+    EXPECT_LT(Engine::Quaternion::Angle(cam->Rotation(), s.shelf->Rotation()), 0.01f);
+    s.world.RunSeconds(1.0);
+    EXPECT_LT(Dist(cam->Position(), s.shelf->Position()), 1e-3f) << "no sway away from home";
+
+    bool home = false;
+    s.menu->Goto_MainMenu([&] { home = true; });
+    s.world.RunSeconds(1.5);
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(s.menu->IsBreathing()) << "home again";
+    EXPECT_LE(Dist(cam->Position(), s.home->Position()), MainMenuSceneController::kBreathLift + 1e-4f);
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "GameplayScene.h"
 #include "game/meta/PlayerProfileSystem.h"
+#include "game/ui/InventoryStripBuilder.h"
 #include "game/ui/LevelProgressPanel.h"
+#include "game/ui/UIRootBuilder.h"
 #include "game/ui/UIBadTradePanel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -59,7 +62,10 @@ TEST(GameplayPanelBuilder, EveryElementSitsInsideTheScreenAtItsPath) {
         }
         // The strip stays clear of the tutorial finger and of the emojis.
         const auto strip = RectAt(s, std::string(kGameplay) + "/Root/InventoryStrip")->GetWorldCorners();
-        EXPECT_NEAR(strip[0].y, 0, 0.5) << "the strip sits on the bottom edge at " << width;
+        // Its bottom edge stands the banner's room above the screen's bottom edge.
+        const float scale = static_cast<float>(height) / Game::kUIReferenceResolution.y;
+        EXPECT_NEAR(strip[0].y, Game::kBannerReserve * std::min(scale, static_cast<float>(width) / Game::kUIReferenceResolution.x), 0.5)
+            << "the strip sits just above the banner at " << width;
         for (const char* over : {"/TutorialRoot/TradingGameTutorial/FingerRoot", "/Root/AddEmoji"})
             EXPECT_GT(RectAt(s, std::string(kGameplay) + over)->GetWorldCorners()[0].y, strip[2].y) << over;
     }
