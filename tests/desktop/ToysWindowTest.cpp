@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -82,14 +84,16 @@ std::vector<nlohmann::json> IntoTheToys() {
 
 }  // namespace
 
-// Half the bubbles of the rainbow board pressed: where a pressed bubble stood the board's own
-// colour shows, an unpressed one of the same colour still stands out in its colour.
+// Half the bubbles of the rainbow board pressed. A standing bubble is a lit dome: across it the
+// shading runs from shade to highlight. A pressed one is the dome turned inside out, a shallow dip
+// that shades almost flat. The bubbles of one row share the row's colour band, so only the shape
+// tells them apart.
 TEST(ToysWindow, AHalfPoppedBoardShowsItsPressedBubblesSunk) {
     SKIP_WITHOUT_DISPLAY();
     std::vector<nlohmann::json> script = IntoTheToys();
     script.push_back({{"tap", kUI + "GAMEPLAY_PANEL/Root/InventoryStrip/TabBar/PopItsTab"}});
     script.push_back({{"wait", 0.5}});
-    // Bubbles (r + c) even wear the accent colour; press the even ones of rows 0 to 2.
+    // Press the bubbles with (r + c) even in rows 0 to 2.
     std::vector<std::string> pressed;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 5; ++c)
@@ -97,33 +101,43 @@ TEST(ToysWindow, AHalfPoppedBoardShowsItsPressedBubblesSunk) {
     for (const std::string& b : pressed) script.push_back({{"tap", kSpawn + "RainbowPopIt/Bubbles/" + b}});
     script.push_back({{"wait", 3.0}});
     ToysRun run(script, 6.0);
-    std::optional<Vector2> sunk, standing;
-    Engine::Color accent, board;
-    bool downPressed = false, upPressed = true;
+    // Row 1: columns 1 and 3 pressed, 0, 2 and 4 standing.
+    std::array<std::optional<Vector2>, 5> row;
+    std::array<bool, 5> isPressed{};
     run.Run([&] {
         Engine::GameObject* toy = Platform::ScriptPlayer::FindByPath(kSpawn + "RainbowPopIt");
         if (!toy) return;
         Engine::Transform* bubbles = toy->GetTransform()->Find("Bubbles");
-        Engine::GameObject* down = bubbles->Find("Bubble_1_1")->GetGameObject();
-        Engine::GameObject* up = bubbles->Find("Bubble_3_3")->GetGameObject();
         const Vector3 lift = toy->GetTransform()->Up() * 0.03f;
-        sunk = OnScreen(down->GetTransform()->Position() + lift);
-        standing = OnScreen(up->GetTransform()->Position() + lift);
-        accent = MaterialColor(*up);
-        board = MaterialColor(*toy->GetTransform()->Find("Board")->GetGameObject());
         // Read in every frame; the last one is the screenshot's.
-        downPressed = down->GetComponent<Game::PopItBubble>()->IsPooped();
-        upPressed = up->GetComponent<Game::PopItBubble>()->IsPooped();
+        for (int c = 0; c < 5; ++c) {
+            Engine::GameObject* bubble = bubbles->Find("Bubble_1_" + std::to_string(c))->GetGameObject();
+            row[c] = OnScreen(bubble->GetTransform()->Position() + lift);
+            isPressed[c] = bubble->GetComponent<Game::PopItBubble>()->IsPooped();
+        }
     });
     ASSERT_TRUE(run.written);
-    ASSERT_TRUE(sunk && standing) << "the board is on screen";
-    EXPECT_TRUE(downPressed);
-    EXPECT_FALSE(upPressed);
-    const Rgb atSunk = PixelAt(run.shot, *sunk), atStanding = PixelAt(run.shot, *standing);
-    EXPECT_LT(Distance(atSunk, board), Distance(atSunk, accent))
-        << "pressed: the board shows " << atSunk.r << "," << atSunk.g << "," << atSunk.b;
-    EXPECT_LT(Distance(atStanding, accent), Distance(atStanding, board))
-        << "unpressed: the bubble shows " << atStanding.r << "," << atStanding.g << "," << atStanding.b;
+    // The spread of brightness along a short vertical line through the bubble's middle.
+    const auto spread = [&](Vector2 at) {
+        float lo = 1, hi = 0;
+        for (float dy = -6; dy <= 6; dy += 3) {
+            const Rgb p = PixelAt(run.shot, at + Vector2{0, dy});
+            const float luma = 0.3f * p.r + 0.59f * p.g + 0.11f * p.b;
+            lo = std::min(lo, luma);
+            hi = std::max(hi, luma);
+        }
+        return hi - lo;
+    };
+    float flattestStanding = 1, roundestPressed = 0;
+    for (int c = 0; c < 5; ++c) {
+        ASSERT_TRUE(row[c]) << "bubble " << c << " of row 1 is on screen";
+        EXPECT_EQ(isPressed[c], c % 2 == 1) << "bubble " << c;
+        if (isPressed[c]) roundestPressed = std::max(roundestPressed, spread(*row[c]));
+        else flattestStanding = std::min(flattestStanding, spread(*row[c]));
+    }
+    EXPECT_GT(flattestStanding, 0.15f) << "a standing bubble is shaded as a dome";
+    EXPECT_GT(flattestStanding, 3 * roundestPressed)
+        << "pressed bubbles shade flatter (" << roundestPressed << ") than standing ones (" << flattestStanding << ")";
 }
 
 // The same squish relaxed and squeezed: near its top the relaxed blob's colour shows, the
