@@ -147,9 +147,10 @@ void main() {
 }
 )";
 
-// Built twice: SMOOTH 0 copies (and scales) the picture; with SMOOTH 1 edges are smoothed: along an edge found from the luminance of the four
-// diagonal neighbours, two and then four samples are averaged, and the wider average is kept
-// unless it leaves the neighbourhood's range (a fast approximate anti-aliasing pass).
+// Built twice: SMOOTH 0 copies (and scales) the picture. SMOOTH 1 also smooths edges (a fast
+// approximate anti-aliasing pass, kept short for software renderers): an edge is found from the
+// luminance of the pixel and its four diagonal neighbours, and where the contrast is high enough
+// two samples along the edge, a sixth of its reach to either side, are averaged.
 constexpr std::string_view kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -161,10 +162,15 @@ void main() {
 #if !SMOOTH
     fragColor = vec4(m, 1.0);
 #else
-    float lNW = Luma(texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
-    float lNE = Luma(texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb);
-    float lSW = Luma(texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
-    float lSE = Luma(texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+    // The neighbours are read unfiltered, from the picture's texels around this pixel: cheaper
+    // than filtered reads where the shader runs on the CPU, and enough to find an edge.
+    ivec2 size = textureSize(uScene, 0);
+    ivec2 at = ivec2(vUv * vec2(size));
+    ivec2 last = size - 1;
+    float lNW = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float lNE = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float lSW = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float lSE = Luma(texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
     float lM = Luma(m);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
@@ -178,9 +184,7 @@ void main() {
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
     vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
                     texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-    float lB = Luma(b);
-    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+    fragColor = vec4(a, 1.0);
 #endif
 }
 )";
