@@ -221,7 +221,7 @@ struct ShadowShot {
 };
 
 ShadowShot PhotographBoxOnTable(bool contactShadow, const std::vector<Engine::Color>* colors = nullptr,
-                                Rgb* top = nullptr) {
+                                Rgb* top = nullptr, float glossiness = 0, float rim = 0) {
     TestSupport::WindowRun run(405, 720, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 10);
     run.Screenshot(4.0);
     run.options.script = std::vector<nlohmann::json>{{{"wait", 1.0}}, {{"tap", kStartButton}}, {{"wait", 4.0}}};
@@ -245,6 +245,8 @@ ShadowShot PhotographBoxOnTable(bool contactShadow, const std::vector<Engine::Co
             auto material = std::make_shared<Engine::Material>("probe");
             material->SetColor(colors ? Engine::Color{1, 1, 1, 1} : Engine::Color{0.9f, 0.3f, 0.5f, 1});
             material->SetFloat("_ContactShadow", contactShadow ? 1.0f : 0.0f);
+            if (glossiness > 0) material->SetFloat("_Glossiness", glossiness);
+            if (rim > 0) material->SetFloat("_Rim", rim);
             box->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
             shot.placed = true;
         }
@@ -279,6 +281,18 @@ TEST(DesktopRenderer, VertexColoursTintTheMesh) {
     ASSERT_TRUE(shot.placed);
     EXPECT_GT(top.b, top.r + 0.3f) << top.r << "," << top.g << "," << top.b;
     EXPECT_GT(top.b, 0.5f);
+}
+
+// A material with gloss and rim light is drawn by the full lit program: its box's top is
+// brighter than the same box in a matte material (drawn by the shorter program).
+TEST(DesktopRenderer, GlossAndRimBrightenTheMaterialsThatAskForThem) {
+    SKIP_WITHOUT_DISPLAY();
+    Rgb matte{}, shiny{};
+    ASSERT_TRUE(PhotographBoxOnTable(false, nullptr, &matte).placed);
+    ASSERT_TRUE(PhotographBoxOnTable(false, nullptr, &shiny, 0.3f, 1.0f).placed);
+    // Both frames are repeatable (simulated time), so a small margin tells the extra light apart.
+    EXPECT_GT(Brightness(shiny), Brightness(matte) + 0.006f)
+        << matte.r << "," << matte.g << "," << matte.b << " / " << shiny.r << "," << shiny.g << "," << shiny.b;
 }
 
 // At half scale the scene is drawn small and scaled up, the interface at the full size: the

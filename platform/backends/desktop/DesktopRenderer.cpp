@@ -147,6 +147,13 @@ bool DesktopRenderer::IsSoftwareRenderer(std::string_view name) {
     return false;
 }
 
+float DesktopRenderer::DefaultRenderScale(bool softwareDriver) {
+    // A software renderer's cost grows with the pixels it shades: its scene is drawn at three
+    // quarters of the window's size (about half the pixels) and scaled up through the smoothing
+    // pass, the interface still at the full size. A graphics card draws the full size.
+    return softwareDriver ? 0.75f : 1.0f;
+}
+
 int DesktopRenderer::ScaledSide(int side, float scale) {
     scale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f;
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale)));
@@ -236,7 +243,8 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
 
 void DesktopRenderer::SetOptions(const RenderOptions& options) {
     _options = options;
-    _options.renderScale = std::clamp(std::isfinite(options.renderScale) ? options.renderScale : 1.0f, 0.5f, 1.0f);
+    const float scale = options.renderScale.value_or(DefaultRenderScale(_softwareDriver));
+    _renderScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.5f, 1.0f);
     const bool wasMultisample = _multisample;
     switch (_options.antialiasing) {
         case Antialiasing::Auto:
@@ -320,7 +328,7 @@ void DesktopRenderer::Draw(Engine::World& world, int width, int height) {
     Gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     Engine::Camera* camera = ViewCamera();
     const Color background = camera ? camera->BackgroundColor() : Color{0.12f, 0.12f, 0.14f, 1};
-    const int sceneW = ScaledSide(_width, _options.renderScale), sceneH = ScaledSide(_height, _options.renderScale);
+    const int sceneW = ScaledSide(_width, _renderScale), sceneH = ScaledSide(_height, _renderScale);
     // The offscreen picture is needed to multisample, to smooth or to scale; without any of them
     // the scene goes straight into the window (no copy of every pixel, which a software
     // renderer feels).

@@ -61,6 +61,9 @@ public:
     bool Init(const std::string& fontPath, std::string* error);
     void SetOptions(const RenderOptions& options);
     const RenderOptions& Options() const { return _options; }
+    // The share of the window's size the scene is drawn at: the option's, else the driver's
+    // default (known after Init).
+    float RenderScale() const { return _renderScale; }
     // What the options came to on this driver (known after Init).
     bool UsesMultisampling() const { return _multisample; }
     bool UsesPostFilter() const { return _postFilter; }
@@ -68,6 +71,8 @@ public:
 
     // Whether GL_RENDERER names a renderer that draws on the CPU.
     static bool IsSoftwareRenderer(std::string_view glRenderer);
+    // The render scale when none is asked for: below 1 on a software renderer.
+    static float DefaultRenderScale(bool softwareDriver);
     // One side of the scene's picture for a window side and a render scale (clamped to 0.5..1).
     static int ScaledSide(int side, float scale);
     // Draws one frame into the current framebuffer of the given size in pixels.
@@ -181,6 +186,7 @@ private:
     bool _softwareDriver = false;
     bool _multisample = false;
     bool _postFilter = false;
+    float _renderScale = 1;
     unsigned _quadProgram = 0, _presentProgram = 0, _smoothProgram = 0;
     std::vector<LitProgram> _litPrograms;                        // every variant built so far
     const LitProgram *_litFull = nullptr, *_litMatte = nullptr;  // this frame's
