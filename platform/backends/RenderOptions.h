@@ -11,8 +11,9 @@ enum class Antialiasing { Auto, PostFilter, Multisample, Off };
 
 struct RenderOptions {
     // The scene is drawn at this share of the window's size (0.5..1) and scaled up; the
-    // interface is always drawn at the full size.
-    float renderScale = 1;
+    // interface is always drawn at the full size. Unset: chosen from the driver (see
+    // DesktopRenderer::DefaultRenderScale).
+    std::optional<float> renderScale;
     Antialiasing antialiasing = Antialiasing::Auto;
 };
 

@@ -124,6 +124,28 @@ TEST(DesktopRenderer, AntialiasingNamesRoundTrip) {
     EXPECT_FALSE(Platform::ParseAntialiasing(""));
 }
 
+// A lit variant's lines name its light count and kinds, clamped to what the program takes.
+TEST(DesktopRenderer, LitVariantsSelectTheirLightsAndClampOutOfRangeValues) {
+    struct Case {
+        Platform::LitVariant variant;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{.lightCount = 1, .kinds = {}, .matte = false},
+         {"#define LIGHT_COUNT 1\n", "#define MATTE 0\n", "#define LIGHT_KIND0 0\n"}},
+        {{.lightCount = 2, .kinds = {2, 1, 2, 2}, .matte = true},
+         {"#define LIGHT_COUNT 2\n", "#define MATTE 1\n", "#define LIGHT_KIND0 2\n", "#define LIGHT_KIND1 1\n",
+          "#define LIGHT_KIND2 0\n"}},  // kinds past the count are not used
+        {{.lightCount = 9, .kinds = {7, -1, 0, 1}, .matte = false},
+         {"#define LIGHT_COUNT 4\n", "#define LIGHT_KIND0 2\n", "#define LIGHT_KIND1 0\n", "#define LIGHT_KIND3 1\n"}},
+        {{.lightCount = 0, .kinds = {}, .matte = false}, {"#define LIGHT_COUNT 1\n"}},
+    };
+    for (const Case& c : cases) {
+        const std::string defines = Platform::LitVariantDefines(c.variant);
+        for (const std::string& line : c.lines) EXPECT_NE(defines.find(line), std::string::npos) << defines << line;
+    }
+}
+
 // The same shader sources build for OpenGL ES 3.0, in a real ES context where the driver
 // offers one (Mesa does, also under a virtual display).
 TEST(DesktopRenderer, TheShadersBuildForOpenGlEs3) {
@@ -146,9 +168,24 @@ TEST(DesktopRenderer, TheShadersBuildForOpenGlEs3) {
     const auto* version = reinterpret_cast<const char*>(Platform::Gl::GetString(GL_VERSION));
     ASSERT_TRUE(version);
     EXPECT_TRUE(Platform::IsOpenGlEsVersion(version)) << version;
-    for (auto program : {Platform::ShaderProgram::Lit, Platform::ShaderProgram::Quad, Platform::ShaderProgram::Present}) {
+    for (auto program : {Platform::ShaderProgram::Lit, Platform::ShaderProgram::Quad, Platform::ShaderProgram::Present,
+                         Platform::ShaderProgram::PresentSmoothed}) {
         std::string why;
         const unsigned id = Platform::BuildProgram(program, true, &why);
+        EXPECT_NE(id, 0u) << why;
+        if (id) Platform::Gl::DeleteProgram(id);
+    }
+    // Every kind of lit variant: each light kind in each place, several lights, matte or not.
+    const Platform::LitVariant variants[] = {
+        {.lightCount = 1, .kinds = {1, 0, 0, 0}, .matte = false},
+        {.lightCount = 1, .kinds = {2, 0, 0, 0}, .matte = true},
+        {.lightCount = 3, .kinds = {0, 1, 2, 0}, .matte = false},
+        {.lightCount = 4, .kinds = {2, 2, 1, 0}, .matte = true},
+    };
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(Platform::LitVariantDefines(variant));
+        std::string why;
+        const unsigned id = Platform::BuildProgram(Platform::ShaderProgram::Lit, true, &why, variant);
         EXPECT_NE(id, 0u) << why;
         if (id) Platform::Gl::DeleteProgram(id);
     }
@@ -184,7 +221,7 @@ struct ShadowShot {
 };
 
 ShadowShot PhotographBoxOnTable(bool contactShadow, const std::vector<Engine::Color>* colors = nullptr,
-                                Rgb* top = nullptr) {
+                                Rgb* top = nullptr, float glossiness = 0, float rim = 0) {
     TestSupport::WindowRun run(405, 720, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 10);
     run.Screenshot(4.0);
     run.options.script = std::vector<nlohmann::json>{{{"wait", 1.0}}, {{"tap", kStartButton}}, {{"wait", 4.0}}};
@@ -208,6 +245,8 @@ ShadowShot PhotographBoxOnTable(bool contactShadow, const std::vector<Engine::Co
             auto material = std::make_shared<Engine::Material>("probe");
             material->SetColor(colors ? Engine::Color{1, 1, 1, 1} : Engine::Color{0.9f, 0.3f, 0.5f, 1});
             material->SetFloat("_ContactShadow", contactShadow ? 1.0f : 0.0f);
+            if (glossiness > 0) material->SetFloat("_Glossiness", glossiness);
+            if (rim > 0) material->SetFloat("_Rim", rim);
             box->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
             shot.placed = true;
         }
@@ -242,6 +281,18 @@ TEST(DesktopRenderer, VertexColoursTintTheMesh) {
     ASSERT_TRUE(shot.placed);
     EXPECT_GT(top.b, top.r + 0.3f) << top.r << "," << top.g << "," << top.b;
     EXPECT_GT(top.b, 0.5f);
+}
+
+// A material with gloss and rim light is drawn by the full lit program: its box's top is
+// brighter than the same box in a matte material (drawn by the shorter program).
+TEST(DesktopRenderer, GlossAndRimBrightenTheMaterialsThatAskForThem) {
+    SKIP_WITHOUT_DISPLAY();
+    Rgb matte{}, shiny{};
+    ASSERT_TRUE(PhotographBoxOnTable(false, nullptr, &matte).placed);
+    ASSERT_TRUE(PhotographBoxOnTable(false, nullptr, &shiny, 0.3f, 1.0f).placed);
+    // Both frames are repeatable (simulated time), so a small margin tells the extra light apart.
+    EXPECT_GT(Brightness(shiny), Brightness(matte) + 0.006f)
+        << matte.r << "," << matte.g << "," << matte.b << " / " << shiny.r << "," << shiny.g << "," << shiny.b;
 }
 
 // At half scale the scene is drawn small and scaled up, the interface at the full size: the

@@ -356,7 +356,7 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     if (!fontOpen) return fail("the renderer could not start: " + why);
     d.renderer->SetOptions(settings.render);
     Engine::Debug::Log("desktop: drawing with " + d.renderer->DriverName() + "; scene at " +
-                       std::to_string(static_cast<int>(std::lround(d.renderer->Options().renderScale * 100))) +
+                       std::to_string(static_cast<int>(std::lround(d.renderer->RenderScale() * 100))) +
                        "% of the window, " +
                        (d.renderer->UsesMultisampling() ? "multisampled"
                         : d.renderer->UsesPostFilter()  ? "edges smoothed by the post filter"

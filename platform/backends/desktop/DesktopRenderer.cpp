@@ -111,6 +111,7 @@ DesktopRenderer::DesktopRenderer() {
     _packedColors.reserve(4096);
     _renderers.reserve(512);
     _lights.reserve(16);
+    _litPrograms.reserve(256);  // more than all the variants (1-4 lights of 3 kinds, matte or not): pointers stay
     _particles.reserve(64);
     _textMeshes.reserve(64);
     _canvases.reserve(16);
@@ -134,15 +135,23 @@ DesktopRenderer::~DesktopRenderer() {
     Gl::DeleteBuffers(1, &_quadBuffer);
     Gl::DeleteVertexArrays(1, &_quadVao);
     Gl::DeleteVertexArrays(1, &_emptyVao);
-    Gl::DeleteProgram(_litProgram);
+    for (const LitProgram& p : _litPrograms) Gl::DeleteProgram(p.id);
     Gl::DeleteProgram(_quadProgram);
     Gl::DeleteProgram(_presentProgram);
+    Gl::DeleteProgram(_smoothProgram);
 }
 
 bool DesktopRenderer::IsSoftwareRenderer(std::string_view name) {
     for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
         if (name.find(soft) != std::string_view::npos) return true;
     return false;
+}
+
+float DesktopRenderer::DefaultRenderScale(bool softwareDriver) {
+    // A software renderer's cost grows with the pixels it shades: its scene is drawn at three
+    // quarters of the window's size (about half the pixels) and scaled up through the smoothing
+    // pass, the interface still at the full size. A graphics card draws the full size.
+    return softwareDriver ? 0.75f : 1.0f;
 }
 
 int DesktopRenderer::ScaledSide(int side, float scale) {
@@ -163,9 +172,9 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
     _driver = text(GL_RENDERER);
     _openGlEs = IsOpenGlEsVersion(text(GL_VERSION));
     _softwareDriver = IsSoftwareRenderer(_driver);
-    const std::pair<ShaderProgram, unsigned*> programs[] = {{ShaderProgram::Lit, &_litProgram},
-                                                            {ShaderProgram::Quad, &_quadProgram},
-                                                            {ShaderProgram::Present, &_presentProgram}};
+    const std::pair<ShaderProgram, unsigned*> programs[] = {{ShaderProgram::Quad, &_quadProgram},
+                                                            {ShaderProgram::Present, &_presentProgram},
+                                                            {ShaderProgram::PresentSmoothed, &_smoothProgram}};
     for (auto [kind, id] : programs) {
         std::string why;
         *id = BuildProgram(kind, _openGlEs, &why);
@@ -174,22 +183,26 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
             return false;
         }
     }
+    // The lit variants of the usual scene (one light from a direction) are built now, so that a
+    // shader that does not build is found at start; others are built when a scene first needs them.
+    for (bool matte : {false, true}) {
+        std::string why;
+        if (!LitFor({.lightCount = 1, .kinds = {}, .matte = matte}, &why)) {
+            if (error) *error = "a shader did not build: " + why;
+            return false;
+        }
+    }
     const auto at = [](unsigned program, const char* name) { return Gl::GetUniformLocation(program, name); };
-    _lit = {at(_litProgram, "uViewProjection"), at(_litProgram, "uModel"),         at(_litProgram, "uNormalMatrix"),
-            at(_litProgram, "uColor"),          at(_litProgram, "uGlossiness"),    at(_litProgram, "uRim"),
-            at(_litProgram, "uCameraPosition"), at(_litProgram, "uLightCount"),    at(_litProgram, "uLightPosition"),
-            at(_litProgram, "uLightColor"),     at(_litProgram, "uLightSpot"),     at(_litProgram, "uSkyColor"),
-            at(_litProgram, "uGroundColor")};
     _quadViewProjection = at(_quadProgram, "uViewProjection");
     _quadMode = at(_quadProgram, "uMode");
     _quadTexture = at(_quadProgram, "uTexture");
-    _presentScene = at(_presentProgram, "uScene");
-    _presentTexel = at(_presentProgram, "uTexel");
-    _presentSmooth = at(_presentProgram, "uSmooth");
+    _smoothTexel = at(_smoothProgram, "uTexel");
     Gl::UseProgram(_quadProgram);
     Gl::Uniform1i(_quadTexture, 0);
-    Gl::UseProgram(_presentProgram);
-    Gl::Uniform1i(_presentScene, 0);
+    for (unsigned program : {_presentProgram, _smoothProgram}) {
+        Gl::UseProgram(program);
+        Gl::Uniform1i(at(program, "uScene"), 0);
+    }
     Gl::UseProgram(0);
 
     // The quad batch: position, texture coordinates, colour bytes.
@@ -230,7 +243,8 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
 
 void DesktopRenderer::SetOptions(const RenderOptions& options) {
     _options = options;
-    _options.renderScale = std::clamp(std::isfinite(options.renderScale) ? options.renderScale : 1.0f, 0.5f, 1.0f);
+    const float scale = options.renderScale.value_or(DefaultRenderScale(_softwareDriver));
+    _renderScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.5f, 1.0f);
     const bool wasMultisample = _multisample;
     switch (_options.antialiasing) {
         case Antialiasing::Auto:
@@ -314,8 +328,12 @@ void DesktopRenderer::Draw(Engine::World& world, int width, int height) {
     Gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     Engine::Camera* camera = ViewCamera();
     const Color background = camera ? camera->BackgroundColor() : Color{0.12f, 0.12f, 0.14f, 1};
-    const int sceneW = ScaledSide(_width, _options.renderScale), sceneH = ScaledSide(_height, _options.renderScale);
-    const bool offscreen = camera && EnsureSceneTarget(sceneW, sceneH);
+    const int sceneW = ScaledSide(_width, _renderScale), sceneH = ScaledSide(_height, _renderScale);
+    // The offscreen picture is needed to multisample, to smooth or to scale; without any of them
+    // the scene goes straight into the window (no copy of every pixel, which a software
+    // renderer feels).
+    const bool needsPicture = _multisample || _postFilter || sceneW != _width || sceneH != _height;
+    const bool offscreen = camera && needsPicture && EnsureSceneTarget(sceneW, sceneH);
     if (offscreen) {
         Gl::BindFramebuffer(GL_FRAMEBUFFER, _multisample ? _multisampleFramebuffer : _sceneFramebuffer);
         Gl::Viewport(0, 0, sceneW, sceneH);
@@ -425,9 +443,9 @@ void DesktopRenderer::ReleaseSceneTarget() {
 void DesktopRenderer::PresentScene() {
     Gl::Disable(GL_DEPTH_TEST);
     Gl::Disable(GL_BLEND);
-    Gl::UseProgram(_presentProgram);
-    Gl::Uniform2f(_presentTexel, 1.0f / static_cast<float>(_sceneW), 1.0f / static_cast<float>(_sceneH));
-    Gl::Uniform1i(_presentSmooth, _postFilter ? 1 : 0);
+    Gl::UseProgram(_postFilter ? _smoothProgram : _presentProgram);
+    if (_postFilter)
+        Gl::Uniform2f(_smoothTexel, 1.0f / static_cast<float>(_sceneW), 1.0f / static_cast<float>(_sceneH));
     Gl::ActiveTexture(GL_TEXTURE0);
     Gl::BindTexture(GL_TEXTURE_2D, _sceneTexture);
     Gl::BindVertexArray(_emptyVao);
@@ -445,11 +463,8 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     Gl::DepthFunc(GL_LEQUAL);
     Gl::DepthMask(GL_TRUE);
     Gl::Disable(GL_CULL_FACE);
-    Gl::UseProgram(_litProgram);
-    Gl::UniformMatrix4fv(_lit.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
     const Vector3 eye = camera.GetTransform()->Position(), forward = camera.GetTransform()->Forward();
-    Gl::Uniform3f(_lit.cameraPosition, eye.x, eye.y, eye.z);
-    SetUpLights();
+    SetUpLights(viewProjection, eye);
 
     // What can be drawn, and the boxes the contact shadows need.
     _meshDraws.clear();
@@ -481,7 +496,6 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     DrawMeshes(false);
     BeginQuads(viewProjection);
     DrawContactShadows();
-    Gl::UseProgram(_litProgram);
     DrawMeshes(true);
     BeginQuads(viewProjection);
     DrawParticles(camera);
@@ -489,13 +503,17 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     Gl::Disable(GL_DEPTH_TEST);
 }
 
-void DesktopRenderer::SetUpLights() {
+void DesktopRenderer::SetUpLights(const Matrix4x4& viewProjection, const Vector3& eye) {
     float positions[kMaxLights * 4] = {}, colors[kMaxLights * 4] = {}, spots[kMaxLights * 4] = {};
+    LitVariant variant;
     int used = 0;
     bool warmed = false;
     for (Engine::Light* light : _lights) {
         if (used >= kMaxLights) break;
-        const size_t i = static_cast<size_t>(used++) * 4;
+        const size_t i = static_cast<size_t>(used) * 4;
+        variant.kinds[static_cast<size_t>(used++)] = light->Type() == Engine::LightType::Directional ? 0
+                                                     : light->Type() == Engine::LightType::Spot      ? 2
+                                                                                                     : 1;
         const Engine::Transform* t = light->GetTransform();
         const Vector3 forward = t->Forward();
         Color c = light->Color();
@@ -524,12 +542,43 @@ void DesktopRenderer::SetUpLights() {
         spots[3] = -2;
         used = 1;
     }
-    Gl::Uniform1i(_lit.lightCount, used);
-    Gl::Uniform4fv(_lit.lightPosition, kMaxLights, positions);
-    Gl::Uniform4fv(_lit.lightColor, kMaxLights, colors);
-    Gl::Uniform4fv(_lit.lightSpot, kMaxLights, spots);
-    Gl::Uniform3f(_lit.skyColor, kSky.r, kSky.g, kSky.b);
-    Gl::Uniform3f(_lit.groundColor, kGround.r, kGround.g, kGround.b);
+    variant.lightCount = used;
+    // This frame's two programs (glossy or rimmed materials, and matte ones) get the same
+    // frame-wide values.
+    for (bool matte : {false, true}) {
+        variant.matte = matte;
+        const LitProgram* p = LitFor(variant, nullptr);
+        (matte ? _litMatte : _litFull) = p;
+        if (!p) continue;
+        const LitUniforms& u = p->uniforms;
+        Gl::UseProgram(p->id);
+        Gl::UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
+        Gl::Uniform3f(u.cameraPosition, eye.x, eye.y, eye.z);
+        Gl::Uniform4fv(u.lightPosition, kMaxLights, positions);
+        Gl::Uniform4fv(u.lightColor, kMaxLights, colors);
+        Gl::Uniform4fv(u.lightSpot, kMaxLights, spots);
+        Gl::Uniform3f(u.skyColor, kSky.r, kSky.g, kSky.b);
+        Gl::Uniform3f(u.groundColor, kGround.r, kGround.g, kGround.b);
+    }
+    _currentLit = 0;
+}
+
+const DesktopRenderer::LitProgram* DesktopRenderer::LitFor(const LitVariant& variant, std::string* error) {
+    for (const LitProgram& p : _litPrograms)
+        if (p.variant == variant) return p.id ? &p : nullptr;
+    // Built once per set of lights a scene shows (a failure is remembered, and logged once).
+    std::string why;
+    const unsigned id = BuildProgram(ShaderProgram::Lit, _openGlEs, &why, variant);
+    if (!id) {
+        Engine::Debug::LogError("desktop: a lit shader variant did not build: " + why);
+        if (error) *error = why;
+    }
+    const auto at = [id](const char* name) { return id ? Gl::GetUniformLocation(id, name) : -1; };
+    _litPrograms.push_back({variant, id,
+                            {at("uViewProjection"), at("uModel"), at("uNormalMatrix"), at("uColor"),
+                             at("uGlossiness"), at("uRim"), at("uCameraPosition"), at("uLightPosition"),
+                             at("uLightColor"), at("uLightSpot"), at("uSkyColor"), at("uGroundColor")}});
+    return id ? &_litPrograms.back() : nullptr;
 }
 
 DesktopRenderer::GpuMesh* DesktopRenderer::Upload(const void* key, const Engine::Mesh& mesh,
@@ -610,14 +659,21 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         const void* key = d.skinned ? static_cast<const void*>(d.skinned) : static_cast<const void*>(d.mesh);
         GpuMesh* g = Upload(key, *d.mesh, d.skinned);
         if (g->maxIndex >= d.mesh->VertexCount()) continue;
+        const float glossiness = material ? std::clamp(material->GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.0f;
+        const float rim = material ? std::clamp(material->GetFloat("_Rim"), 0.0f, 1.0f) : 0.0f;
+        // Matte surfaces (the table, the room: most of the screen) take the shorter program.
+        const LitProgram* lit = glossiness > 0 || rim > 0 || !_litMatte ? _litFull : _litMatte;
+        if (!lit) continue;
+        if (_currentLit != lit->id) Gl::UseProgram(_currentLit = lit->id);
+        const LitUniforms& u = lit->uniforms;
         const Matrix4x4 model = d.renderer->GetTransform()->LocalToWorldMatrix();
         float normal[9];
         NormalMatrix(model, normal);
-        Gl::UniformMatrix4fv(_lit.model, 1, GL_FALSE, &model.m[0][0]);
-        Gl::UniformMatrix3fv(_lit.normalMatrix, 1, GL_FALSE, normal);
-        Gl::Uniform4f(_lit.color, color.r, color.g, color.b, color.a);
-        Gl::Uniform1f(_lit.glossiness, material ? std::clamp(material->GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.0f);
-        Gl::Uniform1f(_lit.rim, material ? std::clamp(material->GetFloat("_Rim"), 0.0f, 1.0f) : 0.0f);
+        Gl::UniformMatrix4fv(u.model, 1, GL_FALSE, &model.m[0][0]);
+        Gl::UniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
+        Gl::Uniform4f(u.color, color.r, color.g, color.b, color.a);
+        Gl::Uniform1f(u.glossiness, glossiness);
+        Gl::Uniform1f(u.rim, rim);
         // Attributes without an array read these constants.
         if (!g->hasNormals) Gl::VertexAttrib3f(1, 0, 1, 0);
         if (!g->hasColors) Gl::VertexAttrib4f(2, 1, 1, 1, 1);
@@ -625,6 +681,7 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         ++_drawCalls;
     }
     Gl::BindVertexArray(0);
+    _currentLit = 0;
 }
 
 void DesktopRenderer::DrawContactShadows() {

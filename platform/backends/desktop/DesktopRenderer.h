@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backends/desktop/GlShaders.h"
 #include "platform/backends/desktop/GlyphAtlas.h"
 #include "platform/backends/RenderOptions.h"
 #include "platform/backends/desktop/SpriteAtlas.h"
@@ -60,6 +61,9 @@ public:
     bool Init(const std::string& fontPath, std::string* error);
     void SetOptions(const RenderOptions& options);
     const RenderOptions& Options() const { return _options; }
+    // The share of the window's size the scene is drawn at: the option's, else the driver's
+    // default (known after Init).
+    float RenderScale() const { return _renderScale; }
     // What the options came to on this driver (known after Init).
     bool UsesMultisampling() const { return _multisample; }
     bool UsesPostFilter() const { return _postFilter; }
@@ -67,6 +71,8 @@ public:
 
     // Whether GL_RENDERER names a renderer that draws on the CPU.
     static bool IsSoftwareRenderer(std::string_view glRenderer);
+    // The render scale when none is asked for: below 1 on a software renderer.
+    static float DefaultRenderScale(bool softwareDriver);
     // One side of the scene's picture for a window side and a render scale (clamped to 0.5..1).
     static int ScaledSide(int side, float scale);
     // Draws one frame into the current framebuffer of the given size in pixels.
@@ -112,8 +118,14 @@ private:
     // What the lit shader reads, looked up once.
     struct LitUniforms {
         int viewProjection = -1, model = -1, normalMatrix = -1, color = -1, glossiness = -1, rim = -1,
-            cameraPosition = -1, lightCount = -1, lightPosition = -1, lightColor = -1, lightSpot = -1,
-            skyColor = -1, groundColor = -1;
+            cameraPosition = -1, lightPosition = -1, lightColor = -1, lightSpot = -1, skyColor = -1,
+            groundColor = -1;
+    };
+    // One build of the lit program (id 0: it did not build).
+    struct LitProgram {
+        LitVariant variant;
+        unsigned id = 0;
+        LitUniforms uniforms;
     };
     struct MeshDraw {
         Engine::Renderer* renderer;
@@ -128,7 +140,8 @@ private:
     bool EnsureSceneTarget(int width, int height);
     void ReleaseSceneTarget();
     void DrawScene(Engine::Camera& camera);
-    void SetUpLights();
+    void SetUpLights(const Engine::Matrix4x4& viewProjection, const Engine::Vector3& eye);
+    const LitProgram* LitFor(const LitVariant& variant, std::string* error);
     void DrawMeshes(bool transparent);
     GpuMesh* Upload(const void* key, const Engine::Mesh& mesh, const Engine::SkinnedMeshRenderer* skinned);
     void DrawContactShadows();
@@ -173,10 +186,13 @@ private:
     bool _softwareDriver = false;
     bool _multisample = false;
     bool _postFilter = false;
-    unsigned _litProgram = 0, _quadProgram = 0, _presentProgram = 0;
-    LitUniforms _lit;
+    float _renderScale = 1;
+    unsigned _quadProgram = 0, _presentProgram = 0, _smoothProgram = 0;
+    std::vector<LitProgram> _litPrograms;                        // every variant built so far
+    const LitProgram *_litFull = nullptr, *_litMatte = nullptr;  // this frame's
+    unsigned _currentLit = 0;
     int _quadViewProjection = -1, _quadMode = -1, _quadTexture = -1;
-    int _presentScene = -1, _presentTexel = -1, _presentSmooth = -1;
+    int _smoothTexel = -1;
     unsigned _quadVao = 0, _quadBuffer = 0;
     unsigned _emptyVao = 0;
     unsigned _sceneFramebuffer = 0, _sceneTexture = 0, _sceneDepth = 0;

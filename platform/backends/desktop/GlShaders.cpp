@@ -30,9 +30,11 @@ void main() {
 }
 )";
 
-// Up to four lights; w of uLightPosition is 0 for a light from a direction (xyz points towards
-// the light) and 1 for a light at a point. uLightSpot: the spot's direction and the cosine of
-// its half angle (-2 for no cone). uLightColor.w: the inverse squared range.
+// Built for one set of lights: LIGHT_COUNT (1..4) and each light's kind, LIGHT_KIND0..3 (0 from
+// a direction: xyz of uLightPosition points towards it; 1 at a point; 2 a spot at a point), so
+// the loop unrolls and each light pays only for its own kind. MATTE (no gloss, no rim) leaves
+// out the highlight and the rim. uLightSpot: the spot's direction and the cosine of its half
+// angle. uLightColor.w: the inverse squared range.
 constexpr std::string_view kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -41,34 +43,35 @@ uniform vec4 uColor;
 uniform float uGlossiness;
 uniform float uRim;
 uniform vec3 uCameraPosition;
-uniform int uLightCount;
 uniform vec4 uLightPosition[4];
 uniform vec4 uLightColor[4];
 uniform vec4 uLightSpot[4];
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 out vec4 fragColor;
+#define LIGHT_KIND(i) ((i) == 0 ? LIGHT_KIND0 : (i) == 1 ? LIGHT_KIND1 : (i) == 2 ? LIGHT_KIND2 : LIGHT_KIND3)
 void main() {
     vec4 base = uColor * vColor;
     vec3 n = vNormal;
     float len = length(n);
     n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
     // The sky's cool fill from above, a warmer bounce from below.
     vec3 light = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+#if !MATTE
+    vec3 toEye = normalize(uCameraPosition - vWorld);
     vec3 highlight = vec3(0.0);
     float shininess = 4.0 + 140.0 * uGlossiness * uGlossiness;
     float strength = uGlossiness > 0.0 ? 0.12 + 0.55 * uGlossiness : 0.0;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
+#endif
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 l = uLightPosition[i].xyz;
         float reach = 1.0;
-        if (uLightPosition[i].w > 0.5) {
+        if (LIGHT_KIND(i) != 0) {
             vec3 d = l - vWorld;
             float d2 = dot(d, d);
             l = d * inversesqrt(max(d2, 1e-8));
             reach = 1.0 / (1.0 + 25.0 * d2 * uLightColor[i].w);
-            if (uLightSpot[i].w > -1.5) {
+            if (LIGHT_KIND(i) == 2) {
                 float c = dot(-l, uLightSpot[i].xyz);
                 reach *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
             }
@@ -77,15 +80,19 @@ void main() {
         // Wrapped: the light reaches a little past the terminator, so shading stays soft.
         float diffuse = max((facing + 0.2) / 1.2, 0.0);
         light += uLightColor[i].rgb * diffuse * reach;
+#if !MATTE
         if (strength > 0.0 && facing > 0.0) {
             vec3 h = normalize(l + toEye);
             highlight += uLightColor[i].rgb * (strength * reach * pow(max(dot(n, h), 0.0), shininess));
         }
+#endif
     }
+    vec3 c = base.rgb * light;
+#if !MATTE
     float edge = 1.0 - max(dot(n, toEye), 0.0);
-    vec3 rim = uSkyColor * (uRim * edge * edge * edge * 1.6);
+    c += highlight + uSkyColor * (uRim * edge * edge * edge * 1.6);
+#endif
     // A soft knee above 0.8: lit faces roll off to white instead of clipping flat.
-    vec3 c = base.rgb * light + highlight + rim;
     vec3 over = max(c - 0.8, 0.0);
     c = min(c, 0.8) + over / (1.0 + 5.0 * over);
     fragColor = vec4(c, base.a);
@@ -140,26 +147,30 @@ void main() {
 }
 )";
 
-// With uSmooth set, edges are smoothed: along an edge found from the luminance of the four
-// diagonal neighbours, two and then four samples are averaged, and the wider average is kept
-// unless it leaves the neighbourhood's range (a fast approximate anti-aliasing pass).
+// Built twice: SMOOTH 0 copies (and scales) the picture. SMOOTH 1 also smooths edges (a fast
+// approximate anti-aliasing pass, kept short for software renderers): an edge is found from the
+// luminance of the pixel and its four diagonal neighbours, and where the contrast is high enough
+// two samples along the edge, a sixth of its reach to either side, are averaged.
 constexpr std::string_view kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
-uniform int uSmooth;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
     vec3 m = texture(uScene, vUv).rgb;
-    if (uSmooth == 0) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
-    float lNW = Luma(texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
-    float lNE = Luma(texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb);
-    float lSW = Luma(texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
-    float lSE = Luma(texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+#if !SMOOTH
+    fragColor = vec4(m, 1.0);
+#else
+    // The neighbours are read unfiltered, from the picture's texels around this pixel: cheaper
+    // than filtered reads where the shader runs on the CPU, and enough to find an edge.
+    ivec2 size = textureSize(uScene, 0);
+    ivec2 at = ivec2(vUv * vec2(size));
+    ivec2 last = size - 1;
+    float lNW = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float lNE = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float lSW = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float lSE = Luma(texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
     float lM = Luma(m);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
@@ -173,17 +184,18 @@ void main() {
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
     vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
                     texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-    float lB = Luma(b);
-    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+    fragColor = vec4(a, 1.0);
+#endif
 }
 )";
 
-unsigned Compile(unsigned kind, std::string_view prefix, std::string_view body, std::string* error) {
+unsigned Compile(unsigned kind, std::string_view prefix, std::string_view defines, std::string_view body,
+                 std::string* error) {
     const unsigned shader = Gl::CreateShader(kind);
-    const char* parts[2] = {prefix.data(), body.data()};
-    const GLint lengths[2] = {static_cast<GLint>(prefix.size()), static_cast<GLint>(body.size())};
-    Gl::ShaderSource(shader, 2, parts, lengths);
+    const char* parts[3] = {prefix.data(), defines.data(), body.data()};
+    const GLint lengths[3] = {static_cast<GLint>(prefix.size()), static_cast<GLint>(defines.size()),
+                              static_cast<GLint>(body.size())};
+    Gl::ShaderSource(shader, 3, parts, lengths);
     Gl::CompileShader(shader);
     GLint ok = 0;
     Gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -207,7 +219,8 @@ std::string_view VertexShaderBody(ShaderProgram program) {
     switch (program) {
         case ShaderProgram::Lit: return kLitVertex;
         case ShaderProgram::Quad: return kQuadVertex;
-        case ShaderProgram::Present: return kPresentVertex;
+        case ShaderProgram::Present:
+        case ShaderProgram::PresentSmoothed: return kPresentVertex;
     }
     return {};
 }
@@ -216,7 +229,8 @@ std::string_view FragmentShaderBody(ShaderProgram program) {
     switch (program) {
         case ShaderProgram::Lit: return kLitFragment;
         case ShaderProgram::Quad: return kQuadFragment;
-        case ShaderProgram::Present: return kPresentFragment;
+        case ShaderProgram::Present:
+        case ShaderProgram::PresentSmoothed: return kPresentFragment;
     }
     return {};
 }
@@ -225,11 +239,26 @@ bool IsOpenGlEsVersion(std::string_view glVersion) {
     return glVersion.find("OpenGL ES") != std::string_view::npos;
 }
 
-unsigned BuildProgram(ShaderProgram program, bool openGlEs, std::string* error) {
+std::string LitVariantDefines(const LitVariant& variant) {
+    const int count = std::clamp(variant.lightCount, 1, 4);
+    std::string defines = "#define LIGHT_COUNT " + std::to_string(count) + "\n#define MATTE " +
+                          (variant.matte ? "1" : "0") + "\n";
+    for (int i = 0; i < 4; ++i) {
+        const int kind = i < count ? std::clamp(variant.kinds[static_cast<size_t>(i)], 0, 2) : 0;
+        defines += "#define LIGHT_KIND" + std::to_string(i) + " " + std::to_string(kind) + "\n";
+    }
+    return defines;
+}
+
+unsigned BuildProgram(ShaderProgram program, bool openGlEs, std::string* error, const LitVariant& variant) {
     const std::string_view prefix = ShaderPrefix(openGlEs);
-    const unsigned vs = Compile(GL_VERTEX_SHADER, prefix, VertexShaderBody(program), error);
+    const std::string defines = program == ShaderProgram::Lit               ? LitVariantDefines(variant)
+                                : program == ShaderProgram::Present         ? "#define SMOOTH 0\n"
+                                : program == ShaderProgram::PresentSmoothed ? "#define SMOOTH 1\n"
+                                                                            : std::string();
+    const unsigned vs = Compile(GL_VERTEX_SHADER, prefix, defines, VertexShaderBody(program), error);
     if (!vs) return 0;
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, prefix, FragmentShaderBody(program), error);
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, prefix, defines, FragmentShaderBody(program), error);
     if (!fs) {
         Gl::DeleteShader(vs);
         return 0;

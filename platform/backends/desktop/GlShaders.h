@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@ namespace Platform {
 enum class ShaderProgram {
     Lit,      // meshes: per-pixel key light and hemisphere fill, vertex colours, gloss, rim
     Quad,     // textured, coloured triangles: the interface, labels, particles, soft shadows
-    Present,  // the scene's picture onto the screen: scaled, with or without edge smoothing
+    Present,          // the scene's picture onto the screen, scaled
+    PresentSmoothed,  // the same with edge smoothing
 };
 
 // The version line and defaults for the context's shading language.
@@ -19,9 +21,22 @@ std::string_view ShaderPrefix(bool openGlEs);
 std::string_view VertexShaderBody(ShaderProgram program);
 std::string_view FragmentShaderBody(ShaderProgram program);
 
+// The lit program is built for one set of lights, so that a pixel runs only the work its lights
+// need: how many (1..4), each one's kind (0 from a direction, 1 at a point, 2 a spot) and whether
+// the material is matte (no "_Glossiness", no "_Rim": no highlight or rim is computed).
+struct LitVariant {
+    int lightCount = 1;
+    std::array<int, 4> kinds{};
+    bool matte = false;
+    bool operator==(const LitVariant&) const = default;
+};
+// The lines that select a variant, put between the version line and the lit program's bodies.
+std::string LitVariantDefines(const LitVariant& variant);
+
 // Compiles and links a program from the prefix and the bodies (needs a current context and the
-// loaded entry points); 0, with the compiler's log, when it fails.
-unsigned BuildProgram(ShaderProgram program, bool openGlEs, std::string* error);
+// loaded entry points); 0, with the compiler's log, when it fails. The variant is the lit
+// program's only.
+unsigned BuildProgram(ShaderProgram program, bool openGlEs, std::string* error, const LitVariant& variant = {});
 
 // Whether the driver's GL_VERSION string names OpenGL ES.
 bool IsOpenGlEsVersion(std::string_view glVersion);
