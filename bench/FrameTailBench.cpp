@@ -2,6 +2,7 @@
 // and wall time, which includes any wait for the disk), and the frame cost against the number
 // of pop-it boards on a table.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -2,6 +2,7 @@
 // second: CPU time of each frame, allocations of each frame, and the process's peak memory;
 // then the level-complete panel's coin burst, whose frames in flight must not allocate.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 
 #include <algorithm>
