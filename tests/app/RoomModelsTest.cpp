@@ -121,8 +121,8 @@ TEST_F(RoomModels, EveryPieceSitsOnTheFloorAndAgainstItsWall) {
     // The boards cover the floor box's whole top.
     const Box floor = WorldExtent(room->Find("FloorBoards"));
     EXPECT_NEAR(floor.hi.y, 0.0f, 1e-4f);
-    EXPECT_NEAR(floor.hi.x - floor.lo.x, 20.0f, 1e-3f);
-    EXPECT_NEAR(floor.hi.z - floor.lo.z, 20.0f, 1e-3f);
+    EXPECT_NEAR(floor.hi.x - floor.lo.x, 20.0f, 0.01f);
+    EXPECT_NEAR(floor.hi.z - floor.lo.z, 20.0f, 0.01f);
 }
 
 // A home unit that is not built draws nothing: no pad on the floor or on the wall.

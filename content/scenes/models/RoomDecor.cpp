@@ -11,7 +11,7 @@ constexpr float kPi = 3.14159265f;
 
 // Soft room tones: warm, light and low in saturation.
 const Color kBoard{0.80f, 0.70f, 0.58f, 1};
-const Color kSeam{0.64f, 0.55f, 0.46f, 1};
+const Color kSeam{0.70f, 0.61f, 0.51f, 1};
 const Color kTrim{0.95f, 0.93f, 0.88f, 1};
 const Color kDado{0.84f, 0.87f, 0.81f, 1};
 const Color kShelfWood{0.82f, 0.71f, 0.59f, 1};
@@ -73,7 +73,7 @@ MeshBuilder OvalRug(float radiusX, float radiusZ) {
         const float a = 2 * kPi * static_cast<float>(i) / 48.0f;
         oval.push_back({std::cos(a) * radiusX, std::sin(a) * radiusZ});
     }
-    const Color centre{0.80f, 0.84f, 0.77f, 1}, border{0.92f, 0.88f, 0.80f, 1};
+    const Color centre{0.74f, 0.79f, 0.72f, 1}, border{0.86f, 0.81f, 0.73f, 1};
     MeshBuilder b = Extrude(oval, 0, 0.025f, 0.012f, 2, centre);
     // A lighter band round the edge, as a woven border.
     b.Paint([&](Vector3 p) {
@@ -170,7 +170,7 @@ MeshBuilder ShelfModel(Vector3 size, int boards) {
         x += 0.17f;
     }
     // A cushion lying on the same shelf.
-    MeshBuilder cushion = FloorCushion(0.7f, 0.22f, {0.95f, 0.80f, 0.74f, 1});
+    MeshBuilder cushion = FloorCushion(size.z * 0.8f, 0.2f, {0.95f, 0.80f, 0.74f, 1});
     cushion.Transform({size.x * 0.25f, shelf1, 0});
     b.Append(cushion);
     // A small plant on top: a pot, soil and a few round leaves.
