@@ -5,6 +5,7 @@
 #include "content/scenes/ToyTemplates.h"
 #include "content/scenes/models/MeshBuilder.h"
 #include "content/scenes/models/RoomDecor.h"
+#include "content/scenes/models/RoomModel.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/flow/MenuToyBob.h"
@@ -71,6 +72,14 @@ void BuildRoom(Engine::World& w, Engine::Transform* scene, Engine::GameObject* f
                  CachedMesh("RoomWindow", [] { return WindowModel(2.2f, 1.9f); }));
     AddRoomPiece(w, "Shelf", room, {6, 0, 4}, {},
                  CachedMesh("RoomShelf", [] { return ShelfModel({3, 3, 0.6f}, 3); }));
+    // The wall on the right and the wall above the back wall's top, so a wide window shows a
+    // room, not the sky.
+    AddRoomPiece(w, "RightWall", room, {8.1f, 4, 0}, {}, CachedMesh("RoomRightWall", [] {
+                     return RoundedSlab({0.2f, 8, 20}, 0.05f, 0.04f, {0.85f, 0.89f, 0.92f, 1});
+                 }));
+    AddRoomPiece(w, "UpperBackWall", room, {0, 7.5f, 8}, {}, CachedMesh("RoomUpperBackWall", [] {
+                     return RoundedSlab({20, 3, 0.2f}, 0.05f, 0.04f, {0.88f, 0.84f, 0.91f, 1});
+                 }));
     AddRoomPiece(w, "Cushion", room, {-6.4f, 0, 2.0f}, {0, 20, 0},
                  CachedMesh("RoomCushionPeach", [] { return FloorCushion(1.1f, 0.3f, {0.94f, 0.80f, 0.72f, 1}); }));
     AddRoomPiece(w, "Cushion", room, {-6.1f, 0, 3.4f}, {0, -10, 0},

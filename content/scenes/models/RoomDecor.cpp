@@ -73,7 +73,7 @@ MeshBuilder OvalRug(float radiusX, float radiusZ) {
         const float a = 2 * kPi * static_cast<float>(i) / 48.0f;
         oval.push_back({std::cos(a) * radiusX, std::sin(a) * radiusZ});
     }
-    const Color centre{0.74f, 0.79f, 0.72f, 1}, border{0.86f, 0.81f, 0.73f, 1};
+    const Color centre{0.67f, 0.73f, 0.67f, 1}, border{0.80f, 0.75f, 0.68f, 1};
     MeshBuilder b = Extrude(oval, 0, 0.025f, 0.012f, 2, centre);
     // A lighter band round the edge, as a woven border.
     b.Paint([&](Vector3 p) {
