@@ -15,7 +15,7 @@ const Color kSeam{0.70f, 0.61f, 0.51f, 1};
 const Color kTrim{0.95f, 0.93f, 0.88f, 1};
 const Color kDado{0.84f, 0.87f, 0.81f, 1};
 const Color kShelfWood{0.82f, 0.71f, 0.59f, 1};
-const Color kShelfBack{0.89f, 0.82f, 0.73f, 1};
+const Color kShelfBack{0.76f, 0.83f, 0.86f, 1};
 
 // A small hash of an integer to [0, 1), so the boards' shades are the same on every run.
 float Hash01(int i) {
