@@ -391,12 +391,9 @@ Game::HomeCustomizationController* BuildHome(Engine::World& w, Transform* sceneR
         GameObject* container = w.CreateGameObject(p.id, rootGo->GetTransform());
         container->GetTransform()->SetLocalPosition(p.at);
         container->GetTransform()->SetLocalEulerAngles(p.euler);
-        // The unbuilt plot: a faint pad that shows where the unit will stand.
-        if (std::string(p.id) != "WallArt")
-            Cylinder(w, "Plot", container->GetTransform(), {0, 0.005f, 0}, 0.7f, 0.7f, 0.02f, 10,
-                     Color(1, 1, 1, 0.5f));
-        else
-            Box(w, "Plot", container->GetTransform(), {-0.4f, 0, 0}, {2.0f, 1.2f, 0.02f}, Color(1, 1, 1, 0.5f));
+        // An unbuilt unit draws nothing in the room: its indicator in the home view shows where
+        // it will stand. (A see-through pad here lay on the floor under the menu's camera as a
+        // white fan, and stayed under the pot of the plant and behind the wall art once built.)
         Transform* anchor = AddPoint(w, std::string(p.id) + "HudAnchor", homeGo->GetTransform(), p.at + p.hudOffset);
         std::string key(p.id);
         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -3,6 +3,9 @@
 #include "content/scenes/LevelTemplates.h"
 #include "content/scenes/Shapes.h"
 #include "content/scenes/ToyTemplates.h"
+#include "content/scenes/models/MeshBuilder.h"
+#include "content/scenes/models/RoomDecor.h"
+#include "content/scenes/models/RoomModel.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/flow/MenuToyBob.h"
@@ -24,6 +27,8 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -36,15 +41,61 @@ namespace {
 using Engine::Color;
 using Engine::Vector3;
 
+// A drawn-only piece of the room: a shared mesh on a matte material whose colour is white, so
+// the vertex colours show as they are.
+Engine::GameObject* AddRoomPiece(Engine::World& w, const std::string& name, Engine::Transform* parent, Vector3 at,
+                                 Vector3 euler, const std::shared_ptr<Engine::Mesh>& mesh) {
+    Engine::GameObject* go = w.CreateGameObject(name, parent);
+    go->GetTransform()->SetLocalPosition(at);
+    go->GetTransform()->SetLocalEulerAngles(euler);
+    go->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
+    go->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(Models::MatteMaterial(name, Color::White()));
+    return go;
+}
+
+// The cosy room around the table: floor boards and a rug, panelled walls with a skirting
+// board, a window with curtains, the toy shelf with a plant and a lamp, floor cushions. The
+// floor and shelf boxes keep their place and size but are drawn by the pieces instead; every
+// piece is drawn only (no collider) and its mesh is built once for the process.
+void BuildRoom(Engine::World& w, Engine::Transform* scene, Engine::GameObject* floor, Engine::GameObject* shelf) {
+    using namespace Models;
+    Engine::Transform* room = w.CreateGameObject("Room", scene)->GetTransform();
+    floor->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
+    shelf->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
+    AddRoomPiece(w, "FloorBoards", room, {0, 0, 0}, {},
+                 CachedMesh("RoomFloorBoards", [] { return FloorPlanks(20, 20, 0.5f); }));
+    AddRoomPiece(w, "Rug", room, {0.2f, 0.002f, -0.3f}, {}, CachedMesh("RoomRug", [] { return OvalRug(2.7f, 1.9f); }));
+    const auto trim = CachedMesh("RoomWallTrim", [] { return WallTrim(20, 1.2f); });
+    AddRoomPiece(w, "BackWallTrim", room, {0, 0, 7.9f}, {}, trim);
+    AddRoomPiece(w, "LeftWallTrim", room, {-7.9f, 0, 0}, {0, -90, 0}, trim);
+    AddRoomPiece(w, "Window", room, {4.7f, 3.9f, 7.9f}, {},
+                 CachedMesh("RoomWindow", [] { return WindowModel(2.2f, 1.9f); }));
+    AddRoomPiece(w, "Shelf", room, {6, 0, 4}, {},
+                 CachedMesh("RoomShelf", [] { return ShelfModel({3, 3, 0.6f}, 3); }));
+    // The wall on the right and the wall above the back wall's top, so a wide window shows a
+    // room, not the sky.
+    AddRoomPiece(w, "RightWall", room, {8.1f, 4, 0}, {}, CachedMesh("RoomRightWall", [] {
+                     return RoundedSlab({0.2f, 8, 20}, 0.05f, 0.04f, {0.85f, 0.89f, 0.92f, 1});
+                 }));
+    AddRoomPiece(w, "UpperBackWall", room, {0, 7.5f, 8}, {}, CachedMesh("RoomUpperBackWall", [] {
+                     return RoundedSlab({20, 3, 0.2f}, 0.05f, 0.04f, {0.88f, 0.84f, 0.91f, 1});
+                 }));
+    AddRoomPiece(w, "Cushion", room, {-6.4f, 0, 2.0f}, {0, 20, 0},
+                 CachedMesh("RoomCushionPeach", [] { return FloorCushion(1.1f, 0.3f, {0.94f, 0.80f, 0.72f, 1}); }));
+    AddRoomPiece(w, "Cushion", room, {-6.1f, 0, 3.4f}, {0, -10, 0},
+                 CachedMesh("RoomCushionMint", [] { return FloorCushion(1.0f, 0.28f, {0.77f, 0.88f, 0.83f, 1}); }));
+}
+
 // The room the main menu looks at: floor, walls, the trading table and the toy shelf, the
 // menu camera with its three targets, and the room light.
 Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Transform* parent) {
     Engine::GameObject* sceneGo = w.CreateGameObject("MainMenuScene", parent);
     Engine::Transform* st = sceneGo->GetTransform();
-    AddBox(w, "Floor", st, {0, -0.05f, 0}, {{20, 0.1f, 20}, {0.82f, 0.74f, 0.62f}});
-    AddBox(w, "BackWall", st, {0, 3, 8}, {{20, 6, 0.2f}, {0.93f, 0.86f, 0.95f}});
-    AddBox(w, "LeftWall", st, {-8, 3, 0}, {{0.2f, 6, 20}, {0.86f, 0.92f, 0.97f}});
-    AddBox(w, "ToyShelf", st, {6, 1.5f, 4}, {{3, 3, 0.6f}, {0.65f, 0.48f, 0.32f}});
+    Engine::GameObject* floor = AddBox(w, "Floor", st, {0, -0.05f, 0}, {{20, 0.1f, 20}, {0.82f, 0.74f, 0.62f}});
+    AddBox(w, "BackWall", st, {0, 3, 8}, {{20, 6, 0.2f}, {0.88f, 0.84f, 0.91f}});
+    AddBox(w, "LeftWall", st, {-8, 3, 0}, {{0.2f, 6, 20}, {0.85f, 0.89f, 0.92f}});
+    Engine::GameObject* shelfBox = AddBox(w, "ToyShelf", st, {6, 1.5f, 4}, {{3, 3, 0.6f}, {0.65f, 0.48f, 0.32f}});
+    BuildRoom(w, st, floor, shelfBox);
 
     Engine::Transform* home = AddPoint(w, "HomeCamPos", st, {0, 6, -12}, {20, 0, 0});
     Engine::Transform* table = AddPoint(w, "TableCamPos", st, {0, 4.5f, -6.5f}, {30, 0, 0});
