@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #ifndef TB_APP_PATH
@@ -24,44 +25,14 @@ using TestSupport::TempDir;
 
 namespace {
 
-// A started app with its output going to files in `dir`.
-struct Child {
-    pid_t pid = -1;
-    fs::path out, err;
-};
+using Child = TestSupport::ChildProcess;
 
 Child Start(const std::vector<std::string>& args, const fs::path& dir) {
-    Child child{-1, dir / "stdout.txt", dir / "stderr.txt"};
-    std::vector<char*> argv;
-    std::string app = TB_APP_PATH;
-    argv.push_back(app.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        int out = ::open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = ::open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
+    return TestSupport::StartChild(TB_APP_PATH, args, dir);
 }
 
-// The exit status, or -1 when the child did not exit by itself within the time (it is then killed).
 int Wait(const Child& child, std::chrono::seconds limit = std::chrono::seconds(120)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (::waitpid(child.pid, &status, WNOHANG) == child.pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(child.pid, SIGKILL);
-    ::waitpid(child.pid, &status, 0);
-    return -1;
+    return TestSupport::WaitChild(child, limit);
 }
 
 struct Result {

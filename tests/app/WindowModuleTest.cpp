@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backends/WindowModule.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #ifndef TB_APP_PATH
@@ -26,49 +27,16 @@ using TestSupport::TempDir;
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    fs::path out, err;
-};
+using Child = TestSupport::ChildProcess;
 
 // Starts `app` with its output in files of `dir`, in the working folder `cwd`.
 Child Start(const fs::path& app, const std::vector<std::string>& args, const fs::path& dir, const fs::path& cwd,
             bool withoutDisplay = false) {
-    Child child{-1, dir / "stdout.txt", dir / "stderr.txt"};
-    std::string program = app.string();
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        int out = ::open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = ::open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        if (withoutDisplay) {
-            ::unsetenv("DISPLAY");
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // what the video system keeps is not ours
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
+    return TestSupport::StartChild(app, args, dir, {.cwd = cwd, .withoutDisplay = withoutDisplay});
 }
 
 int Wait(const Child& child, std::chrono::seconds limit = std::chrono::seconds(120)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (::waitpid(child.pid, &status, WNOHANG) == child.pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(child.pid, SIGKILL);
-    ::waitpid(child.pid, &status, 0);
-    return -1;
+    return TestSupport::WaitChild(child, limit);
 }
 
 // The app in a folder of its own (a hard link where the file system allows it, else a copy),
