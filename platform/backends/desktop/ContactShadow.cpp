@@ -44,12 +44,12 @@ std::optional<ShadowBlob> ContactShadowOn(const Bounds& object, const std::vecto
     // Fades out by the time the object is two footprints above the surface.
     const float fade = 1.0f - above / (2.0f * footprint);
     if (fade <= 0.02f) return std::nullopt;
-    const float spread = 2.0f + 0.8f * above / footprint;
+    const float spread = 1.7f + 0.8f * above / footprint;
     ShadowBlob blob;
     blob.center = {object.center.x, top, object.center.z};
     blob.radiusX = std::max(object.extents.x, 0.01f) * spread;
     blob.radiusZ = std::max(object.extents.z, 0.01f) * spread;
-    blob.opacity = std::clamp(0.6f * fade, 0.0f, 1.0f);
+    blob.opacity = std::clamp(0.45f * fade, 0.0f, 1.0f);
     return blob;
 }
 
