@@ -26,8 +26,10 @@ void CopyContentWithCheckerSettings(const fs::path& to, const std::string& check
     std::ofstream(to / "assets" / "sdk" / "AnrCheckerSettings.json", std::ios::trunc) << checkerSettings;
 }
 
+// The time-out stays well above the slowest ordinary frame of a sanitizer build on a busy
+// machine (the boot frame builds every template and its meshes), and well below the long stall.
 constexpr const char* kFastChecker = R"({"_isEnabled": true, "_checkerSettings": {
-    "_checkInterval": 30, "_checkTimeout": 200, "_useAutoKilling": false, "_analyticsVerbosityLevel": "All"}})";
+    "_checkInterval": 30, "_checkTimeout": 700, "_useAutoKilling": false, "_analyticsVerbosityLevel": "All"}})";
 
 // A realtime headless session that stalls the main thread once from its script. After a stall
 // the paced loop catches up at full speed, so the last wait is long enough to leave paced frames.
@@ -60,7 +62,7 @@ TEST(AnrScenario, AShortStallReportsNothing) {
 }
 
 TEST(AnrScenario, ALongerStallIsAPossibleAnrThenAFalseAlarmNamingTheStalledPhase) {
-    const auto reports = StallSession(0.6);
+    const auto reports = StallSession(1.6);
     int detected = -1, falseAlarm = -1;
     for (int i = 0; i < static_cast<int>(reports.size()); ++i) {
         if (reports[i]["report"] == "anr_detected" && detected < 0) detected = i;
