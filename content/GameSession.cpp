@@ -100,6 +100,7 @@ SessionResult RunSession(SessionOptions options) {
             settings.simulatedTime = options.window.simulatedTime;
             settings.screenshot = options.window.screenshot;
             settings.screenshotAt = options.window.screenshotAt;
+            settings.drawFrom = options.window.drawFrom;
             settings.sound = options.window.sound;
             settings.afterFrame = options.window.afterFrame;
             settings.warmUpFrames = options.window.warmUpFrames;

@@ -23,6 +23,7 @@ struct WindowOptions {
     bool simulatedTime = false;        // fixed frame steps, no pacing: repeatable screenshots and tests
     std::filesystem::path screenshot;  // written at screenshotAt seconds of game time, then the run ends
     double screenshotAt = 0;
+    double drawFrom = 0;  // simulated time: frames before this game time are stepped, not drawn
     bool sound = true;
     bool fallBackToHeadless = false;  // run headless when the window cannot open
     int warmUpFrames = 60;            // frames left out of the frame statistics

@@ -31,6 +31,9 @@ struct DesktopSettings {
     // When set: the frame at this game time (seconds) is written there as a PNG, then the run ends.
     std::filesystem::path screenshot;
     double screenshotAt = 0;
+    // With simulated time: frames before this game time are stepped but neither drawn nor shown,
+    // so the run-up to a late screenshot costs only its steps (0: every frame is drawn).
+    double drawFrom = 0;
     bool sound = true;
     std::string fontPath;  // empty: DejaVu Sans from the system's fonts
     // The scene's render scale and edge smoothing (see RenderOptions).
@@ -72,7 +75,7 @@ public:
 
 // Grows whenever the shapes below or the interface above change, so that a module built from
 // other sources is refused instead of called.
-inline constexpr uint32_t kWindowFrontEndAbi = 2;
+inline constexpr uint32_t kWindowFrontEndAbi = 3;
 
 // What the front end's module hands over through its one C entry point.
 struct WindowFrontEndEntry {

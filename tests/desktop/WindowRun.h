@@ -57,9 +57,12 @@ struct WindowRun {
         options.window.sound = false;
         options.maxFrames = maxFrames;
     }
+    // The frame at `at` seconds of game time is written. Only the last quarter second before it
+    // is drawn; the earlier frames are stepped, which is what makes late screenshots cheap.
     void Screenshot(double at) {
         options.window.screenshot = dir.Path() / "shot.png";
         options.window.screenshotAt = at;
+        options.window.drawFrom = at - 0.25;
     }
     void Run() {
         result = Content::RunSession(std::move(options));

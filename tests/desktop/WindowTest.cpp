@@ -197,6 +197,33 @@ TEST(DesktopWindow, ScreenshotsShowTheMenuTheTradeAndTheLevelCompletePanel) {
     CheckScreenshots(kWidth, kHeight);
 }
 
+// Leaving a screenshot's run-up undrawn must not change the picture: the game does not depend on
+// what was drawn before (the menu's idle animation follows game time, caches fill on first use).
+TEST(DesktopWindow, AScreenshotAfterAnUndrawnRunUpMatchesOneWithEveryFrameDrawn) {
+    SKIP_WITHOUT_DISPLAY();
+    constexpr double kAt = 2.0;
+    std::vector<Platform::RgbaImage> shots;
+    int64_t drawnRunUp = -1;
+    for (double drawFrom : {0.0, kAt - 0.25}) {
+        WindowRun run;
+        run.Screenshot(kAt);
+        run.options.window.drawFrom = drawFrom;
+        run.Run();
+        ASSERT_TRUE(run.result.windowed) << run.result.windowError;
+        ASSERT_TRUE(run.result.screenshotWritten);
+        EXPECT_NEAR(run.result.gameSeconds, kAt, 1.0 / 60 + 1e-6);
+        if (drawnRunUp < 0) drawnRunUp = run.result.frames;
+        EXPECT_EQ(run.result.frames, drawnRunUp) << "both runs step the same frames";
+        shots.push_back(std::move(run.shot));
+    }
+    ASSERT_EQ(shots[0].pixels.size(), shots[1].pixels.size());
+    double differing = 0;
+    for (size_t i = 0; i < shots[0].pixels.size(); ++i)
+        differing += std::abs(int(shots[0].pixels[i]) - int(shots[1].pixels[i])) > 2 ? 1 : 0;
+    EXPECT_LT(differing / static_cast<double>(shots[0].pixels.size()), 0.001)
+        << "share of colour values that differ between the two screenshots";
+}
+
 // Landscape windows, the size of the test display and a smaller one.
 TEST(DesktopWindow, LandscapeScreenshotsShowTheMenuTheTradeAndTheLevelCompletePanel) {
     SKIP_WITHOUT_DISPLAY();

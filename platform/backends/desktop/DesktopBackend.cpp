@@ -390,6 +390,12 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
         ++frames;
         const Clock::time_point stepped = Clock::now();
 
+        // A screenshot's run-up: stepped only, nothing drawn, shown or timed.
+        if (d.settings.simulatedTime && Engine::Time::TimeSinceStart() + 1e-6 < d.settings.drawFrom) {
+            if (d.settings.afterFrame) d.settings.afterFrame(frames);
+            continue;
+        }
+
         const uint64_t allocationsBefore = s_allocationCounter ? s_allocationCounter() : 0;
         if (!d.minimized || wantShot) d.Present(world);
         const uint64_t allocations = s_allocationCounter ? s_allocationCounter() - allocationsBefore : 0;
