@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow/GameManager.h"
+#include "game/meta/ShopController.h"
 #include "game/trading/PopItItemConfig.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
@@ -75,6 +78,7 @@ std::shared_ptr<Engine::RenderTexture> ToyThumbnails::ThumbnailFor(const ShopIte
     auto texture = std::make_shared<Engine::RenderTexture>(kSize, kSize, "thumbnail/" + config->TemplateName);
     _cache.emplace(config->TemplateName, texture);
     _queue.push_back({config->TemplateName, texture});
+    _lastAskedFrame = Engine::Time::FrameCount();
     return texture;
 }
 
@@ -183,6 +187,17 @@ void ToyThumbnails::LateUpdate() {
         GetWorld().Destroy(model);
         _onStage = nullptr;
     }
+    // Every toy of the catalogue is asked for once the shop is known, so the portraits are made
+    // while the menu waits, before the strip shows.
+    if (!_prewarmed && Engine::Application::HasGraphicsDevice())
+        if (GameManager* gm = GameManager::Instance())
+            if (ShopController* shop = gm->ShopController(); shop && shop->IsInitialized()) {
+                _prewarmed = true;
+                for (const auto& [name, item] : shop->ShopItemsPool())
+                    if (item) ThumbnailFor(*item);
+            }
+    // Not in the frame that asked: that frame is already busy building what shows the portraits.
+    if (_lastAskedFrame >= Engine::Time::FrameCount()) return;
     while (_next < _queue.size()) {
         const Pending pending = std::move(_queue[_next++]);
         if (Shoot(pending)) return;

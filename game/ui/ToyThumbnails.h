@@ -17,7 +17,8 @@ namespace Game {
 // framed in a three-quarter view, drawn once into a texture and taken down again. The texture
 // is kept for the session and shared by every card of that toy. One portrait is made per frame,
 // so a strip full of new toys does not stall one frame. Without a graphics device (headless)
-// no portrait is made and the cards keep their sprite icons.
+// no portrait is made and the cards keep their sprite icons. Once the game's shop is ready,
+// every toy of its catalogue is asked for, so the portraits are made while the menu waits.
 class ToyThumbnails : public Engine::Component {
 public:
     static ToyThumbnails* Instance() { return _instance.Get().Get(); }
@@ -72,6 +73,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Engine::RenderTexture>> _cache;
     std::vector<Pending> _queue;
     size_t _next = 0;
+    int64_t _lastAskedFrame = -1;
+    bool _prewarmed = false;
     Engine::Ref<Engine::GameObject> _stage;
     Engine::Ref<Engine::Camera> _camera;
     Engine::Ref<Engine::Transform> _light;
