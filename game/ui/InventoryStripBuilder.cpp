@@ -55,8 +55,9 @@ PurchaseGroup AddPurchaseGroup(const std::string& name, Transform* slot, BUTTONT
     auto* priceText = AddText(priceGo, "", 40, UILayout::kButtonLabelColor);
     auto* price = priceGo->AddComponent<UICashView>();
     price->SetValue(priceText);
-    // "GET n" in the card's top left corner, dark on the white card, clear of the owned badge.
-    GameObject* amountGo = Stretch("Amount", out.root->GetTransform(), {0.03f, 0.87f}, {0.5f, 0.99f});
+    // "GET n" along the card's top, dark on the white card (the owned badge there shows only
+    // once the toy is owned, when the purchase groups are hidden).
+    GameObject* amountGo = Stretch("Amount", out.root->GetTransform(), {0.04f, 0.86f}, {0.96f, 0.99f});
     out.amount = AddText(amountGo, "", 26, kCardTextColor);
     out.amount->SetAlignment(Engine::TextAnchor::MiddleLeft);
     out.price = price;

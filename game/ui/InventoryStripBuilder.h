@@ -15,8 +15,9 @@ inline constexpr float kInventoryStripHeight = 440;
 // would otherwise cover the cards' buy bars.
 inline constexpr float kBannerReserve = 60;
 // In a window wider than tall the canvas is fitted to the window's height, which would leave the
-// cards small: the strip is then drawn this much larger (see UIStripScaler).
-inline constexpr float kInventoryStripLandscapeScale = 1.35f;
+// cards small: the strip is then drawn this much larger (see UIStripScaler), as much as still
+// keeps it, with the banner's room, under 30% of the window's height (the table needs the rest).
+inline constexpr float kInventoryStripLandscapeScale = 1.15f;
 
 // Keeps the strip's cards as large on a landscape screen as on a phone: while the canvas is
 // wider than tall, the strip is scaled up uniformly about its bottom edge by
