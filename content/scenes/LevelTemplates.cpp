@@ -293,11 +293,15 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<Engine::Camera>();
     camera->SetFieldOfView(55);
+    camera->SetCullingMask(Layers::SceneCullingMask);
     cam->SetActive(false);  // the level switches it on when it starts
     cameras->SetCamera(camera);
     // The camera keeps the table top and the buttons on its edges in view, above the strip.
     cameras->SetFramedBounds({{0, 0.97f, 0}, {1.6f, 0.1f, 1.0f}});
     cameras->SetBottomInset((Game::kBannerReserve + Game::kInventoryStripHeight) / Game::kUIReferenceResolution.y);
+    cameras->SetLandscapeBottomInset(
+        (Game::kBannerReserve + Game::kInventoryStripHeight * Game::kInventoryStripLandscapeScale) /
+        Game::kUIReferenceResolution.y);
     root->AddComponent<Game::RaycastObjectManager>()->SetLevelCamera(camera);
     cameras->SetMenuCamPos(AddPoint(w, "MenuCamPos", rt, {0, 4.5f, -6.5f}, {30, 0, 0}));
     cameras->SetGameplayCamPos(AddPoint(w, "GameplayCamPos", rt, {0, 5.0f, -3.55f}, {54, 0, 0}));

@@ -22,6 +22,7 @@
 #include "content/scenes/HomeTemplates.h"
 #include "game/ui/NotificationManager.h"
 #include "game/ui/Review.h"
+#include "game/ui/ToyThumbnails.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/engine/World.h"
 #include "platform/physics/LayerMask.h"
@@ -105,6 +106,7 @@ Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Tran
     camGo->SetTag("MainCamera");
     auto* camera = camGo->AddComponent<Engine::Camera>();
     camera->SetFieldOfView(55);
+    camera->SetCullingMask(Layers::SceneCullingMask);
     camGo->GetTransform()->SetPosition(home->Position());
     camGo->GetTransform()->SetRotation(home->Rotation());
 
@@ -149,6 +151,7 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     Engine::Transform* rt = root->GetTransform();
     auto* profile = root->AddComponent<Game::PlayerProfileSystem>();
     auto* shop = root->AddComponent<Game::ShopController>();
+    root->AddComponent<Game::ToyThumbnails>()->SetStageLayer(Layers::Portrait);
     shop->SetShopConfig(Game::GameShopConfig::Load());
     root->AddComponent<Game::Localization>()->SetConfig(Game::LocalizationConfig::Load());
     Game::UIRootObjects ui = Game::BuildUIRoot(w, rt);
@@ -202,6 +205,7 @@ void RegisterLayers() {
     Engine::LayerMask::SetLayerName(Layers::TouchPlane, "TouchPlane");
     Engine::LayerMask::SetLayerName(Layers::Table, "Table");
     Engine::LayerMask::SetLayerName(Layers::ItemLanding, "ItemLanding");
+    Engine::LayerMask::SetLayerName(Layers::Portrait, "Portrait");
 }
 
 void RegisterTemplates(Engine::World& world) {

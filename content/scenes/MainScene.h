@@ -18,6 +18,10 @@ inline constexpr int TouchPlane = 11;
 inline constexpr int Table = 12;
 // The surfaces toys land on (the toys play their landing effect on first contact with them).
 inline constexpr int ItemLanding = 17;
+// The toy cards' portrait stage: only its own camera and light see it.
+inline constexpr int Portrait = 20;
+// What the scene's cameras draw: everything but the portrait stage.
+inline constexpr int SceneCullingMask = ~(1 << Portrait);
 }  // namespace Layers
 
 inline constexpr const char* kRootTemplate = "GameRoot";

@@ -40,7 +40,9 @@ void CameraManager::FitToScreen() {
     if (!camera) return;
     // Camera space with +z ahead; the camera matrix looks down -z, as drawing APIs expect.
     const Engine::Matrix4x4 view = camera->GetTransform()->WorldToLocalMatrix();
-    const float fov = FittedFieldOfView(_referenceFov, view, camera->Aspect(), _framed, _bottomInset);
+    const float aspect = camera->Aspect();
+    const float inset = aspect > 1 && _landscapeInset >= 0 ? _landscapeInset : _bottomInset;
+    const float fov = FittedFieldOfView(_referenceFov, view, aspect, _framed, inset);
     if (fov != camera->FieldOfView()) camera->SetFieldOfView(fov);
 }
 

@@ -26,6 +26,9 @@ public:
     void SetFramedBounds(Engine::Bounds bounds) { _framed = bounds; }
     // Share of the screen height, from the bottom, that the framed bounds stay above.
     void SetBottomInset(float share) { _bottomInset = Engine::Mathf::Clamp(share, 0.0f, 0.9f); }
+    // The share while the screen is wider than tall, where the interface may cover more of it;
+    // the same as SetBottomInset's unless set.
+    void SetLandscapeBottomInset(float share) { _landscapeInset = Engine::Mathf::Clamp(share, 0.0f, 0.9f); }
 
     // Tweens the camera's position and rotation to the pose of the state over moveDuration
     // seconds (default easing); 0 places it at once. Without a camera or a pose for the state
@@ -51,6 +54,7 @@ private:
     float _referenceFov = 60;
     Engine::Bounds _framed{};
     float _bottomInset = 0;
+    float _landscapeInset = -1;
     Engine::Ref<Engine::Transform> _menuCamPos;
     Engine::Ref<Engine::Transform> _gameplayCamPos;
     Engine::Ref<Engine::Transform> _finalCamPos;

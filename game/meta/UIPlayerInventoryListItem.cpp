@@ -4,6 +4,7 @@
 #include "game/meta/ShopController.h"
 #include "game/toys/PopitTryGame.h"
 #include "game/ui/Localization.h"
+#include "game/ui/ToyThumbnails.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Game {
@@ -130,7 +131,12 @@ void UIPlayerInventoryListItem::UpdateView() {
     const bool tryToys = IsTryToysMode();
 
     Engine::Image* icon = _icon.Get();
-    if (icon) icon->SetSprite(item->Icon);
+    if (icon) {
+        icon->SetSprite(item->Icon);
+        // The toy's own model, drawn once for the session; the sprite shows until it is drawn.
+        if (ToyThumbnails* thumbnails = ToyThumbnails::Instance()) icon->SetTexture(thumbnails->ThumbnailFor(*item));
+    }
+    if (Engine::Text* name = _nameText.Get()) name->SetText(Localization::Get(item->LocalizedName));
 
     std::string getText = Localization::Get("get");
     if (!tryToys) getText += " " + std::to_string(item->AmountPerPurchase);

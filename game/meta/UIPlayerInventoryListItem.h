@@ -65,8 +65,12 @@ public:
     // ---- scene wiring ----
     const std::vector<PurchaseButton>& PurchaseButtons() const { return _purchaseButtons; }
     void SetPurchaseButtons(std::vector<PurchaseButton> buttons) { _purchaseButtons = std::move(buttons); }
+    // The toy's picture: its portrait (see ToyThumbnails) once drawn, its sprite icon until then.
     Engine::Image* Icon() const { return _icon.Get(); }
     void SetIcon(Engine::Image* image) { _icon = image; }
+    // The toy's name under the picture, in the player's language.
+    Engine::Text* NameText() const { return _nameText.Get(); }
+    void SetNameText(Engine::Text* text) { _nameText = text; }
     Engine::GameObject* RewardedRoot() const { return _rewardedRoot.Get(); }
     void SetRewardedRoot(Engine::GameObject* go) { _rewardedRoot = go; }
     Engine::GameObject* CashRoot() const { return _cashRoot.Get(); }
@@ -129,6 +133,7 @@ private:
 
     std::vector<PurchaseButton> _purchaseButtons;
     Engine::Ref<Engine::Image> _icon;
+    Engine::Ref<Engine::Text> _nameText;
     ShopItemPtr _shopItem;
     Engine::Ref<GameManager> _gm;
     Engine::Ref<Engine::GameObject> _rewardedRoot;

@@ -29,6 +29,8 @@ using UILayout::Stretch;
 
 constexpr float kTabBarHeight = 100;
 constexpr Vector2 kSlotSize{240, 320};
+// The dark brown of texts printed on the white card.
+constexpr Color kCardTextColor{0.3f, 0.2f, 0.15f, 1};
 
 // A purchase group of a slot: button with icon and price, and the "GET n" line above it.
 struct PurchaseGroup {
@@ -41,8 +43,8 @@ struct PurchaseGroup {
 PurchaseGroup AddPurchaseGroup(const std::string& name, Transform* slot, BUTTONTYPE type,
                                const char* iconSprite) {
     PurchaseGroup out{};
-    out.root = Stretch(name, slot, {0, 0}, {1, 0.4f});
-    GameObject* buttonGo = Stretch(name + "Button", out.root->GetTransform(), {0.05f, 0}, {0.95f, 0.55f});
+    out.root = Stretch(name, slot, {0, 0}, {1, 1});
+    GameObject* buttonGo = Stretch(name + "Button", out.root->GetTransform(), {0.05f, 0.02f}, {0.95f, 0.22f});
     auto* background = AddImage(buttonGo, "button", Color(1.0f, 0.78f, 0.2f, 1), true);
     auto* button = buttonGo->AddComponent<Engine::Button>();
     button->SetTargetGraphic(background);
@@ -53,8 +55,11 @@ PurchaseGroup AddPurchaseGroup(const std::string& name, Transform* slot, BUTTONT
     auto* priceText = AddText(priceGo, "", 40, UILayout::kButtonLabelColor);
     auto* price = priceGo->AddComponent<UICashView>();
     price->SetValue(priceText);
-    GameObject* amountGo = Stretch("Amount", out.root->GetTransform(), {0, 0.55f}, {1, 1});
-    out.amount = AddText(amountGo, "", 36);
+    // "GET n" along the card's top, dark on the white card (the owned badge there shows only
+    // once the toy is owned, when the purchase groups are hidden).
+    GameObject* amountGo = Stretch("Amount", out.root->GetTransform(), {0.04f, 0.86f}, {0.96f, 0.99f});
+    out.amount = AddText(amountGo, "", 26, kCardTextColor);
+    out.amount->SetAlignment(Engine::TextAnchor::MiddleLeft);
     out.price = price;
     out.button.Name = name;
     out.button.bType = type;
@@ -77,10 +82,13 @@ GameObject* BuildSlot(Engine::World& world) {
     auto* slot = go->AddComponent<UIPlayerInventoryListItem>();
     Transform* t = go->GetTransform();
 
-    GameObject* iconGo = Stretch("Icon", t, {0.1f, 0.4f}, {0.9f, 0.95f});
+    // The toy's portrait over most of the card, its name under it, the buy bar at the bottom.
+    GameObject* iconGo = Stretch("Icon", t, {0.06f, 0.41f}, {0.94f, 0.99f});
     auto* icon = AddImage(iconGo, "", Color::White(), true);
     auto* pick = iconGo->AddComponent<Engine::Button>();
     pick->SetTargetGraphic(icon);
+    GameObject* nameGo = Stretch("Name", t, {0.03f, 0.235f}, {0.97f, 0.41f});
+    auto* name = AddText(nameGo, "", 26, kCardTextColor);
 
     GameObject* counter = Stretch("NumCounter", t, {0.65f, 0.8f}, {1, 1});
     AddImage(counter, "badge", Color(0.9f, 0.2f, 0.3f, 1), false);
@@ -102,6 +110,7 @@ GameObject* BuildSlot(Engine::World& world) {
     }
 
     slot->SetIcon(icon);
+    slot->SetNameText(name);
     slot->SetPickButton(pick);
     slot->SetNumCounterRoot(counter);
     slot->SetItemsAmountValue(count);
@@ -133,6 +142,27 @@ constexpr std::array<TabDef, 4> kTabs{{
 
 }  // namespace
 
+float UIStripScaler::ScaleFor(Engine::Vector2 canvasSize) {
+    return canvasSize.x > canvasSize.y ? kInventoryStripLandscapeScale : 1.0f;
+}
+
+void UIStripScaler::Apply() {
+    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
+    auto* parent = rect ? dynamic_cast<RectTransform*>(rect->Parent()) : nullptr;
+    if (!parent) return;
+    const Engine::Rect area = parent->Rect();
+    const Vector2 size{area.width, area.height};
+    if (size.x == _appliedFor.x && size.y == _appliedFor.y) return;
+    _appliedFor = size;
+    const float k = ScaleFor(size);
+    // Narrower by the scale, centred over the pivot in the bottom edge's middle: once scaled,
+    // exactly the parent's width again.
+    const float inset = (size.x - size.x / k) * 0.5f;
+    rect->SetLocalScale({k, k, 1});
+    rect->SetOffsetMin({inset, rect->OffsetMin().y});
+    rect->SetOffsetMax({-inset, rect->OffsetMax().y});
+}
+
 UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* parent) {
     Engine::World::BuildScope scope(world);
     if (!world.HasTemplate(kInventoryListItemTemplate))
@@ -148,6 +178,7 @@ UIPlayerInventory* BuildInventoryStrip(Engine::World& world, Engine::Transform* 
     // The strip takes touches, so that a toy released over it counts as over the list.
     AddImage(strip, "inventory_background", Color(0.1f, 0.1f, 0.2f, 0.8f), true);
     auto* inventory = strip->AddComponent<UIPlayerInventory>();
+    strip->AddComponent<UIStripScaler>();
     inventory->SetListItemTemplate(std::string(kInventoryListItemTemplate));
     Transform* st = strip->GetTransform();
 

@@ -24,6 +24,7 @@ struct ApplicationState {
     std::string deviceId = "00000000-0000-0000-0000-000000000000";
     int screenWidth = 1080;
     int screenHeight = 1920;
+    bool graphicsDevice = false;
 };
 
 class Application {
@@ -65,6 +66,10 @@ public:
         s.screenWidth = w > 0 ? w : 1;
         s.screenHeight = h > 0 ? h : 1;
     }
+    // Whether a backend draws the render data on a graphics device (a window); false headless,
+    // where nothing that is only drawn (render textures) needs to be made.
+    static bool HasGraphicsDevice() { return s.graphicsDevice; }
+    static void SetHasGraphicsDevice(bool v) { s.graphicsDevice = v; }
     static void Reset() { s = ApplicationState{}; }
     // The operating system's low-memory warning; the platform raises it on the main thread.
     static Event<>& LowMemory();

@@ -43,10 +43,25 @@ float Camera::Aspect() const {
 }
 
 int Camera::PixelWidth() const {
-    return Application::ScreenWidth();
+    return _targetTexture ? _targetTexture->Width() : Application::ScreenWidth();
 }
 int Camera::PixelHeight() const {
-    return Application::ScreenHeight();
+    return _targetTexture ? _targetTexture->Height() : Application::ScreenHeight();
+}
+
+void Camera::SetTargetTexture(std::shared_ptr<RenderTexture> texture) {
+    _targetTexture = std::move(texture);
+    if (!_targetTexture) _renderRequested = false;
+}
+
+void Camera::Render() {
+    if (_targetTexture) _renderRequested = true;
+}
+
+bool Camera::TakeRenderRequest() {
+    const bool asked = _renderRequested && _targetTexture;
+    _renderRequested = false;
+    return asked;
 }
 
 Vector2 Camera::HalfExtents() const {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/World.h"
+#include "platform/render/RenderTexture.h"
 
 namespace Engine {
 
@@ -12,6 +14,12 @@ namespace Engine {
 // the screen's up. Screen points are pixels with the origin at the bottom left; viewport
 // points run from 0 to 1 across the view. The z of a screen or viewport point is the distance
 // from the camera along the view direction, in world units. The camera scale is ignored.
+//
+// A camera draws the objects whose layer is in its culling mask, lit by the lights whose objects
+// are on such a layer. A camera with a target texture draws into that texture instead of the
+// screen, at the texture's size and aspect, and only when asked: Render() asks for one drawing
+// at this frame's drawing (a portrait drawn once, not every frame), which the drawing backend
+// takes (TakeRenderRequest) and then marks on the texture.
 class Camera : public Component {
 public:
     // The first enabled camera on an active object tagged "MainCamera" (in the order the
@@ -39,6 +47,23 @@ public:
     Engine::Color BackgroundColor() const { return _background; }
     void SetBackgroundColor(Engine::Color c) { _background = c; }
 
+    // Bit n set: objects on layer n are drawn. Everything unless set.
+    int CullingMask() const { return _cullingMask; }
+    void SetCullingMask(int mask) { _cullingMask = mask; }
+    bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (_cullingMask >> layer & 1) != 0; }
+
+    // The texture this camera draws into; null (the default) for the screen.
+    const std::shared_ptr<RenderTexture>& TargetTexture() const { return _targetTexture; }
+    void SetTargetTexture(std::shared_ptr<RenderTexture> texture);
+    // Asks for one drawing into the target texture at this frame's drawing; without a target
+    // texture nothing is asked.
+    void Render();
+    // Whether a drawing is asked for and not yet taken.
+    bool RenderRequested() const { return _renderRequested; }
+    // For a drawing backend: true once per request (the request is then taken), false without one.
+    bool TakeRenderRequest();
+
+    // The size of the view: the target texture's, else the screen's.
     int PixelWidth() const;
     int PixelHeight() const;
 
@@ -74,6 +99,9 @@ private:
     float _aspect = 0;
     float _depth = 0;
     Engine::Color _background{0.19f, 0.3f, 0.47f, 1};
+    int _cullingMask = ~0;
+    std::shared_ptr<RenderTexture> _targetTexture;
+    bool _renderRequested = false;
 };
 
 // The live cameras of a world.

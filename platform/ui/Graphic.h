@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -9,6 +10,7 @@ namespace Engine {
 
 class Canvas;
 class RectTransform;
+class RenderTexture;
 
 // What a drawing backend reads for one interface element beside the graphic's own colour: an
 // extra opacity (used by toggles for their check mark) and whether to skip drawing it.
@@ -51,10 +53,14 @@ enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 // A sprite drawn in the element's rectangle, optionally only partly (Filled: FillAmount of it).
+// With a texture set, the texture's picture is drawn instead (square, centred, tinted by the
+// colour) once a camera has drawn into it; until then, and without a texture, the sprite is.
 class Image : public Graphic {
 public:
     const std::string& Sprite() const { return _sprite; }
     void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    const std::shared_ptr<RenderTexture>& Texture() const { return _texture; }
+    void SetTexture(std::shared_ptr<RenderTexture> texture) { _texture = std::move(texture); }
     ImageType Type() const { return _type; }
     void SetType(ImageType t) { _type = t; }
     float FillAmount() const { return _fillAmount; }
@@ -70,6 +76,7 @@ public:
 
 private:
     std::string _sprite;
+    std::shared_ptr<RenderTexture> _texture;
     ImageType _type = ImageType::Simple;
     float _fillAmount = 1;
     Engine::FillMethod _fillMethod = Engine::FillMethod::Radial360;

@@ -1,7 +1,7 @@
 // What a player must be able to see, checked on window screenshots in a phone and a landscape
 // window: the menu's title and level, the table buttons' labels on their buttons, toys of every
-// kind lying on the table, the inventory cards' price bars, and the level-complete panel, with
-// every text inside its box.
+// kind lying on the table, the inventory cards (the toy's own model, its name, its price bar) and
+// the level-complete panel, with every text inside its box.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +17,7 @@
 
 #include "desktop/WindowRun.h"
 #include "game/flow/MainMenuSceneController.h"
+#include "game/meta/UIPlayerInventoryListItem.h"
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/Item.h"
 #include "game/trading/TableButtonLabel.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -100,8 +102,18 @@ struct TextSeen {
     Engine::Color color;
 };
 
+// One inventory card as the frame shows it: the card, its picture's square and its name.
+struct CardSeen {
+    std::string name;
+    Rect card, picture, nameBox;
+    std::string words, key;
+    Engine::Color nameColor;
+    bool portraitDrawn = false;
+};
+
 struct Frame {
     std::vector<TextSeen> texts;
+    std::vector<CardSeen> cards;
     std::vector<Rect> videoIcons;
     bool panelUp = false;
     std::vector<LabelSeen> labels;
@@ -198,6 +210,20 @@ void CaptureCards(Frame& f) {
     for (Engine::Transform* slot : content->GetTransform()->Children()) {
         const Rect card = ScreenRect(*slot->GetGameObject());
         if (card.x < 0 || card.x + card.width > width) continue;  // scrolled out
+        if (auto* item = slot->GetGameObject()->GetComponent<Game::UIPlayerInventoryListItem>()) {
+            CardSeen seen;
+            seen.name = slot->GetGameObject()->Name();
+            seen.card = card;
+            const Rect icon = ScreenRect(*item->Icon()->GetGameObject());
+            const float side = std::min(icon.width, icon.height);
+            seen.picture = {icon.x + (icon.width - side) / 2, icon.y + (icon.height - side) / 2, side, side};
+            seen.portraitDrawn = item->Icon()->Texture() && item->Icon()->Texture()->IsCreated();
+            seen.nameBox = ScreenRect(*item->NameText()->GetGameObject());
+            seen.words = item->NameText()->GetText();
+            seen.nameColor = item->NameText()->Color();
+            seen.key = item->ShopItem() ? item->ShopItem()->LocalizedName : "";
+            f.cards.push_back(seen);
+        }
         for (const std::string group : {"Cash", "Rewarded"}) {
             Engine::Transform* bar = slot->Find(group + "/" + group + "Button");
             if (!bar || !bar->GetGameObject()->ActiveInHierarchy()) continue;
@@ -322,6 +348,31 @@ void CheckLook(int width, int height) {
                  EXPECT_GT(ShareNear(shot, t.box, t.color, 0.2f), 0.02f) << "the price is drawn " << Show(t.box);
              }
              EXPECT_FALSE(f.videoIcons.empty()) << "a toy for videos among the pop-its";
+             EXPECT_GE(f.cards.size(), 3u) << "cards on screen";
+             for (const CardSeen& c : f.cards) {
+                 SCOPED_TRACE(c.name + " '" + c.words + "' " + Show(c.picture));
+                 EXPECT_TRUE(c.portraitDrawn) << "the toy's model was drawn into its card";
+                 // A lit model, not a flat icon: inside the picture, the pixels that are not the
+                 // card's white spread over a range of brightness.
+                 std::vector<float> lit;
+                 for (float y = c.picture.y + 0.5f; y < c.picture.y + c.picture.height; y += 1)
+                     for (float x = c.picture.x + 0.5f; x < c.picture.x + c.picture.width; x += 1) {
+                         const Rgb p = PixelAt(shot, {x, y});
+                         if (std::min({p.r, p.g, p.b}) < 0.93f) lit.push_back(0.3f * p.r + 0.59f * p.g + 0.11f * p.b);
+                     }
+                 const float share = static_cast<float>(lit.size()) / (c.picture.width * c.picture.height);
+                 EXPECT_GT(share, 0.12f) << "the toy covers a good part of its picture";
+                 ASSERT_FALSE(lit.empty());
+                 std::sort(lit.begin(), lit.end());
+                 const float spread = lit[lit.size() * 95 / 100] - lit[lit.size() * 5 / 100];
+                 EXPECT_GT(spread, 0.12f) << "shaded, not flat";
+                 // The name: translated, inside the card, under the picture, and drawn.
+                 EXPECT_FALSE(c.words.empty());
+                 EXPECT_NE(c.words, c.key) << "the name has a translation";
+                 EXPECT_TRUE(Inside(c.nameBox, c.card)) << Show(c.nameBox) << " in " << Show(c.card);
+                 EXPECT_LE(c.nameBox.y + c.nameBox.height, c.picture.y + 1.0f) << "under the picture";
+                 EXPECT_GT(ShareNear(shot, c.nameBox, c.nameColor, 0.25f), 0.03f) << "the name is drawn " << Show(c.nameBox);
+             }
              for (const Rect& icon : f.videoIcons) {
                  // The video icon: a white play triangle in the middle of a dark screen.
                  const float side = std::min(icon.width, icon.height);

@@ -26,8 +26,10 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UI.h"
 
 namespace {
 
@@ -320,6 +322,80 @@ TEST(DesktopRenderer, AHalfRenderScaleKeepsTheWindowSizeAndASharpInterface) {
         ASSERT_TRUE(inside);
         EXPECT_TRUE(TestSupport::Near(PixelAt(run.shot, *inside), {color.r * 0.93f, color.g * 0.93f, color.b * 0.93f}, 0.08f));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A camera with a target texture draws only its culling mask's layers into the texture, once
+// when asked; an interface image shows the drawn texture; and the scene's own camera leaves the
+// texture's layer out, even for an object right in front of it.
+TEST(DesktopRenderer, ACameraDrawsItsLayerOnceIntoATextureThatAnImageShows) {
+    SKIP_WITHOUT_DISPLAY();
+    constexpr int kLayer = 20;  // the portrait layer, which the scene's cameras leave out
+    TestSupport::WindowRun run(405, 720, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 10);
+    run.Screenshot(4.0);
+    run.options.script = std::vector<nlohmann::json>{{{"wait", 1.0}}, {{"tap", kStartButton}}, {{"wait", 4.0}}};
+    auto texture = std::make_shared<Engine::RenderTexture>(64, 64, "test/portrait");
+    std::optional<Vector2> probe;
+    bool placed = false;
+    int64_t drawsAfterPlacing = -1;
+    auto box = [](const std::string& name, Vector3 at, float side, Engine::Color color) {
+        Engine::GameObject* go = Engine::World::Current().CreateGameObject(name);
+        go->SetLayer(kLayer);
+        go->GetTransform()->SetPosition(at);
+        go->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Content::BoxMesh(name, {side, side, side}));
+        auto material = std::make_shared<Engine::Material>(name);
+        material->SetColor(color);
+        go->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
+    };
+    run.options.window.afterFrame = [&](int64_t) {
+        Engine::GameObject* cloth = Platform::ScriptPlayer::FindByPath(kCloth);
+        if (!cloth || Engine::Time::TimeSinceStart() < 2.0) return;
+        const Vector3 top = cloth->GetTransform()->Position() + Vector3{0, 0.15f, 0};
+        if (!placed) {
+            placed = true;
+            // In the middle of the table, where the scene's camera looks: a red box it must not draw.
+            box("HiddenProbe", top, 0.3f, {1, 0, 0, 1});
+            // Far below, a green box in front of a camera that draws only that layer into the texture.
+            box("PortraitProbe", {0, -300, 0}, 1.0f, {0.1f, 0.9f, 0.2f, 1});
+            Engine::GameObject* camGo = Engine::World::Current().CreateGameObject("PortraitCamera");
+            camGo->SetLayer(kLayer);
+            camGo->GetTransform()->SetPosition({0, -300, -5});
+            auto* camera = camGo->AddComponent<Engine::Camera>();
+            camera->SetOrthographic(true);
+            camera->SetOrthographicSize(1.5f);
+            camera->SetCullingMask(1 << kLayer);
+            camera->SetBackgroundColor({0.1f, 0.2f, 1, 1});
+            camera->SetTargetTexture(texture);
+            camera->Render();
+            // An image in the bottom left corner of the window shows the texture.
+            Engine::GameObject* canvas = Engine::UI::CreateCanvas("PortraitCanvas", 100);
+            Engine::GameObject* imageGo = Engine::UI::CreateObject("Portrait", canvas->GetTransform());
+            Engine::RectTransform* rect = Engine::UI::Rect(imageGo);
+            rect->SetAnchorMin({0, 0});
+            rect->SetAnchorMax({0, 0});
+            rect->SetSizeDelta({120, 120});
+            rect->SetAnchoredPosition({80, 80});
+            imageGo->AddComponent<Engine::Image>()->SetTexture(texture);
+        } else if (drawsAfterPlacing < 0) {
+            drawsAfterPlacing = texture->DrawCount();  // the drawing of the frame that asked
+        }
+        probe = OnScreen(top);
+    };
+    run.Run();
+    ASSERT_TRUE(run.result.screenshotWritten) << run.result.windowError;
+    ASSERT_TRUE(placed && probe);
+    EXPECT_EQ(drawsAfterPlacing, 1) << "drawn in the frame that asked";
+    EXPECT_EQ(texture->DrawCount(), 1) << "and never again";
+    const Rgb hidden = PixelAt(run.shot, *probe);
+    EXPECT_LT(hidden.r, hidden.g + 0.3f) << "the scene's camera leaves the layer out: " << hidden.r << "," << hidden.g;
+    const Rgb middle = PixelAt(run.shot, {80, 80});
+    EXPECT_GT(middle.g, middle.r + 0.3f) << "the green box in the image's middle";
+    EXPECT_GT(middle.g, middle.b + 0.3f);
+    const Rgb corner = PixelAt(run.shot, {25, 25});
+    EXPECT_GT(corner.b, corner.r + 0.4f) << "the camera's clear colour around it";
 }
 
 }  // namespace

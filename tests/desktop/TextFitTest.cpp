@@ -150,6 +150,11 @@ TEST(TextFit, EveryInterfaceTextFitsItsBoxInEveryShippedLanguage) {
             buy.ShowAsFree(true);
             check(buy.PriceText.Get(), "free");
         }
+    // A card's toy name and its "GET n" line, written by code.
+    auto* card = slot->GetComponent<Game::UIPlayerInventoryListItem>();
+    for (const Game::LangUnit& unit : table.LocalizationStrings)
+        if (unit.Key.rfind("toy_", 0) == 0) check(card->NameText(), unit.Key);
+    check(card->AmounGetForCoinsValue(), "get", "{} 10");
     EXPECT_GT(checked, 0);
 }
 

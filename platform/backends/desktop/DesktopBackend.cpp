@@ -91,6 +91,7 @@ struct DesktopBackend::Impl {
         SDL_GetWindowSize(window, &windowW, &windowH);
         SDL_GL_GetDrawableSize(window, &pixelW, &pixelH);
         Engine::Application::SetScreenSize(pixelW, pixelH);
+        Engine::Application::SetHasGraphicsDevice(true);
     }
 
     void OpenAudio() {

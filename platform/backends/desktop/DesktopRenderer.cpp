@@ -130,6 +130,7 @@ DesktopRenderer::~DesktopRenderer() {
         Gl::DeleteBuffers(4, buffers);
     }
     ReleaseSceneTarget();
+    _renderTargets.Release();
     Gl::DeleteTextures(1, &_spriteTexture);
     Gl::DeleteTextures(1, &_glyphTexture);
     Gl::DeleteBuffers(1, &_quadBuffer);
@@ -307,7 +308,7 @@ Engine::Camera* DesktopRenderer::ViewCamera() const {
     if (Engine::Camera* main = Engine::Camera::Main()) return main;
     Engine::Camera* best = nullptr;
     for (Engine::Camera* c : Engine::Camera::AllCameras())
-        if (c->IsActiveAndEnabled() && (!best || c->Depth() >= best->Depth())) best = c;
+        if (c->IsActiveAndEnabled() && !c->TargetTexture() && (!best || c->Depth() >= best->Depth())) best = c;
     return best;
 }
 
@@ -326,7 +327,9 @@ void DesktopRenderer::Draw(Engine::World& world, int width, int height) {
     Gl::Enable(GL_BLEND);
     // Colour blends over what is there; the picture's alpha stays opaque where it was.
     Gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawRenderTextures();
     Engine::Camera* camera = ViewCamera();
+    _cullingMask = camera ? camera->CullingMask() : ~0;
     const Color background = camera ? camera->BackgroundColor() : Color{0.12f, 0.12f, 0.14f, 1};
     const int sceneW = ScaledSide(_width, _renderScale), sceneH = ScaledSide(_height, _renderScale);
     // The offscreen picture is needed to multisample, to smooth or to scale; without any of them
@@ -471,6 +474,7 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     _surfaces.clear();
     _casters.clear();
     for (Engine::Renderer* renderer : _renderers) {
+        if (Culled(*renderer)) continue;
         const Engine::Mesh* mesh = nullptr;
         const Engine::SkinnedMeshRenderer* skinned = nullptr;
         if (auto* s = dynamic_cast<Engine::SkinnedMeshRenderer*>(renderer)) {
@@ -510,6 +514,7 @@ void DesktopRenderer::SetUpLights(const Matrix4x4& viewProjection, const Vector3
     bool warmed = false;
     for (Engine::Light* light : _lights) {
         if (used >= kMaxLights) break;
+        if (Culled(*light)) continue;
         const size_t i = static_cast<size_t>(used) * 4;
         variant.kinds[static_cast<size_t>(used++)] = light->Type() == Engine::LightType::Directional ? 0
                                                      : light->Type() == Engine::LightType::Spot      ? 2
@@ -685,7 +690,7 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
 }
 
 void DesktopRenderer::DrawContactShadows() {
-    if (_casters.empty()) return;
+    if (_casters.empty() || !_contactShadows) return;
     // On the surface, drawn over it without writing depth; objects drawn already hide them.
     Gl::DepthMask(GL_FALSE);
     Gl::Enable(GL_POLYGON_OFFSET_FILL);
@@ -728,7 +733,7 @@ void DesktopRenderer::DrawParticles(Engine::Camera& camera) {
     uint32_t burst = 0;
     for (Engine::ParticleSystem* system : _particles) {
         ++burst;
-        if (!system->IsPlaying()) continue;
+        if (!system->IsPlaying() || Culled(*system)) continue;
         const float duration = system->Duration();
         const float t = std::fmod(system->PlaybackTime(), duration);
         const float life = t / duration;
@@ -780,7 +785,7 @@ void DesktopRenderer::DrawTextMeshes(Engine::Camera& camera) {
     UseMode(kTextured);
     for (Engine::TextMesh* label : _textMeshes) {
         const std::string& text = label->Text();
-        if (text.empty()) continue;
+        if (text.empty() || Culled(*label)) continue;
         const int size = GlyphAtlas::SizeIndexFor(48);
         const float k = label->FontSize() * 0.0045f /
                         static_cast<float>(GlyphAtlas::kPixelSizes[static_cast<size_t>(size)]);
@@ -937,6 +942,15 @@ void DesktopRenderer::EmitImage(Engine::Image& image, float alpha, const Matrix4
     color.a *= alpha;
     if (color.a <= 0.002f) return;
     const uint32_t rgba = PackColor(color);
+    if (const unsigned texture = ImageTexture(image)) {
+        // A drawn portrait: square, centred, the right way up (its first row is its bottom).
+        const Engine::Rect r = rect->Rect();
+        const float side = std::min(r.width, r.height);
+        const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+        UseTexture(texture);
+        Quad(m, cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2, 0, 0, 1, 1, rgba);
+        return;
+    }
     const SpriteFrame& f = _sprites.Find(image.Sprite());
     UploadAtlases();  // a sprite drawn for the first time
     UseTexture(_spriteTexture);

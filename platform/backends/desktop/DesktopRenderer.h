@@ -8,6 +8,7 @@
 
 #include "platform/backends/desktop/GlShaders.h"
 #include "platform/backends/desktop/GlyphAtlas.h"
+#include "platform/backends/desktop/RenderTargets.h"
 #include "platform/backends/RenderOptions.h"
 #include "platform/backends/desktop/SpriteAtlas.h"
 #include "platform/engine/Math.h"
@@ -16,6 +17,7 @@ namespace Engine {
 class AudioSource;
 class Camera;
 class Canvas;
+class Component;
 class GameObject;
 class Image;
 class Light;
@@ -45,6 +47,9 @@ namespace Platform {
 //    in hierarchy order: images (procedural sprites, fill amounts, canvas-group opacity, dimmed
 //    when their selectable is not interactable), text in DejaVu Sans, clipped by masks;
 //  - then a thin border flash while a vibration pulse lasts.
+// Before all that, every camera with a target texture that asked for a drawing this frame draws
+// its layers into that texture (see RenderTargets), and images with a drawn texture show it.
+// Every camera draws only the objects and lights on the layers of its culling mask.
 // Only active objects and live components are drawn. Meshes stay on the GPU while they are
 // unchanged (see Mesh::Revision) and buffers are kept between frames, so a steady frame
 // allocates nothing. Needs a current context with the entry points loaded for every call
@@ -140,6 +145,11 @@ private:
     bool EnsureSceneTarget(int width, int height);
     void ReleaseSceneTarget();
     void DrawScene(Engine::Camera& camera);
+    // The cameras with a target texture that asked for a drawing: each into its texture.
+    void DrawRenderTextures();
+    bool Culled(const Engine::Component& c) const;
+    // The texture an image shows instead of its sprite, 0 when it shows its sprite.
+    unsigned ImageTexture(const Engine::Image& image) const;
     void SetUpLights(const Engine::Matrix4x4& viewProjection, const Engine::Vector3& eye);
     const LitProgram* LitFor(const LitVariant& variant, std::string* error);
     void DrawMeshes(bool transparent);
@@ -204,6 +214,9 @@ private:
     std::vector<Engine::Bounds> _surfaces;
     std::vector<Engine::Bounds> _casters;
     int64_t _frame = 0;
+    RenderTargets _renderTargets;
+    int _cullingMask = ~0;          // of the camera being drawn
+    bool _contactShadows = true;    // off for portraits, which have no table to lie on
 
     // What the last walk of the scene found (valid during one Draw).
     std::vector<Engine::Renderer*> _renderers;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuSceneController.h"
 #include "game/flow/GameFeatures.h"
+#include "game/ui/InventoryStripBuilder.h"
 #include "game/ui/UIRootBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -173,4 +175,40 @@ TEST(UIRootBuilder, TheGameplayPanelCarriesTheInventoryStripFilledWhenItShows) {
     EXPECT_EQ(slot->ItemsAmountValue()->GetText(), "0");
     EXPECT_EQ(slot->PurchaseButtons().size(), 2u);
     EXPECT_TRUE(slot->CashRoot()->ActiveSelf());
+}
+
+TEST(UIRootBuilder, TheStripIsDrawnLargerInALandscapeWindowAndStillSpansIt) {
+    // The strip's screen rectangle, and a tab button's height on screen, per window shape.
+    struct Seen {
+        Engine::Rect strip;
+        float tabHeight;
+    };
+    auto measure = [](int width, int height) {
+        Engine::Application::SetScreenSize(width, height);
+        TestWorld w;
+        w.UseMemoryPrefs();
+        UIRootObjects ui = BuildUIRoot(w, nullptr);
+        ui.Controller->Initialize();
+        UIController::ShowPanel(UIPanelType::GAMEPLAY_PANEL);
+        w.RunFrames(2);
+        auto corners = dynamic_cast<Engine::RectTransform*>(ui.Inventory->GetTransform())->GetWorldCorners();
+        auto tab = dynamic_cast<Engine::RectTransform*>(ui.Inventory->Tabs().front().TabSection->GetTransform())
+                       ->GetWorldCorners();
+        return Seen{{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y},
+                    tab[2].y - tab[0].y};
+    };
+    const Seen phone = measure(540, 960);
+    const Seen wide = measure(1280, 720);
+    Engine::Application::SetScreenSize(1080, 1920);
+    for (const auto& [seen, width, height] : {std::tuple{phone, 540.0f, 960.0f}, std::tuple{wide, 1280.0f, 720.0f}}) {
+        SCOPED_TRACE(width);
+        EXPECT_NEAR(seen.strip.x, 0, 0.5f) << "from the left edge";
+        EXPECT_NEAR(seen.strip.width, width, 0.5f) << "to the right edge";
+        EXPECT_NEAR(seen.strip.y, kBannerReserve * height / kUIReferenceResolution.y, 0.5f) << "on the banner's room";
+    }
+    // The canvas fits the landscape window by its height (720 of 1920 against 960 of 1920): the
+    // strip is scaled up to make up part of the difference, so its tabs and cards read.
+    const float canvasRatio = (720.0f / 1920.0f) / (960.0f / 1920.0f);
+    EXPECT_NEAR(wide.tabHeight / phone.tabHeight, canvasRatio * kInventoryStripLandscapeScale, 0.01f);
+    EXPECT_GT(wide.tabHeight, phone.tabHeight * canvasRatio * 1.1f) << "larger than the canvas alone draws it";
 }

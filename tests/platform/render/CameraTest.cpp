@@ -4,6 +4,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/ui/Graphic.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -117,4 +119,73 @@ TEST(Camera, MainIsTheFirstLiveCameraTaggedMainCamera) {
     w.Destroy(untagged->GetGameObject());
     w.Step(TestWorld::kFrame);
     EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST(Camera, TargetTextureGivesTheViewItsSizeAndDrawsOncePerRequest) {
+    TestWorld w;
+    Application::SetScreenSize(1080, 1920);
+    Camera* cam = MakeCamera(w, {}, {}, true);
+    cam->SetOrthographicSize(5);
+
+    // Without a target texture there is nothing to draw once into: the request is not taken.
+    cam->Render();
+    EXPECT_FALSE(cam->RenderRequested());
+    EXPECT_FALSE(cam->TakeRenderRequest());
+
+    auto texture = std::make_shared<RenderTexture>(256, 128, "portrait/a");
+    cam->SetTargetTexture(texture);
+    EXPECT_EQ(cam->PixelWidth(), 256);
+    EXPECT_EQ(cam->PixelHeight(), 128);
+    EXPECT_FLOAT_EQ(cam->Aspect(), 2.0f);
+    // Screen points are the texture's pixels: the view's top right corner is (256, 128).
+    ExpectNear(cam->WorldToScreenPoint({10, 5, 3}), {256, 128, 3});
+
+    EXPECT_FALSE(cam->RenderRequested()) << "a camera with a target draws only when asked";
+    cam->Render();
+    cam->Render();  // asking twice in a frame still means one drawing
+    EXPECT_TRUE(cam->RenderRequested());
+    EXPECT_TRUE(cam->TakeRenderRequest());
+    EXPECT_FALSE(cam->RenderRequested());
+    EXPECT_FALSE(cam->TakeRenderRequest()) << "one drawing per request";
+
+    EXPECT_FALSE(texture->IsCreated()) << "nothing to show before a backend drew into it";
+    texture->MarkDrawn();
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(texture->DrawCount(), 1);
+
+    // Dropping the target drops a pending request, and the view follows the screen again.
+    cam->Render();
+    cam->SetTargetTexture(nullptr);
+    EXPECT_FALSE(cam->RenderRequested());
+    EXPECT_EQ(cam->PixelWidth(), 1080);
+    EXPECT_FLOAT_EQ(cam->Aspect(), 1080.0f / 1920.0f);
+}
+
+TEST(Camera, CullingMaskSelectsTheLayersDrawnAndTexturesKeepSaneSizes) {
+    TestWorld w;
+    Camera* cam = MakeCamera(w, {}, {}, false);
+    for (int layer : {0, 5, 20, 31}) EXPECT_TRUE(cam->DrawsLayer(layer)) << "everything by default: " << layer;
+    cam->SetCullingMask(1 << 20);
+    EXPECT_TRUE(cam->DrawsLayer(20));
+    for (int layer : {0, 19, 21, 31}) EXPECT_FALSE(cam->DrawsLayer(layer)) << layer;
+    cam->SetCullingMask(~(1 << 20));
+    EXPECT_FALSE(cam->DrawsLayer(20));
+    EXPECT_TRUE(cam->DrawsLayer(31));
+    EXPECT_FALSE(cam->DrawsLayer(-1));
+    EXPECT_FALSE(cam->DrawsLayer(32));
+
+    const struct {
+        int w, h, wantW, wantH;
+    } sizes[] = {{0, -3, 1, 1}, {256, 256, 256, 256}, {100000, 64, RenderTexture::kMaxSide, 64}};
+    for (const auto& s : sizes) {
+        const RenderTexture t(s.w, s.h, "t");
+        EXPECT_EQ(t.Width(), s.wantW) << s.w;
+        EXPECT_EQ(t.Height(), s.wantH) << s.h;
+    }
+    // An interface image shows its sprite until it is given a texture.
+    auto* image = w.CreateGameObject("img")->AddComponent<Image>();
+    EXPECT_EQ(image->Texture(), nullptr);
+    auto texture = std::make_shared<RenderTexture>(64, 64, "t");
+    image->SetTexture(texture);
+    EXPECT_EQ(image->Texture(), texture);
 }
