@@ -168,6 +168,28 @@ void Measure(Frame& f) {
             if (cam->GetGameObject()->ActiveInHierarchy()) f.menuCamera = cam->GetTransform()->Position();
 }
 
+// How many pixel rows the label's letters span in the shot: the first to the last row of its text
+// box with pixels nearer the drawn text colour than the plate's.
+int GlyphRows(const RgbaImage& shot, const LabelSeen& l) {
+    const Engine::Color plate = l.plateColor;
+    const Engine::Color ink = Engine::Color{l.textColor.r * l.textColor.a + plate.r * (1 - l.textColor.a),
+                                            l.textColor.g * l.textColor.a + plate.g * (1 - l.textColor.a),
+                                            l.textColor.b * l.textColor.a + plate.b * (1 - l.textColor.a), 1};
+    int first = -1, last = -1;
+    for (float y = l.text.y + 0.5f; y < l.text.y + l.text.height; y += 1) {
+        bool inked = false;
+        for (float x = l.text.x + 0.5f; x < l.text.x + l.text.width && !inked; x += 1) {
+            const Rgb p = PixelAt(shot, {x, y});
+            inked = Distance(p, ink) + 0.05f < Distance(p, plate);
+        }
+        if (!inked) continue;
+        const int row = static_cast<int>(y);
+        if (first < 0) first = row;
+        last = row;
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 // The labels seen lie on their buttons: the plate inside the button's top face, the face inside
 // the button's outline, the text's box inside the plate; the frame shows the plate's colour at
 // its edge and the text's colour inside the text's box.
@@ -176,10 +198,21 @@ void CheckLabels(const RgbaImage& shot, const Frame& f, size_t atLeast) {
     for (const LabelSeen& l : f.labels) {
         SCOPED_TRACE(l.name + " '" + l.words + "'");
         EXPECT_TRUE(Inside(l.face, l.outline)) << Show(l.face) << " in " << Show(l.outline);
-        EXPECT_TRUE(Inside(l.plate, l.face)) << Show(l.plate) << " in " << Show(l.face);
+        // The plate lies on the face's middle; it covers only the face unless the face is too
+        // small for readable text.
+        const int readable = Game::TableButtonLabel::ReadableFontSize(shot.width, shot.height);
+        EXPECT_NEAR(l.plate.x + l.plate.width / 2, l.face.x + l.face.width / 2, 1.0f);
+        EXPECT_NEAR(l.plate.y + l.plate.height / 2, l.face.y + l.face.height / 2, 1.0f);
+        if (l.fontSize > readable) {
+            EXPECT_TRUE(Inside(l.plate, l.face)) << Show(l.plate) << " in " << Show(l.face);
+        }
         EXPECT_TRUE(Inside(l.text, l.plate)) << Show(l.text) << " in " << Show(l.plate);
         EXPECT_LE(Game::TableButtonLabel::EstimateWidth(l.words, l.fontSize), l.text.width + 0.5f);
-        EXPECT_GE(l.fontSize, Game::TableButtonLabel::kMinFontSize);
+        EXPECT_GE(l.fontSize, readable);
+        // The letters as drawn are tall enough to read, the far buttons' too: the rows of the
+        // text's box that show the text's colour (blended over the plate at its alpha) span at
+        // least 9 pixels (about 14-pixel capitals' height).
+        EXPECT_GE(GlyphRows(shot, l), 9) << "letters' height in " << Show(l.text);
         // The plate's sprite shades its colour from 0.86 at the bottom to 1 at the top.
         const Vector2 edge{l.plate.x + l.plate.width * 0.08f, l.plate.y + l.plate.height * 0.55f};
         const Engine::Color c = l.plateColor;
