@@ -27,10 +27,10 @@ Outline UnitShape(PopItShape shape, float aspect) {
             Outline star;
             for (int i = 0; i < 10; ++i) {
                 const float a = kPi * 0.5f + kPi * static_cast<float>(i) / 5.0f;
-                const float r = i % 2 == 0 ? 1.0f : 0.74f;
+                const float r = i % 2 == 0 ? 1.0f : 0.7f;
                 star.push_back({r * std::cos(a), r * std::sin(a)});
             }
-            return SmoothOutline(star, 2);
+            return SmoothOutline(star, 1);
         }
         case PopItShape::Dino:
             // Facing right: a chunky body holding the bubbles, head and neck, three spikes along
