@@ -264,8 +264,11 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     plane->GetComponent<Engine::BoxCollider>()->SetIsTrigger(true);
     DressAsSlab(w, AddBox(w, "BotSeat", rt, {0, 0.5f, 1.6f}, {{1.2f, 1.0f, 0.6f}, {0.45f, 0.3f, 0.6f}}), "BotSeat",
                 0.22f, 0.16f, {0.62f, 0.55f, 0.7f});
-    DressAsSlab(w, AddBox(w, "BotShelf", rt, {1.9f, 1.1f, 0.9f}, {{0.5f, 0.05f, 0.8f}, {0.6f, 0.45f, 0.3f}}),
-                "BotShelf", 0.05f, 0.015f, {0.6f, 0.45f, 0.3f});
+    // The bot's shelf stands on legs beside the table, so it does not float at the table's side.
+    Engine::GameObject* botShelf =
+        AddBox(w, "BotShelf", rt, {1.9f, 1.1f, 0.9f}, {{0.5f, 0.05f, 0.8f}, {0.6f, 0.45f, 0.3f}});
+    Dress(w, botShelf, Models::CachedMesh("BotShelf", [] { return Models::SideTable({0.5f, 0.05f, 0.8f}, 1.075f); }),
+          Models::MatteMaterial("BotShelf", {0.6f, 0.45f, 0.3f}));
 
     // The player's buttons on the near edge, the bot's on the far edge: Cancel, Plus, Accept.
     const Color cancel{0.90f, 0.25f, 0.25f}, plus{0.95f, 0.75f, 0.20f}, accept{0.30f, 0.80f, 0.35f};

@@ -28,6 +28,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
@@ -58,33 +59,58 @@ Engine::GameObject* AddRoomPiece(Engine::World& w, const std::string& name, Engi
 // board, a window with curtains, the toy shelf with a plant and a lamp, floor cushions. The
 // floor and shelf boxes keep their place and size but are drawn by the pieces instead; every
 // piece is drawn only (no collider) and its mesh is built once for the process.
-void BuildRoom(Engine::World& w, Engine::Transform* scene, Engine::GameObject* floor, Engine::GameObject* shelf) {
+void BuildRoom(Engine::World& w, Engine::Transform* scene, Engine::GameObject* floor, Engine::GameObject* shelf,
+               Engine::GameObject* leftWall) {
     using namespace Models;
     Engine::Transform* room = w.CreateGameObject("Room", scene)->GetTransform();
     floor->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
     shelf->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
+    leftWall->GetComponent<Engine::MeshRenderer>()->SetEnabled(false);
     AddRoomPiece(w, "FloorBoards", room, {0, 0, 0}, {},
                  CachedMesh("RoomFloorBoards", [] { return FloorPlanks(20, 20, 0.5f); }));
     AddRoomPiece(w, "Rug", room, {0.2f, 0.002f, -0.3f}, {}, CachedMesh("RoomRug", [] { return OvalRug(2.7f, 1.9f); }));
     const auto trim = CachedMesh("RoomWallTrim", [] { return WallTrim(20, 1.2f); });
     AddRoomPiece(w, "BackWallTrim", room, {0, 0, 7.9f}, {}, trim);
-    AddRoomPiece(w, "LeftWallTrim", room, {-7.9f, 0, 0}, {0, -90, 0}, trim);
+    // The side walls stand edge-on to the room light, which would leave them in the fill light's
+    // grey; their normals lean towards the room's open front (local -x on the left wall, +x on the
+    // right one), so they take the light about as the back wall does and the room reads as one
+    // warm space from a wide window too.
+    auto lean = [](float towardsX, float up) {
+        return [towardsX, up](Engine::Mesh& mesh) {
+            std::vector<Vector3> normals = mesh.Normals();
+            for (Vector3& n : normals) n = Vector3{n.x + towardsX, n.y + up, n.z}.Normalized();
+            mesh.SetNormals(std::move(normals));
+        };
+    };
+    const Color sideLow{0.93f, 0.87f, 0.85f, 1}, sideHigh{0.90f, 0.86f, 0.92f, 1};
+    for (const float side : {-1.0f, 1.0f}) {
+        const std::string which = side < 0 ? "Left" : "Right";
+        // The left wall faces away from the key light and leans further than the right one.
+        const float towardsX = side < 0 ? -1.2f : 0.5f, up = side < 0 ? 1.0f : 0.2f;
+        const Vector3 euler{0, side * 90, 0};
+        AddRoomPiece(w, which + "Wall", room, {side * (side < 0 ? 7.9f : 8.0f), 0, 0}, euler,
+                     CachedMesh("Room" + which + "Wall", [=] { return WallPanel(20, 9, sideLow, sideHigh); },
+                                lean(towardsX, up)));
+        AddRoomPiece(w, which + "WallTrim", room, {side * 7.9f, 0, 0}, euler,
+                     CachedMesh("Room" + which + "WallTrim", [] { return WallTrim(20, 1.2f); }, lean(towardsX, up)));
+    }
     AddRoomPiece(w, "Window", room, {4.7f, 3.9f, 7.9f}, {},
                  CachedMesh("RoomWindow", [] { return WindowModel(2.2f, 1.9f); }));
     AddRoomPiece(w, "Shelf", room, {6, 0, 4}, {},
                  CachedMesh("RoomShelf", [] { return ShelfModel({3, 3, 0.6f}, 3); }));
-    // The wall on the right and the wall above the back wall's top, so a wide window shows a
-    // room, not the sky.
-    AddRoomPiece(w, "RightWall", room, {8.1f, 4, 0}, {}, CachedMesh("RoomRightWall", [] {
-                     return RoundedSlab({0.2f, 8, 20}, 0.05f, 0.04f, {0.85f, 0.89f, 0.92f, 1});
-                 }));
+    // The wall above the back wall's top, so a wide window shows a room, not the sky.
     AddRoomPiece(w, "UpperBackWall", room, {0, 7.5f, 8}, {}, CachedMesh("RoomUpperBackWall", [] {
                      return RoundedSlab({20, 3, 0.2f}, 0.05f, 0.04f, {0.88f, 0.84f, 0.91f, 1});
                  }));
-    AddRoomPiece(w, "Cushion", room, {-6.4f, 0, 2.0f}, {0, 20, 0},
-                 CachedMesh("RoomCushionPeach", [] { return FloorCushion(1.1f, 0.3f, {0.94f, 0.80f, 0.72f, 1}); }));
-    AddRoomPiece(w, "Cushion", room, {-6.1f, 0, 3.4f}, {0, -10, 0},
-                 CachedMesh("RoomCushionMint", [] { return FloorCushion(1.0f, 0.28f, {0.77f, 0.88f, 0.83f, 1}); }));
+    // The floor cushions cast the soft contact shadow toys do, so they sit on the boards.
+    for (Engine::GameObject* cushion :
+         {AddRoomPiece(w, "Cushion", room, {-6.4f, 0, 2.0f}, {0, 20, 0}, CachedMesh("RoomCushionPeach", [] {
+                           return FloorCushion(1.1f, 0.3f, {0.94f, 0.80f, 0.72f, 1});
+                       })),
+          AddRoomPiece(w, "Cushion", room, {-6.1f, 0, 3.4f}, {0, -10, 0}, CachedMesh("RoomCushionMint", [] {
+                           return FloorCushion(1.0f, 0.28f, {0.77f, 0.88f, 0.83f, 1});
+                       }))})
+        cushion->GetComponent<Engine::MeshRenderer>()->SharedMaterial()->SetFloat("_ContactShadow", 1.0f);
 }
 
 // The room the main menu looks at: floor, walls, the trading table and the toy shelf, the
@@ -94,9 +120,9 @@ Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Tran
     Engine::Transform* st = sceneGo->GetTransform();
     Engine::GameObject* floor = AddBox(w, "Floor", st, {0, -0.05f, 0}, {{20, 0.1f, 20}, {0.82f, 0.74f, 0.62f}});
     AddBox(w, "BackWall", st, {0, 3, 8}, {{20, 6, 0.2f}, {0.88f, 0.84f, 0.91f}});
-    AddBox(w, "LeftWall", st, {-8, 3, 0}, {{0.2f, 6, 20}, {0.85f, 0.89f, 0.92f}});
+    Engine::GameObject* leftWall = AddBox(w, "LeftWall", st, {-8, 3, 0}, {{0.2f, 6, 20}, {0.85f, 0.89f, 0.92f}});
     Engine::GameObject* shelfBox = AddBox(w, "ToyShelf", st, {6, 1.5f, 4}, {{3, 3, 0.6f}, {0.65f, 0.48f, 0.32f}});
-    BuildRoom(w, st, floor, shelfBox);
+    BuildRoom(w, st, floor, shelfBox, leftWall);
 
     Engine::Transform* home = AddPoint(w, "HomeCamPos", st, {0, 6, -12}, {20, 0, 0});
     Engine::Transform* table = AddPoint(w, "TableCamPos", st, {0, 4.5f, -6.5f}, {30, 0, 0});

@@ -80,6 +80,11 @@ int TableButtonLabel::FitFontSize(std::string_view text, Engine::Vector2 box) {
     return fit >= kMinFontSize ? fit : 0;
 }
 
+int TableButtonLabel::ReadableFontSize(int screenWidth, int screenHeight) {
+    const float side = static_cast<float>(std::max(0, std::min(screenWidth, screenHeight)));
+    return std::clamp(static_cast<int>(std::lround(side * kReadableShare)), kMinFontSize, kMaxFontSize);
+}
+
 void TableButtonLabel::Hide() {
     _shown = false;
     _face = {};
@@ -117,9 +122,16 @@ void TableButtonLabel::LateUpdate() {
     if (right - left < 1 || top - bottom < 1) return Hide();
     _face = {left, bottom, right - left, top - bottom};
 
-    const Engine::Vector2 plateSize{_face.width * kPlateShare, _face.height * kPlateShare};
-    const int fontSize = FitFontSize(source->Text(), plateSize * kTextShare);
-    if (fontSize == 0) return Hide();
+    Engine::Vector2 plateSize{_face.width * kPlateShare, _face.height * kPlateShare};
+    const int fit = FitFontSize(source->Text(), plateSize * kTextShare);
+    if (fit == 0) return Hide();  // the table is far away: no label at all rather than a speck
+    const int readable = ReadableFontSize(camera->PixelWidth(), camera->PixelHeight());
+    const int fontSize = std::max(fit, readable);
+    if (fontSize > fit) {
+        // Grown round the face's middle until the readable text fits (with a pixel to spare).
+        plateSize.x = std::max(plateSize.x, (EstimateWidth(source->Text(), fontSize) + 1) / kTextShare);
+        plateSize.y = std::max(plateSize.y, (static_cast<float>(fontSize) * 1.2f + 1) / kTextShare);
+    }
 
     if (!plate->GetGameObject()->ActiveSelf()) plate->GetGameObject()->SetActive(true);
     Engine::RectTransform* rect = plate->GetRectTransform();

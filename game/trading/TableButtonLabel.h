@@ -16,7 +16,9 @@ class ButtonForPress;
 // the middle of that face and the hint's text is sized to fit inside it. The 3D text stays the
 // source (localization writes it, ButtonHintText dims it); the label copies its text and alpha.
 // So the label reads at every window size, is never hidden under the table's cloth, and a dimmed
-// label is pale text on a grey plate instead of grey text on the table.
+// label is pale text on a grey plate instead of grey text on the table. Where the face is too
+// small for text a player can read (the bot's buttons across the table on a phone), the plate
+// grows round the face's middle just enough for the readable size.
 class TableButtonLabel final : public Engine::Component {
 public:
     // Below this many pixels the label hides (the table is far away, as seen from the menu).
@@ -25,6 +27,9 @@ public:
     // The plate's share of the projected face, and the text's share of the plate.
     static constexpr float kPlateShare = 0.96f;
     static constexpr float kTextShare = 0.86f;
+    // The smallest font a shown label uses, as a share of the window's shorter side (about 14
+    // pixels on a 540-pixel-wide phone).
+    static constexpr float kReadableShare = 0.026f;
 
     // Adds the label to `on` (the hint's object), with its plate named `name` under `canvas` (a
     // screen overlay) and the text covering the middle of the plate. The plate starts hidden
@@ -58,6 +63,8 @@ public:
     static float EstimateWidth(std::string_view text, int fontSize);
     // The font size at which `text` fits a box of this size, or 0 when it would be below kMinFontSize.
     static int FitFontSize(std::string_view text, Engine::Vector2 box);
+    // The smallest font size a shown label uses in a window of this size.
+    static int ReadableFontSize(int screenWidth, int screenHeight);
 
 protected:
     void LateUpdate() override;

@@ -104,7 +104,9 @@ TEST_F(RoomModels, EveryPieceSitsOnTheFloorAndAgainstItsWall) {
         {"BackWallTrim", {-10 - e, -e, 7.5f}, {10 + e, 1.4f, 7.9f + e}},
         {"LeftWallTrim", {-7.9f - e, -e, -10 - e}, {-7.5f, 1.4f, 10 + e}},
         {"Window", {3.0f, 2.5f, 7.4f}, {6.5f, 5.5f, 7.9f + e}},
-        {"RightWall", {7.9f, 0, -10 - e}, {8.3f, 8, 10 + e}},
+        {"RightWall", {7.9f, 0, -10 - e}, {8.3f, 9, 10 + e}},
+        {"LeftWall", {-8.1f, 0, -10 - e}, {-7.9f + e, 9, 10 + e}},
+        {"RightWallTrim", {7.5f, -e, -10 - e}, {7.9f + e, 1.4f, 10 + e}},
         {"Shelf", {4.5f - e, -e, 3.7f - e}, {7.5f + e, 3.0f + 1.0f, 4.3f + e}},
     };
     for (const Place& p : places) {

@@ -167,6 +167,25 @@ TEST(ToyModels, SurfacesCloseAndFaceOutwards) {
     for (const Case& c : cases) ExpectClosedAndOutward(c.mesh, c.what);
 }
 
+// The strawberry-milk squish is a gable-top carton: near its top only the roof's ridge (and on
+// the right the straw) is left, where a box or a blob would still be nearly its full width; and
+// it stands taller than it is wide, as a carton does.
+TEST(ToyModels, TheMilkSquishHasTheCartonsGableTop) {
+    const Vector3 size{0.5f, 0.4f, 0.45f};
+    const MeshBuilder carton = Content::Models::SquishMesh(Content::Models::SquishShape::MilkCarton, size,
+                                                           {1.0f, 0.75f, 0.8f}, {0.95f, 0.3f, 0.35f});
+    // The body: what lies in the lower half (the straw and the roof are above it).
+    float left = 1, right = -1;
+    for (const Vector3& v : carton.Vertices())
+        if (v.y < 0) left = std::min(left, v.x), right = std::max(right, v.x);
+    const float middle = (left + right) / 2, half = (right - left) / 2;
+    float topLeft = middle;
+    for (const Vector3& v : carton.Vertices())
+        if (v.y > size.y * 0.5f - size.y * 0.15f) topLeft = std::min(topLeft, v.x);
+    EXPECT_GT(topLeft - middle, -0.5f * half) << "the top band reaches " << middle - topLeft << " left of the middle";
+    EXPECT_GT(size.y, right - left) << "taller than wide";
+}
+
 // Every bubble's hole, with the layout's margin round it, lies inside the board's outline, and
 // the outline goes once round the middle (its caps and the strip to the bubbles are fans).
 TEST(ToyModels, EveryBoardOutlineHoldsItsBubbles) {

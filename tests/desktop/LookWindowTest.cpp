@@ -180,6 +180,51 @@ void Measure(Frame& f) {
             if (cam->GetGameObject()->ActiveInHierarchy()) f.menuCamera = cam->GetTransform()->Position();
 }
 
+// The mean brightness of one image row (counted from the top) between two columns.
+float RowBrightness(const RgbaImage& shot, int x0, int x1, int row) {
+    float sum = 0;
+    for (int x = x0; x < x1; ++x) {
+        const uint8_t* p = shot.At(x, row);
+        sum += (p[0] + p[1] + p[2]) / (3 * 255.0f);
+    }
+    return sum / static_cast<float>(std::max(1, x1 - x0));
+}
+
+// The rows of a strip of floor (image rows from the top) that are a hairline: clearly darker than
+// the rows two pixels above and below. Boards meeting in a soft groove give none; a thin seam
+// line across the floor gives one or two per seam.
+std::vector<int> HairlineRows(const RgbaImage& shot, int x0, int x1, int top, int bottom) {
+    std::vector<int> rows;
+    for (int y = top + 2; y + 2 < bottom; ++y) {
+        const float here = RowBrightness(shot, x0, x1, y);
+        if (here < std::min(RowBrightness(shot, x0, x1, y - 2), RowBrightness(shot, x0, x1, y + 2)) - 0.1f)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+// How many pixel rows the label's letters span in the shot: the first to the last row of its text
+// box with pixels nearer the drawn text colour than the plate's.
+int GlyphRows(const RgbaImage& shot, const LabelSeen& l) {
+    const Engine::Color plate = l.plateColor;
+    const Engine::Color ink = Engine::Color{l.textColor.r * l.textColor.a + plate.r * (1 - l.textColor.a),
+                                            l.textColor.g * l.textColor.a + plate.g * (1 - l.textColor.a),
+                                            l.textColor.b * l.textColor.a + plate.b * (1 - l.textColor.a), 1};
+    int first = -1, last = -1;
+    for (float y = l.text.y + 0.5f; y < l.text.y + l.text.height; y += 1) {
+        bool inked = false;
+        for (float x = l.text.x + 0.5f; x < l.text.x + l.text.width && !inked; x += 1) {
+            const Rgb p = PixelAt(shot, {x, y});
+            inked = Distance(p, ink) + 0.05f < Distance(p, plate);
+        }
+        if (!inked) continue;
+        const int row = static_cast<int>(y);
+        if (first < 0) first = row;
+        last = row;
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 // The labels seen lie on their buttons: the plate inside the button's top face, the face inside
 // the button's outline, the text's box inside the plate; the frame shows the plate's colour at
 // its edge and the text's colour inside the text's box.
@@ -188,10 +233,21 @@ void CheckLabels(const RgbaImage& shot, const Frame& f, size_t atLeast) {
     for (const LabelSeen& l : f.labels) {
         SCOPED_TRACE(l.name + " '" + l.words + "'");
         EXPECT_TRUE(Inside(l.face, l.outline)) << Show(l.face) << " in " << Show(l.outline);
-        EXPECT_TRUE(Inside(l.plate, l.face)) << Show(l.plate) << " in " << Show(l.face);
+        // The plate lies on the face's middle; it covers only the face unless the face is too
+        // small for readable text.
+        const int readable = Game::TableButtonLabel::ReadableFontSize(shot.width, shot.height);
+        EXPECT_NEAR(l.plate.x + l.plate.width / 2, l.face.x + l.face.width / 2, 1.0f);
+        EXPECT_NEAR(l.plate.y + l.plate.height / 2, l.face.y + l.face.height / 2, 1.0f);
+        if (l.fontSize > readable) {
+            EXPECT_TRUE(Inside(l.plate, l.face)) << Show(l.plate) << " in " << Show(l.face);
+        }
         EXPECT_TRUE(Inside(l.text, l.plate)) << Show(l.text) << " in " << Show(l.plate);
         EXPECT_LE(Game::TableButtonLabel::EstimateWidth(l.words, l.fontSize), l.text.width + 0.5f);
-        EXPECT_GE(l.fontSize, Game::TableButtonLabel::kMinFontSize);
+        EXPECT_GE(l.fontSize, readable);
+        // The letters as drawn are tall enough to read, the far buttons' too: the rows of the
+        // text's box that show the text's colour (blended over the plate at its alpha) span at
+        // least 9 pixels (about 14-pixel capitals' height).
+        EXPECT_GE(GlyphRows(shot, l), 9) << "letters' height in " << Show(l.text);
         // The plate's sprite shades its colour from 0.86 at the bottom to 1 at the top.
         const Vector2 edge{l.plate.x + l.plate.width * 0.08f, l.plate.y + l.plate.height * 0.55f};
         const Engine::Color c = l.plateColor;
@@ -265,7 +321,9 @@ std::vector<nlohmann::json> Start() {
     return {{{"wait", 1.0}}, {{"tap", Panel("MAIN_MENU_PANEL/Root/StartButton")}}, {{"wait", 2.5}}};
 }
 
-// Four toys, one of each kind, from the first slot of each tab, each lifted to a different depth.
+// Four toys, one of each kind, each from a different slot of its tab (the first to the fourth),
+// so they land side by side across the player's half as a player lays out an offer, each lifted
+// to a different depth. The player owns every toy (see OwnEveryToy).
 std::vector<nlohmann::json> FourToys() {
     std::vector<nlohmann::json> steps = Start();
     const struct {
@@ -274,9 +332,9 @@ std::vector<nlohmann::json> FourToys() {
         const char* toy;
         double dy;
     } kToys[] = {{"SquishesTab", "SquishesRoot", "PeachSquish", 0.40},
-                 {"PopItsTab", "PopItsRoot", "RainbowPopIt", 0.50},
-                 {"SimpleDimplesTab", "SimpleDimplesRoot", "HeartSimpleDimple", 0.44},
-                 {"TechTab", "TechRoot", "FidgetSpinner", 0.54}};
+                 {"PopItsTab", "PopItsRoot", "UnicornPopIt", 0.50},
+                 {"SimpleDimplesTab", "SimpleDimplesRoot", "NeonSimpleDimple", 0.44},
+                 {"TechTab", "TechRoot", "MagneticRings", 0.54}};
     for (const auto& t : kToys) {
         steps.push_back({{"tap", std::string(kStrip) + "TabBar/" + t.tab}});
         steps.push_back({{"wait", 0.4}});
@@ -285,6 +343,22 @@ std::vector<nlohmann::json> FourToys() {
     }
     steps.push_back({{"wait", 3.0}});
     return steps;
+}
+
+// A stored profile that holds one of every toy of the shop, so every card of the strip can be
+// lifted onto the table.
+std::string OwnEveryToy() {
+    const char* kAll[] = {"RainbowPopIt",       "UnicornPopIt",        "DinoPopIt",         "AvocadoPopIt",
+                          "GoldenStarPopIt",    "GalaxySimpleDimple",  "HeartSimpleDimple", "NeonSimpleDimple",
+                          "CandyStickSimpleDimple", "PeachSquish",     "BunnySquish",       "MochiCatSquish",
+                          "StrawberryMilkSquish", "JellyDonutSquish",  "SpinnerCube",       "FidgetSpinner",
+                          "InfinityCube",       "MagneticRings",       "ChainFidget",       "GearSpinner"};
+    nlohmann::json items = nlohmann::json::array(), names = nlohmann::json::array();
+    for (const char* toy : kAll) {
+        items.push_back({{"ShopItemName", toy}, {"Amount", 1}});
+        names.push_back(toy);
+    }
+    return nlohmann::json{{"PlayerInventory", {{"PlayerItems", items}, {"UnlockedItems", names}}}}.dump();
 }
 
 // With TB_DOCS_SCREENSHOTS set to a folder, the shot is also written there (the README's images)
@@ -320,6 +394,20 @@ void CheckLook(int width, int height) {
              EXPECT_GT(ShareNear(shot, *f.titleText, Engine::Color::White(), 0.15f), 0.05f);
              EXPECT_GT(ShareNear(shot, *f.levelText, Engine::Color::White(), 0.15f), 0.03f);
              EXPECT_TRUE(f.labels.empty()) << "no unreadably small labels on the far table";
+             // A strip of bare floor from the skirting board down to the banner: boards, no
+             // hairlines running across the screen.
+             const bool phone = h > w;
+             const std::vector<int> hairlines =
+                 phone ? HairlineRows(shot, 10, 40, 440, 920) : HairlineRows(shot, 990, 1010, 420, 690);
+             EXPECT_TRUE(hairlines.empty()) << hairlines.size() << " hairline rows across the floor, the first at "
+                                            << (hairlines.empty() ? 0 : hairlines[0]);
+             if (!phone) {
+                 // The side walls a wide window shows are lit pastel, not the fill light's grey.
+                 for (const Vector2 wall : {Vector2{60, 320}, Vector2{100, 470}, Vector2{1220, 420}}) {
+                     const Rgb p = PixelAt(shot, wall);
+                     EXPECT_GT((p.r + p.g + p.b) / 3, 0.6f) << "the wall at " << wall.x << "," << wall.y;
+                 }
+             }
          }},
         {"trade with a toy of every kind", FourToys(), 12.0,
          [](const RgbaImage& shot, const Frame& f, int, int) {
@@ -336,6 +424,14 @@ void CheckLook(int width, int height) {
                  EXPECT_LT(std::fabs(t.local.z), 0.68f) << "clear of the buttons: z " << t.local.z;
              }
              EXPECT_EQ(player, 4) << "one of each kind on the player's side";
+             // Laid out side by side, they stay apart: nothing on the table herds them into
+             // one pile where they would hide each other.
+             for (size_t i = 0; i < f.toys.size(); ++i)
+                 for (size_t j = i + 1; j < f.toys.size(); ++j) {
+                     if (!f.toys[i].player || !f.toys[j].player) continue;
+                     const float dx = f.toys[i].local.x - f.toys[j].local.x, dz = f.toys[i].local.z - f.toys[j].local.z;
+                     EXPECT_GT(std::sqrt(dx * dx + dz * dz), 0.35f) << f.toys[i].name << " and " << f.toys[j].name;
+                 }
              EXPECT_GE(bot, 1) << "and the bot's answer";
          }},
         {"inventory cards", []{ auto s = Start(); s.push_back({{"tap", std::string(kStrip) + "TabBar/PopItsTab"}}); s.push_back({{"wait", 2.0}}); return nlohmann::json(s); }(), 4.5,
@@ -423,8 +519,11 @@ void CheckLook(int width, int height) {
         if (std::string(c.name) != "menu") {
             // A player past the first trade's tutorial, which keeps the strip to one tab.
             std::filesystem::create_directories(run.options.dataDir);
-            std::ofstream(run.options.dataDir / "prefs.json")
-                << R"({"version":1,"entries":{"IsNeedTutorial_TRADING_GAME":{"t":"i","v":0}}})";
+            nlohmann::json entries;
+            entries["IsNeedTutorial_TRADING_GAME"] = {{"t", "i"}, {"v", 0}};
+            // The cards keep the fresh player's collection: their buy bars are what they show.
+            if (std::string(c.name) != "inventory cards") entries["profile.data"] = {{"t", "s"}, {"v", OwnEveryToy()}};
+            std::ofstream(run.options.dataDir / "prefs.json") << nlohmann::json{{"version", 1}, {"entries", entries}}.dump();
         }
         if (!c.script.empty()) run.options.script = c.script.get<std::vector<nlohmann::json>>();
         Frame frame;

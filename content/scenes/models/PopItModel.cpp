@@ -27,20 +27,21 @@ Outline UnitShape(PopItShape shape, float aspect) {
             Outline star;
             for (int i = 0; i < 10; ++i) {
                 const float a = kPi * 0.5f + kPi * static_cast<float>(i) / 5.0f;
-                const float r = i % 2 == 0 ? 1.0f : 0.74f;
+                const float r = i % 2 == 0 ? 1.0f : 0.7f;
                 star.push_back({r * std::cos(a), r * std::sin(a)});
             }
-            return SmoothOutline(star, 2);
+            return SmoothOutline(star, 1);
         }
         case PopItShape::Dino:
-            // Facing right: a chunky body holding the bubbles, head and neck, three spikes along
-            // the back, the tail, two legs.
-            return SmoothOutline({{1.1f, -0.3f},   {1.12f, 0.35f},  {1.35f, 0.55f},  {1.45f, 0.85f},  {1.2f, 1.02f},
-                                  {0.9f, 0.95f},   {0.7f, 0.92f},   {0.55f, 1.1f},   {0.4f, 0.92f},   {0.15f, 1.12f},
-                                  {-0.1f, 0.92f},  {-0.35f, 1.1f},  {-0.55f, 0.9f},  {-0.9f, 0.85f},  {-1.1f, 0.6f},
-                                  {-1.5f, 0.55f},  {-1.15f, 0.2f},  {-1.12f, -0.5f}, {-0.95f, -0.85f}, {-0.9f, -1.05f},
-                                  {-0.5f, -1.05f}, {-0.42f, -0.9f}, {0.42f, -0.9f},  {0.5f, -1.05f},  {0.9f, -1.05f},
-                                  {0.95f, -0.85f}},
+            // Facing right: a chunky body holding the bubbles, a big head with its snout raised
+            // over the body's shoulder, three spikes along the back, a pointed tail, two legs.
+            // Every point lies further round the origin than the one before (the caps fan from it).
+            return SmoothOutline({{1.1f, -0.3f},   {1.15f, 0.35f},  {1.35f, 0.5f},   {1.55f, 0.75f},  {1.6f, 1.0f},
+                                  {1.45f, 1.3f},   {1.15f, 1.35f},  {0.98f, 1.18f},  {0.75f, 0.98f},  {0.6f, 1.22f},
+                                  {0.42f, 0.95f},  {0.18f, 1.25f},  {-0.08f, 0.95f}, {-0.33f, 1.22f}, {-0.55f, 0.92f},
+                                  {-0.9f, 0.8f},   {-1.15f, 0.55f}, {-1.6f, 0.45f},  {-1.2f, 0.2f},   {-1.12f, -0.5f},
+                                  {-0.95f, -0.85f}, {-0.9f, -1.05f}, {-0.5f, -1.05f}, {-0.42f, -0.9f}, {0.42f, -0.9f},
+                                  {0.5f, -1.05f},  {0.9f, -1.05f},  {0.95f, -0.85f}},
                                  2);
         case PopItShape::Unicorn:
             // A squarish head with two ears and the horn between them.

@@ -11,11 +11,12 @@ constexpr float kPi = 3.14159265f;
 
 // Soft room tones: warm, light and low in saturation.
 const Color kBoard{0.80f, 0.70f, 0.58f, 1};
-const Color kSeam{0.70f, 0.61f, 0.51f, 1};
 const Color kTrim{0.95f, 0.93f, 0.88f, 1};
 const Color kDado{0.84f, 0.87f, 0.81f, 1};
 const Color kShelfWood{0.82f, 0.71f, 0.59f, 1};
-const Color kShelfBack{0.76f, 0.83f, 0.86f, 1};
+// The back panel a shade deeper than the frame: seen from above, the open shelf reads as
+// furniture, not as a pale pane of sky.
+const Color kShelfBack{0.70f, 0.60f, 0.50f, 1};
 
 // A small hash of an integer to [0, 1), so the boards' shades are the same on every run.
 float Hash01(int i) {
@@ -24,13 +25,6 @@ float Hash01(int i) {
     x *= 0x5bd1e995u;
     x ^= x >> 15;
     return static_cast<float>(x & 0xffffu) / 65536.0f;
-}
-
-// An axis-aligned flat quad on y = `y` facing up.
-void TopQuad(MeshBuilder& b, float x0, float x1, float z0, float z1, float y, Color c) {
-    const int a = b.AddVertex({x0, y, z0}, c), q = b.AddVertex({x0, y, z1}, c), r = b.AddVertex({x1, y, z1}, c),
-              s = b.AddVertex({x1, y, z0}, c);
-    b.AddQuad(a, q, r, s);
 }
 
 // A piece of rounded box moved into place.
@@ -46,20 +40,39 @@ MeshBuilder FloorPlanks(float width, float depth, float boardWidth) {
     MeshBuilder b;
     const int rows = std::max(1, static_cast<int>(std::lround(depth / boardWidth)));
     const float w = depth / static_cast<float>(rows);
-    const float seam = std::min(0.02f, w * 0.1f);
+    // Each board is one flat strip across its width: its colour eases a little darker towards
+    // both long edges, so neighbouring boards meet in a soft shaded groove a fifth of a board
+    // wide. A groove that narrow in real geometry (or a thin seam strip) thins to a hairline far
+    // from the camera and flickers across the screen; a gradient this wide stays soft.
+    const float edge = w * 0.2f;
     const float boardLength = 2.4f;
+    // Under the boards, one sheet in their darker tone: where staggered joints meet a row's edge,
+    // the rasteriser may leave single pixels between the boards, and they show this, not the
+    // dark behind the room.
+    {
+        const Color under{kBoard.r * 0.88f, kBoard.g * 0.88f, kBoard.b * 0.88f, 1};
+        const float x0 = -width * 0.5f, x1 = width * 0.5f, z0 = -depth * 0.5f, z1 = depth * 0.5f, y = -0.003f;
+        b.AddQuad(b.AddVertex({x0, y, z0}, under), b.AddVertex({x0, y, z1}, under), b.AddVertex({x1, y, z1}, under),
+                  b.AddVertex({x1, y, z0}, under));
+    }
     for (int r = 0; r < rows; ++r) {
         const float z0 = -depth * 0.5f + w * static_cast<float>(r);
-        // The seam along the board, a touch lower than the boards.
-        TopQuad(b, -width * 0.5f, width * 0.5f, z0, z0 + seam, -0.004f, kSeam);
-        // Boards along the row; each row's joints are shifted so they never line up.
+        const float zs[4] = {z0, z0 + edge, z0 + w - edge, z0 + w};
+        const float edgeShade[4] = {0.9f, 1.0f, 1.0f, 0.9f};
+        // Boards along the row; each row's joints are shifted so they never line up, and a joint
+        // shows only as the step between two boards' shades.
         float x = -width * 0.5f - boardLength * Hash01(r * 7 + 3);
         for (int k = 0; x < width * 0.5f; ++k) {
             const float x0 = std::max(x, -width * 0.5f), x1 = std::min(x + boardLength, width * 0.5f);
             const float shade = 0.93f + 0.07f * Hash01(r * 131 + k * 17);
-            const Color c{kBoard.r * shade, kBoard.g * shade, kBoard.b * shade, 1};
-            TopQuad(b, x0 + (x0 > -width * 0.5f ? seam * 0.5f : 0.0f), x1, z0 + seam, z0 + w, 0, c);
-            if (x0 > -width * 0.5f) TopQuad(b, x0, x0 + seam * 0.5f, z0 + seam, z0 + w, -0.004f, kSeam);
+            int left[4], right[4];
+            for (int i = 0; i < 4; ++i) {
+                const float k2 = shade * edgeShade[i];
+                const Color c{kBoard.r * k2, kBoard.g * k2, kBoard.b * k2, 1};
+                left[i] = b.AddVertex({x0, 0, zs[i]}, c);
+                right[i] = b.AddVertex({x1, 0, zs[i]}, c);
+            }
+            for (int i = 0; i < 3; ++i) b.AddQuad(left[i], left[i + 1], right[i + 1], right[i]);
             x += boardLength;
         }
     }
@@ -102,6 +115,21 @@ MeshBuilder WallTrim(float width, float height) {
     // The rail on top and the skirting board at the floor.
     Piece(b, {width, 0.09f, 0.07f}, {0, height, -0.035f}, kTrim, 0.3f);
     Piece(b, {width, 0.24f, 0.06f}, {0, 0.12f, -0.03f}, kTrim, 0.15f);
+    b.SmoothNormals();
+    return b;
+}
+
+MeshBuilder WallPanel(float width, float height, Color low, Color high) {
+    MeshBuilder b;
+    const int rows = std::max(1, static_cast<int>(std::ceil(height)));
+    int prevLeft = -1, prevRight = -1;
+    for (int i = 0; i <= rows; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rows);
+        const Color c = Mix(low, high, t);
+        const int left = b.AddVertex({-width * 0.5f, height * t, 0}, c), right = b.AddVertex({width * 0.5f, height * t, 0}, c);
+        if (i > 0) b.AddQuad(prevLeft, left, right, prevRight);
+        prevLeft = left, prevRight = right;
+    }
     b.SmoothNormals();
     return b;
 }

@@ -47,6 +47,19 @@ MeshBuilder WoodTable(Vector3 size, float legLength) {
     return b;
 }
 
+MeshBuilder SideTable(Vector3 size, float legLength) {
+    MeshBuilder b = RoundedSlab(size, 0.05f, 0.015f, Color::White());
+    const float leg = std::min(0.06f, std::min(size.x, size.z) * 0.2f);
+    for (float x : {-1.0f, 1.0f})
+        for (float z : {-1.0f, 1.0f}) {
+            MeshBuilder l = RoundedBox({leg, legLength, leg}, 0.4f, 4, 8, Color{0.88f, 0.88f, 0.88f, 1});
+            l.Transform({x * (size.x * 0.5f - leg), -size.y * 0.5f - legLength * 0.5f, z * (size.z * 0.5f - leg)});
+            b.Append(l);
+        }
+    b.SmoothNormals();
+    return b;
+}
+
 MeshBuilder HandMesh(Vector3 size, bool right, bool towardsMinusZ) {
     const Color skin = Color::White(), nails{1.0f, 0.86f, 0.86f};
     // In units of the hand: palm, four fingers in a row, the thumb out to the side.

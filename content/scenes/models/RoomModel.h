@@ -15,6 +15,10 @@ MeshBuilder RoundedSlab(Vector3 size, float cornerRadius, float bevel, Color col
 // colours, and four legs reaching `legLength` down from its underside.
 MeshBuilder WoodTable(Vector3 size, float legLength);
 
+// A small side table: its top of `size` centred on the origin and four slim legs reaching
+// `legLength` down from its underside to the floor.
+MeshBuilder SideTable(Vector3 size, float legLength);
+
 // A mitten-like hand lying palm down, `size` across (x), thick (y) and long (z), the fingers
 // towards +z (or -z when `towardsMinusZ`), the thumb on the inner side of a right or left hand.
 MeshBuilder HandMesh(Vector3 size, bool right, bool towardsMinusZ);

@@ -111,12 +111,31 @@ MeshBuilder JellyDonut(Color main, Color accent) {
 }
 
 MeshBuilder MilkCarton(Color main, Color accent) {
-    MeshBuilder b = RoundedBox({1.5f, 1.7f, 1.4f}, 0.3f, 10, 16, Color::White());
-    const Color top = Relative(accent, main);
-    // The red lid and the strawberry band round the middle.
-    b.Paint([top](Vector3 v) { return v.y > 0.45f || std::fabs(v.y + 0.45f) < 0.08f ? top : Color::White(); });
-    b.Append(Part({0.07f, 0.45f, 0.07f}, {0.3f, 1.05f, 0.15f}, -15, Relative({1, 1, 1}, main), 3, 8));
-    AddFace(b, {0.78f, 0.8f, 0.72f}, {0, 0.0f}, 1.2f, Relative(kFace, main));
+    // A chubby gable-top carton, in metres as it is fitted: the pink box with soft edges, its red
+    // gable roof (a triangle made a slab front to back, so the roof is a separate piece whose
+    // colour meets the box's in a clean edge), the white fin where the top is sealed, and a straw
+    // poking out of the roof to the right, which also keeps the carton narrower than it is tall.
+    constexpr float kHalfWidth = 0.18f, kBottom = -0.2f, kEaves = 0.04f, kRidge = 0.185f, kHalfDepth = 0.21f;
+    MeshBuilder b = RoundedBox({kHalfWidth * 2, kEaves - kBottom, kHalfDepth * 2}, 0.3f, 5, 12, Color::White());
+    b.Transform({0, (kEaves + kBottom) * 0.5f, 0});
+    const float roofHeight = kRidge - kEaves;
+    // Centred on its middle, so its caps fan from inside it.
+    const Outline gable = ResampleOutline(
+        {{kHalfWidth + 0.005f, -roofHeight / 3}, {0, roofHeight * 2 / 3}, {-kHalfWidth - 0.005f, -roofHeight / 3}}, 10);
+    MeshBuilder roof = Extrude(gable, -kHalfDepth + 0.005f, kHalfDepth - 0.005f, 0.012f, 2, Relative(accent, main));
+    roof.Transform({0, kEaves + roofHeight / 3, 0}, Quaternion::Euler(-90, 0, 0));  // upright, the slab along z
+    b.Append(roof);
+    const Color white = Relative({1, 1, 1}, main);
+    MeshBuilder fin = RoundedBox({0.02f, 0.03f, kHalfDepth * 1.8f}, 0.4f, 3, 8, white);
+    fin.Transform({0, kRidge - 0.005f, 0});
+    b.Append(fin);
+    // From the roof's right slope out to (0.31, 0.19).
+    const Vector2 from{0.07f, 0.1f}, to{0.31f, 0.19f};
+    const Vector2 mid = (from + to) * 0.5f, along = to - from;
+    const float tilt = -std::atan2(along.x, along.y) * 180.0f / kPi;
+    b.Append(Part({0.013f, along.Magnitude() * 0.5f, 0.013f}, {mid.x, mid.y, 0.03f}, tilt, white, 3, 8));
+    AddFace(b, [](float x, float y) { return Vector3{x, y, -kHalfDepth + 0.004f}; }, {0, (kEaves + kBottom) * 0.5f},
+            0.3f, Relative(kFace, main));
     return b;
 }
 

@@ -108,6 +108,9 @@ TEST(TableButtonLabel, LiesOnTheButtonAndFitsItsTextAtEveryWindowShape) {
         {"phone, far and to the side", 540, 960, {0.9f, 2.0f, -2.4f}, {40, -18, 0}, "NEIN"},
         {"landscape, a long word", 1280, 720, {0, 1.2f, -0.9f}, {54, 0, 0}, "ÜBERNEHMEN"},
         {"small window, a sign", 320, 480, {0, 1.2f, -0.9f}, {54, 0, 0}, "+"},
+        // The bot's far DEAL button as the gameplay camera sees it across the table.
+        {"phone, the bot's button across the table", 540, 960, {0.9f, 4.0f, -4.4f}, {54, 0, 0}, "DEAL"},
+        {"landscape, the bot's button across the table", 1280, 720, {0.9f, 4.0f, -4.4f}, {54, 0, 0}, "DEAL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +121,15 @@ TEST(TableButtonLabel, LiesOnTheButtonAndFitsItsTextAtEveryWindowShape) {
         const Engine::Rect outline = s.Outline();
         EXPECT_TRUE(Inside(face, outline)) << "the face rectangle lies inside the button";
         const Engine::Rect plate = WorldRect(s.plate->GetRectTransform());
-        EXPECT_TRUE(Inside(plate, face)) << "the plate covers only the button's face";
+        // Never smaller than a player can read; the plate sits on the face's middle, and covers
+        // only the face unless the face is too small for readable text.
+        const int readable = TableButtonLabel::ReadableFontSize(c.width, c.height);
+        EXPECT_GE(s.text->FontSize(), readable);
+        EXPECT_NEAR(plate.x + plate.width / 2, face.x + face.width / 2, 0.01f);
+        EXPECT_NEAR(plate.y + plate.height / 2, face.y + face.height / 2, 0.01f);
+        if (s.text->FontSize() > readable) {
+            EXPECT_TRUE(Inside(plate, face)) << "the plate covers only the button's face";
+        }
         // The text's box is the middle of the plate, and the text fits it at its font size.
         const Engine::Rect box = WorldRect(s.text->GetRectTransform());
         EXPECT_TRUE(Inside(box, plate));
@@ -185,6 +196,11 @@ TEST(TableButtonLabel, FontSizeFitsTheBoxOrIsZeroBelowTheReadableSize) {
         if (size > 0) EXPECT_LE(TableButtonLabel::EstimateWidth(c.text, size), c.box.x);
         if (c.expected < 0) EXPECT_GE(size, TableButtonLabel::kMinFontSize);
     }
+    // The readable size follows the window's shorter side, within the label's limits.
+    EXPECT_EQ(TableButtonLabel::ReadableFontSize(540, 960), 14);
+    EXPECT_EQ(TableButtonLabel::ReadableFontSize(1280, 720), 19);
+    EXPECT_EQ(TableButtonLabel::ReadableFontSize(100, 100), TableButtonLabel::kMinFontSize);
+    EXPECT_EQ(TableButtonLabel::ReadableFontSize(10000, 10000), TableButtonLabel::kMaxFontSize);
     // Multi-byte letters count once each, and wide capitals more than narrow ones.
     EXPECT_FLOAT_EQ(TableButtonLabel::EstimateWidth("НЕТ", 10), TableButtonLabel::EstimateWidth("ÄÖÜ", 10));
     EXPECT_GT(TableButtonLabel::EstimateWidth("MW", 10), TableButtonLabel::EstimateWidth("IJ", 10));
