@@ -336,6 +336,7 @@ TEST(DesktopRenderer, ACameraDrawsItsLayerOnceIntoATextureThatAnImageShows) {
     constexpr int kLayer = 20;  // the portrait layer, which the scene's cameras leave out
     TestSupport::WindowRun run(405, 720, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 10);
     run.Screenshot(4.0);
+    run.options.window.drawFrom = 1.5;  // the camera asks at 2 s, and only a drawn frame takes its request
     run.options.script = std::vector<nlohmann::json>{{{"wait", 1.0}}, {{"tap", kStartButton}}, {{"wait", 4.0}}};
     auto texture = std::make_shared<Engine::RenderTexture>(64, 64, "test/portrait");
     std::optional<Vector2> probe;
