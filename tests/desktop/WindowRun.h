@@ -57,12 +57,13 @@ struct WindowRun {
         options.window.sound = false;
         options.maxFrames = maxFrames;
     }
-    // The frame at `at` seconds of game time is written. Only the last quarter second before it
-    // is drawn; the earlier frames are stepped, which is what makes late screenshots cheap.
+    // The frame at `at` seconds of game time is written. Only the last second before it is drawn
+    // (long enough for what waits on a drawn frame, such as the cards' toy portraits, one a
+    // frame); the earlier frames are stepped, which is what makes late screenshots cheap.
     void Screenshot(double at) {
         options.window.screenshot = dir.Path() / "shot.png";
         options.window.screenshotAt = at;
-        options.window.drawFrom = at - 0.25;
+        options.window.drawFrom = at - 1.0;
     }
     void Run() {
         result = Content::RunSession(std::move(options));

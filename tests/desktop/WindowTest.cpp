@@ -204,7 +204,7 @@ TEST(DesktopWindow, AScreenshotAfterAnUndrawnRunUpMatchesOneWithEveryFrameDrawn)
     constexpr double kAt = 2.0;
     std::vector<Platform::RgbaImage> shots;
     int64_t drawnRunUp = -1;
-    for (double drawFrom : {0.0, kAt - 0.25}) {
+    for (double drawFrom : {0.0, kAt - 0.25}) {  // all drawn; the last quarter second only
         WindowRun run;
         run.Screenshot(kAt);
         run.options.window.drawFrom = drawFrom;
