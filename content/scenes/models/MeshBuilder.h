@@ -25,6 +25,8 @@ using Engine::Vector3;
 class MeshBuilder {
 public:
     int AddVertex(Vector3 position, Color color);
+    // Room for this many more vertices and triangles, when a shape knows its size up front.
+    void Reserve(int vertices, int triangles);
     void AddTriangle(int a, int b, int c);
     // a, b, c, d in order around the quad, wound like AddTriangle.
     void AddQuad(int a, int b, int c, int d);
@@ -52,7 +54,9 @@ public:
     int TriangleCount() const { return static_cast<int>(_triangles.size() / 3); }
     Engine::Bounds Bounds() const;
 
-    std::shared_ptr<Engine::Mesh> Build(const std::string& name) const;
+    std::shared_ptr<Engine::Mesh> Build(const std::string& name) const&;
+    // The same, handing the builder's arrays to the mesh instead of copying them.
+    std::shared_ptr<Engine::Mesh> Build(const std::string& name) &&;
 
 private:
     std::vector<Vector3> _vertices;
