@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -225,11 +226,13 @@ void BuildTech(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
     Engine::GameObject* core = w.CreateGameObject("Core", root);
     core->AddComponent<Engine::MeshFilter>()->SetSharedMesh(BoxMesh(std::string(spec.name) + "Core", kCoreSize));
     const std::string name = spec.name;
+    // Body and fittings come from one model: it is made once for whichever parts are not cached yet.
+    std::optional<Models::TechModel> model;
     auto part = [&](const char* partName, bool fittings) {
         std::shared_ptr<Engine::Mesh> mesh =
-            Models::CachedMesh(name + partName, [&spec, fittings] {
-                Models::TechModel m = Models::TechMesh(TechShapeOf(spec), kCoreSize.y, kTechReach);
-                return fittings ? m.fittings : m.body;
+            Models::CachedMesh(name + partName, [&spec, &model, fittings] {
+                if (!model) model = Models::TechMesh(TechShapeOf(spec), kCoreSize.y, kTechReach);
+                return fittings ? std::move(model->fittings) : std::move(model->body);
             });
         Engine::GameObject* go = w.CreateGameObject(partName, core->GetTransform());
         go->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
