@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Writes the linker's dynamic list of the app: every symbol the window module's dynamic table
 # names (what it calls, and what it defines that the app may define too, so both bind to the
 # app's one copy). The app exports these and nothing else, instead of every symbol it has.

@@ -168,13 +168,17 @@ std::shared_ptr<Engine::Mesh> MeshBuilder::Build(const std::string& name) const&
 }
 
 std::shared_ptr<Engine::Mesh> MeshBuilder::Build(const std::string& name) && {
-    if (_normals.size() != _vertices.size()) SmoothNormals();
     auto mesh = std::make_shared<Engine::Mesh>(name);
-    mesh->SetVertices(std::move(_vertices));
-    mesh->SetTriangles(std::move(_triangles));
-    mesh->SetNormals(std::move(_normals));
-    mesh->SetColors(std::move(_colors));
+    std::move(*this).MoveInto(*mesh);
     return mesh;
+}
+
+void MeshBuilder::MoveInto(Engine::Mesh& mesh) && {
+    if (_normals.size() != _vertices.size()) SmoothNormals();
+    mesh.SetVertices(std::move(_vertices));
+    mesh.SetTriangles(std::move(_triangles));
+    mesh.SetNormals(std::move(_normals));
+    mesh.SetColors(std::move(_colors));
 }
 
 // ---- closed surfaces ----
@@ -413,13 +417,15 @@ std::shared_ptr<Engine::Mesh> CachedMesh(const std::string& name, const std::fun
                                          const std::function<void(Engine::Mesh&)>& finish) {
     static std::mutex mutex;
     static std::unordered_map<std::string, std::shared_ptr<Engine::Mesh>> meshes;
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = meshes.find(name); it != meshes.end()) return it->second;
-    }
-    std::shared_ptr<Engine::Mesh> mesh = build().Build(name);
-    if (finish) finish(*mesh);
     std::lock_guard lock(mutex);
+    if (auto it = meshes.find(name); it != meshes.end()) return it->second;
+    // The geometry is made the first time something reads it (a drawing, a collider), not here:
+    // a run without a window never builds what only a window would draw.
+    auto mesh = std::make_shared<Engine::Mesh>(name);
+    mesh->SetDeferredGeometry([build, finish](Engine::Mesh& m) {
+        build().MoveInto(m);
+        if (finish) finish(m);
+    });
     return meshes.emplace(name, std::move(mesh)).first->second;
 }
 
