@@ -6,7 +6,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <future>
 #include <unordered_map>
 
 #include "platform/json/JsonLimits.h"
@@ -27,19 +27,19 @@ public:
         Stop();
         _stop = false;
         try {
-            _thread = std::thread([this, files = std::move(files)] { Run(files); });
+            _worker = std::async(std::launch::async, [this, files = std::move(files)] { Run(files); });
         } catch (const std::system_error&) {
             // No thread to be had: every reader parses for itself.
         }
     }
 
     void Wait() {
-        if (_thread.joinable()) _thread.join();
+        if (_worker.valid()) _worker.get();
     }
 
     void Stop() {
         _stop = true;
-        if (_thread.joinable()) _thread.join();
+        if (_worker.valid()) _worker.get();
         std::lock_guard lock(_mutex);
         _parsed.clear();
     }
@@ -78,7 +78,7 @@ private:
     std::mutex _mutex;
     std::unordered_multimap<size_t, Parsed> _parsed;
     std::atomic<bool> _stop{false};
-    std::thread _thread;
+    std::future<void> _worker;
 };
 
 Prefetcher& Instance() {
