@@ -1,6 +1,9 @@
 #include "content/GameSession.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +15,7 @@
 #include "platform/backends/WindowModule.h"
 #include "platform/engine/Engine.h"
 #include "platform/health/DesktopAnrWatchdog.h"
+#include "platform/json/JsonPrefetch.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -38,6 +42,25 @@ std::filesystem::path ContentDirectory() {
     return TB_CONTENT_DIR;
 }
 
+namespace {
+
+// The JSON files directly in these folders, folder by folder, each folder's in name order.
+std::vector<std::filesystem::path> JsonFilesIn(std::initializer_list<std::filesystem::path> folders) {
+    std::vector<std::filesystem::path> files;
+    for (const std::filesystem::path& folder : folders) {
+        std::vector<std::filesystem::path> here;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec))
+            if (it->path().extension() == ".json" && it->is_regular_file(ec)) here.push_back(it->path());
+        std::sort(here.begin(), here.end());
+        files.insert(files.end(), here.begin(), here.end());
+    }
+    return files;
+}
+
+}  // namespace
+
 SessionResult RunSession(SessionOptions options) {
     if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::Application::SetVersion(TB_VERSION);
@@ -52,13 +75,21 @@ SessionResult RunSession(SessionOptions options) {
     if (options.backend == SessionBackend::Window && !Platform::Knobs::Get("ads.close"))
         Platform::Knobs::Set("ads.close", "tap");
     // A folder that cannot be written is said once, here; the game still plays (what was saved
-    // before is still read) and the run's result tells whether its progress was kept.
-    if (Engine::DataDirectory::ProbeResult probe = Engine::DataDirectory::Probe(options.dataDir);
-        !probe.writable) {
-        result.savesOff = probe.why;
-        Engine::Debug::LogWarning("saves are off: " + probe.why +
-                                  "; the game plays, but this run's progress will not be kept");
-    }
+    // before is still read) and the run's result tells whether its progress was kept. The
+    // probe's flush to the disk finishes in the background: what it finds is said at the first
+    // frame after it is in (the other failures are known at once).
+    Engine::DataDirectory::PendingProbe probe = Engine::DataDirectory::StartProbe(options.dataDir);
+    bool probeSaid = false;
+    const auto sayProbe = [&](bool wait) {
+        if (probeSaid || (!wait && !probe.Ready())) return;
+        probeSaid = true;
+        if (Engine::DataDirectory::ProbeResult r = probe.Get(); !r.writable) {
+            result.savesOff = r.why;
+            Engine::Debug::LogWarning("saves are off: " + r.why +
+                                      "; the game plays, but this run's progress will not be kept");
+        }
+    };
+    sayProbe(false);
     Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(
         options.dataDir, Engine::FilePrefsStore::SaveMode::Background));
     const std::filesystem::path content =
@@ -66,6 +97,9 @@ SessionResult RunSession(SessionOptions options) {
     Game::ContentAssets::SetRootDirectory((content / "assets").string());
     // The SDK reads its log-level override from the preference store, so it comes after it.
     OrvixSDK::SettingsAssets::SetRootDirectory((content / "assets" / "sdk").string());
+    // The content's JSON files are parsed ahead on a thread of their own while the launch goes
+    // on; each reader still reads its file, and parses it itself when the parse is not ready.
+    Engine::JsonPrefetch::Start(JsonFilesIn({content / "assets" / "sdk", content / "assets"}));
     Platform::UseDesktopAnrWatchdog();  // the native ANR checker of this platform
     OrvixSDK::ConfigureModules();
     LoadGame(world);
@@ -87,6 +121,7 @@ SessionResult RunSession(SessionOptions options) {
         autoplayer = a;
     }
     const auto done = [&] {
+        sayProbe(false);
         if (options.onFrame) options.onFrame();
         return (player && player->Finished()) || (autoplayer && autoplayer->Finished());
     };
@@ -120,6 +155,8 @@ SessionResult RunSession(SessionOptions options) {
         backend.SetRealtime(options.realtime);
         result.frames = backend.Run(world, options.maxFrames, done);
     }
+    sayProbe(true);
+    Engine::JsonPrefetch::Stop();
     if (Autoplayer* a = autoplayer.Get()) result.autoplaySummary = Autoplayer::FormatSummary(a->GetSummary());
     result.saved = Engine::PlayerPrefs::Flush();
     result.gameSeconds = Engine::Time::TimeSinceStart();

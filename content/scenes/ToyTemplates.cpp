@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -225,11 +226,13 @@ void BuildTech(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
     Engine::GameObject* core = w.CreateGameObject("Core", root);
     core->AddComponent<Engine::MeshFilter>()->SetSharedMesh(BoxMesh(std::string(spec.name) + "Core", kCoreSize));
     const std::string name = spec.name;
+    // Body and fittings come from one model: whichever part is built first makes it for both.
+    auto model = std::make_shared<std::optional<Models::TechModel>>();
     auto part = [&](const char* partName, bool fittings) {
         std::shared_ptr<Engine::Mesh> mesh =
-            Models::CachedMesh(name + partName, [&spec, fittings] {
-                Models::TechModel m = Models::TechMesh(TechShapeOf(spec), kCoreSize.y, kTechReach);
-                return fittings ? m.fittings : m.body;
+            Models::CachedMesh(name + partName, [&spec, model, fittings] {
+                if (!*model) *model = Models::TechMesh(TechShapeOf(spec), kCoreSize.y, kTechReach);
+                return fittings ? (*model)->fittings : (*model)->body;
             });
         Engine::GameObject* go = w.CreateGameObject(partName, core->GetTransform());
         go->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
@@ -299,7 +302,7 @@ void BuildPlayableBoard(Engine::World& w, Engine::GameObject* go, const ToySpec&
         BoardMaterialOf(spec, std::string(spec.name) + "Board"));
     const std::shared_ptr<Engine::Mesh> dome =
         Models::CachedMesh(std::string(spec.name) + "PlayBubble",
-                           [&layout, height] { return Models::BubbleMesh(layout, height, Color::White()); });
+                           [layout, height] { return Models::BubbleMesh(layout, height, Color::White()); });
     Engine::Transform* bubbles = AddPoint(w, "Bubbles", root, {0, layout.thickness * 0.5f, 0});
     for (int r = 0; r < spec.rows; ++r) {
         for (int c = 0; c < spec.columns; ++c) {

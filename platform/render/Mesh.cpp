@@ -15,19 +15,30 @@ uint64_t Mesh::RevisionStamp::Next() {
     return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+void Mesh::RealizeNow() const {
+    // The mesh is never const itself (meshes are shared through shared_ptr<Mesh>): only this
+    // first read is.
+    std::function<void(Mesh&)> fill = std::move(_fill);
+    _fill = nullptr;
+    fill(const_cast<Mesh&>(*this));
+}
+
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    Realize();
     _vertices = std::move(vertices);
     _revision.Touch();
     RecalculateBounds();
 }
 
 void Mesh::CopyVertices(const std::vector<Vector3>& vertices) {
+    Realize();
     _vertices.assign(vertices.begin(), vertices.end());
     _revision.Touch();
     RecalculateBounds();
 }
 
 void Mesh::RecalculateNormals() {
+    Realize();
     _normals.assign(_vertices.size(), Vector3::Zero());
     for (size_t t = 0; t + 2 < _triangles.size(); t += 3) {
         const auto a = static_cast<size_t>(_triangles[t]), b = static_cast<size_t>(_triangles[t + 1]),
@@ -43,6 +54,7 @@ void Mesh::RecalculateNormals() {
 }
 
 bool Mesh::SetTriangles(std::vector<int> triangles) {
+    Realize();
     if (triangles.size() % 3 != 0) {
         Debug::LogError("Mesh '" + _name + "': triangle index count must be a multiple of 3");
         return false;
@@ -58,6 +70,7 @@ bool Mesh::SetTriangles(std::vector<int> triangles) {
 }
 
 void Mesh::RecalculateBounds() {
+    Realize();
     if (_vertices.empty()) {
         _bounds = {};
         return;
@@ -71,6 +84,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Clear() {
+    _fill = nullptr;
     _vertices.clear();
     _normals.clear();
     _uv.clear();
@@ -82,28 +96,33 @@ void Mesh::Clear() {
 }
 
 int Mesh::GetBlendShapeIndex(std::string_view name) const {
+    Realize();
     for (size_t i = 0; i < _shapes.size(); ++i)
         if (_shapes[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 const std::string& Mesh::GetBlendShapeName(int index) const {
+    Realize();
     if (index < 0 || index >= BlendShapeCount()) return kEmpty;
     return _shapes[static_cast<size_t>(index)].name;
 }
 
 int Mesh::GetBlendShapeFrameCount(int index) const {
+    Realize();
     if (index < 0 || index >= BlendShapeCount()) return 0;
     return static_cast<int>(_shapes[static_cast<size_t>(index)].frames.size());
 }
 
 float Mesh::GetBlendShapeFrameWeight(int shape, int frame) const {
+    Realize();
     if (frame < 0 || frame >= GetBlendShapeFrameCount(shape)) return 0;
     return _shapes[static_cast<size_t>(shape)].frames[static_cast<size_t>(frame)].weight;
 }
 
 bool Mesh::AddBlendShapeFrame(std::string_view name, float frameWeight, std::vector<Vector3> deltaVertices,
                               std::vector<Vector3> deltaNormals) {
+    Realize();
     if (deltaVertices.size() != _vertices.size() ||
         (!deltaNormals.empty() && deltaNormals.size() != _vertices.size())) {
         Debug::LogError("Mesh '" + _name + "': blend shape frame needs one delta per vertex");
@@ -124,6 +143,7 @@ bool Mesh::AddBlendShapeFrame(std::string_view name, float frameWeight, std::vec
 }
 
 void Mesh::ComputeBlendedVertices(const std::vector<float>& weights, std::vector<Vector3>& out) const {
+    Realize();
     out = _vertices;
     for (size_t s = 0; s < _shapes.size() && s < weights.size(); ++s) {
         const float w = weights[s];

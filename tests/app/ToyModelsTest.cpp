@@ -392,3 +392,37 @@ TEST(ToyModels, TheTableAndHandsKeepTheirBoxesAndDrawTheirModels) {
     EXPECT_NE(level->GetTransform()->Find("Table")->GetComponent<Engine::BoxCollider>(), nullptr);
     EXPECT_NE(level->GetTransform()->Find("TableCloth")->GetComponent<Engine::BoxCollider>(), nullptr);
 }
+
+namespace {
+
+// A cached mesh is built at its first read, once for the process, and holds exactly what a
+// direct build of the same builder gives (normals welded across seams included); handing the
+// builder's arrays over gives the same mesh as copying them.
+TEST(ToyModels, ACachedMeshIsBuiltAtItsFirstReadAsADirectBuildWouldBe) {
+    int builds = 0;
+    const auto torus = [] { return Content::Models::Torus(1.0f, 0.25f, 16, 8, Color::White()); };
+    const auto counted = [&builds, torus] {
+        ++builds;
+        return torus();
+    };
+    const std::shared_ptr<Engine::Mesh> cached = Content::Models::CachedMesh("TestOnlyCachedTorus", counted);
+    EXPECT_TRUE(cached->GeometryPending());
+    EXPECT_EQ(builds, 0) << "nothing read it yet";
+    EXPECT_EQ(Content::Models::CachedMesh("TestOnlyCachedTorus", counted), cached);
+
+    const MeshBuilder builder = torus();
+    const std::shared_ptr<Engine::Mesh> copied = builder.Build("copied");
+    const std::shared_ptr<Engine::Mesh> moved = torus().Build("moved");
+    for (const Engine::Mesh* m : {cached.get(), moved.get()}) {
+        SCOPED_TRACE(m->Name());
+        EXPECT_EQ(m->Vertices(), copied->Vertices());
+        EXPECT_EQ(m->Normals(), copied->Normals());
+        EXPECT_EQ(m->Colors(), copied->Colors());
+        EXPECT_EQ(m->Triangles(), copied->Triangles());
+    }
+    EXPECT_EQ(copied->Normals().size(), copied->Vertices().size());
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(builder.VertexCount(), copied->VertexCount()) << "a copying build leaves its builder whole";
+}
+
+}  // namespace

@@ -42,6 +42,14 @@ int MeshBuilder::AddVertex(Vector3 position, Color color) {
     return static_cast<int>(_vertices.size()) - 1;
 }
 
+void MeshBuilder::Reserve(int vertices, int triangles) {
+    if (vertices > 0) {
+        _vertices.reserve(_vertices.size() + static_cast<size_t>(vertices));
+        _colors.reserve(_colors.size() + static_cast<size_t>(vertices));
+    }
+    if (triangles > 0) _triangles.reserve(_triangles.size() + 3 * static_cast<size_t>(triangles));
+}
+
 void MeshBuilder::AddTriangle(int a, int b, int c) {
     _triangles.insert(_triangles.end(), {a, b, c});
 }
@@ -100,46 +108,77 @@ void MeshBuilder::FitTo(Vector3 size) {
     _normals.clear();
 }
 
+namespace {
+
+// std::lround of a float, inline: the float widened to double is exact, so adding a half and
+// truncating rounds halves away from zero exactly as lround does.
+int64_t RoundToInteger(float v) {
+    const double d = v;
+    return static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+}
+
+}  // namespace
+
 void MeshBuilder::SmoothNormals() {
     // Vertices at the same place (seams, poles, caps meeting their rims) share one normal.
     auto key = [](Vector3 p) {
         constexpr float q = 1e4f;
-        const auto x = static_cast<uint64_t>(std::lround(p.x * q) & 0x1FFFFF);
-        const auto y = static_cast<uint64_t>(std::lround(p.y * q) & 0x1FFFFF);
-        const auto z = static_cast<uint64_t>(std::lround(p.z * q) & 0x1FFFFF);
+        const auto x = static_cast<uint64_t>(RoundToInteger(p.x * q) & 0x1FFFFF);
+        const auto y = static_cast<uint64_t>(RoundToInteger(p.y * q) & 0x1FFFFF);
+        const auto z = static_cast<uint64_t>(RoundToInteger(p.z * q) & 0x1FFFFF);
         return (x << 42) | (y << 21) | z;
     };
-    std::unordered_map<uint64_t, int> slots;
-    slots.reserve(_vertices.size());
-    std::vector<int> slotOf(_vertices.size());
-    for (size_t i = 0; i < _vertices.size(); ++i)
-        slotOf[i] = slots.emplace(key(_vertices[i]), static_cast<int>(slots.size())).first->second;
-    std::vector<Vector3> sums(slots.size(), Vector3::Zero());
+    // Slots numbered in the order their first vertex comes, through an open-addressing table
+    // (two arrays, no allocation per entry) at most half full.
+    const size_t count = _vertices.size();
+    size_t capacity = 16;
+    while (capacity < count * 2) capacity *= 2;
+    const size_t mask = capacity - 1;
+    std::vector<uint64_t> keys(capacity);
+    std::vector<int> slotAt(capacity, -1);
+    std::vector<int> slotOf(count);
+    int slots = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t k = key(_vertices[i]);
+        size_t at = static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (slotAt[at] >= 0 && keys[at] != k) at = (at + 1) & mask;
+        if (slotAt[at] < 0) {
+            keys[at] = k;
+            slotAt[at] = slots++;
+        }
+        slotOf[i] = slotAt[at];
+    }
+    std::vector<Vector3> sums(static_cast<size_t>(slots), Vector3::Zero());
     for (size_t t = 0; t + 2 < _triangles.size(); t += 3) {
         const int a = _triangles[t], b = _triangles[t + 1], c = _triangles[t + 2];
         const Vector3 n = Vector3::Cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
-        for (int v : {a, b, c}) sums[slotOf[v]] += n;
+        sums[slotOf[a]] += n;
+        sums[slotOf[b]] += n;
+        sums[slotOf[c]] += n;
     }
-    _normals.resize(_vertices.size());
-    for (size_t i = 0; i < _vertices.size(); ++i) {
+    _normals.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const Vector3 n = sums[slotOf[i]];
         _normals[i] = n.SqrMagnitude() > 0 ? n.Normalized() : Vector3::Up();
     }
 }
 
-std::shared_ptr<Engine::Mesh> MeshBuilder::Build(const std::string& name) const {
+std::shared_ptr<Engine::Mesh> MeshBuilder::Build(const std::string& name) const& {
+    return MeshBuilder(*this).Build(name);
+}
+
+std::shared_ptr<Engine::Mesh> MeshBuilder::Build(const std::string& name) && {
     auto mesh = std::make_shared<Engine::Mesh>(name);
-    mesh->SetVertices(_vertices);
-    mesh->SetTriangles(_triangles);
-    if (_normals.size() == _vertices.size()) {
-        mesh->SetNormals(_normals);
-    } else {
-        MeshBuilder copy = *this;
-        copy.SmoothNormals();
-        mesh->SetNormals(copy._normals);
-    }
-    mesh->SetColors(_colors);
+    std::move(*this).MoveInto(*mesh);
     return mesh;
+}
+
+void MeshBuilder::MoveInto(Engine::Mesh& mesh) && {
+    if (_normals.size() != _vertices.size()) SmoothNormals();
+    mesh.SetVertices(std::move(_vertices));
+    mesh.SetTriangles(std::move(_triangles));
+    mesh.SetNormals(std::move(_normals));
+    mesh.SetColors(std::move(_colors));
 }
 
 // ---- closed surfaces ----
@@ -148,15 +187,20 @@ namespace {
 
 MeshBuilder Superellipsoid(Vector3 radii, float exponent, int rings, int segments, Color color) {
     MeshBuilder b;
+    b.Reserve((rings + 1) * segments, rings * segments * 2);
+    // Every ring has the same azimuths: their powers once, not once per ring.
+    std::vector<Vector2> around(static_cast<size_t>(std::max(segments, 0)));
+    for (int s = 0; s < segments; ++s) {
+        const float azimuth = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        around[static_cast<size_t>(s)] = {SignedPow(std::cos(azimuth), exponent), SignedPow(std::sin(azimuth), exponent)};
+    }
     for (int r = 0; r <= rings; ++r) {
         const float polar = kPi * static_cast<float>(r) / static_cast<float>(rings);
+        const float sp = SignedPow(std::sin(polar), exponent);
+        const float y = radii.y * SignedPow(std::cos(polar), exponent);
         for (int s = 0; s < segments; ++s) {
-            const float azimuth = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const float sp = SignedPow(std::sin(polar), exponent);
-            b.AddVertex({radii.x * sp * SignedPow(std::cos(azimuth), exponent),
-                         radii.y * SignedPow(std::cos(polar), exponent),
-                         radii.z * sp * SignedPow(std::sin(azimuth), exponent)},
-                        color);
+            const Vector2 a = around[static_cast<size_t>(s)];
+            b.AddVertex({radii.x * sp * a.x, y, radii.z * sp * a.y}, color);
         }
     }
     WrapGrid(b, 0, rings + 1, segments, false);
@@ -373,13 +417,15 @@ std::shared_ptr<Engine::Mesh> CachedMesh(const std::string& name, const std::fun
                                          const std::function<void(Engine::Mesh&)>& finish) {
     static std::mutex mutex;
     static std::unordered_map<std::string, std::shared_ptr<Engine::Mesh>> meshes;
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = meshes.find(name); it != meshes.end()) return it->second;
-    }
-    std::shared_ptr<Engine::Mesh> mesh = build().Build(name);
-    if (finish) finish(*mesh);
     std::lock_guard lock(mutex);
+    if (auto it = meshes.find(name); it != meshes.end()) return it->second;
+    // The geometry is made the first time something reads it (a drawing, a collider), not here:
+    // a run without a window never builds what only a window would draw.
+    auto mesh = std::make_shared<Engine::Mesh>(name);
+    mesh->SetDeferredGeometry([build, finish](Engine::Mesh& m) {
+        build().MoveInto(m);
+        if (finish) finish(m);
+    });
     return meshes.emplace(name, std::move(mesh)).first->second;
 }
 

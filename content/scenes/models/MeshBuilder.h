@@ -25,6 +25,8 @@ using Engine::Vector3;
 class MeshBuilder {
 public:
     int AddVertex(Vector3 position, Color color);
+    // Room for this many more vertices and triangles, when a shape knows its size up front.
+    void Reserve(int vertices, int triangles);
     void AddTriangle(int a, int b, int c);
     // a, b, c, d in order around the quad, wound like AddTriangle.
     void AddQuad(int a, int b, int c, int d);
@@ -52,7 +54,11 @@ public:
     int TriangleCount() const { return static_cast<int>(_triangles.size() / 3); }
     Engine::Bounds Bounds() const;
 
-    std::shared_ptr<Engine::Mesh> Build(const std::string& name) const;
+    std::shared_ptr<Engine::Mesh> Build(const std::string& name) const&;
+    // The same, handing the builder's arrays to the mesh instead of copying them.
+    std::shared_ptr<Engine::Mesh> Build(const std::string& name) &&;
+    // Hands the geometry (smoothed first if it has no normals) to an existing mesh.
+    void MoveInto(Engine::Mesh& mesh) &&;
 
 private:
     std::vector<Vector3> _vertices;
@@ -107,8 +113,11 @@ std::shared_ptr<Engine::Material> SiliconeMaterial(const std::string& name, Colo
 std::shared_ptr<Engine::Material> PlasticMaterial(const std::string& name, Color color, bool contactShadow);
 std::shared_ptr<Engine::Material> MatteMaterial(const std::string& name, Color color);
 
-// One mesh per name for the process: built on first use, then shared by every instance.
-// `finish` may add what the builder does not carry (blend shapes).
+// One mesh per name for the process, shared by every instance. Its geometry is built the first
+// time anything reads it (drawing, a collider, its bounds), which may be long after this call:
+// `build` and `finish` are kept until then, so they must capture by value, or refer only to what
+// lives for the whole process (the toy table, for one). `finish` may add what the builder does
+// not carry (blend shapes).
 std::shared_ptr<Engine::Mesh> CachedMesh(const std::string& name, const std::function<MeshBuilder()>& build,
                                          const std::function<void(Engine::Mesh&)>& finish = {});
 

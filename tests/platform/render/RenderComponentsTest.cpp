@@ -259,3 +259,75 @@ TEST(Mesh, ClearDropsTheColoursWithTheVertices) {
     m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     EXPECT_TRUE(m.Colors().empty()) << "the old mesh's colours must not paint the new vertices";
 }
+
+// Deferred geometry is made by its fill exactly once, at the first read or change of anything
+// the fill makes, and a change made then lands on top of the filled mesh.
+TEST(Mesh, DeferredGeometryIsFilledOnceAtItsFirstUse) {
+    int fills = 0;
+    const auto pending = [&fills] {
+        Mesh m("later");
+        m.SetDeferredGeometry([&fills](Mesh& self) {
+            ++fills;
+            self.SetVertices({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}});
+            self.SetTriangles({0, 1, 2});
+            self.AddBlendShapeFrame("up", 100.0f, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
+        });
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Mesh&)> use;
+    };
+    const std::vector<Case> cases = {
+        {"vertices", [](Mesh& m) { EXPECT_EQ(m.Vertices().size(), 3u); }},
+        {"vertex count", [](Mesh& m) { EXPECT_EQ(m.VertexCount(), 3); }},
+        {"triangles", [](Mesh& m) { EXPECT_EQ(m.Triangles(), (std::vector<int>{0, 1, 2})); }},
+        {"bounds", [](Mesh& m) { EXPECT_NEAR(m.Bounds().extents.x, 1.0f, 1e-6f); }},
+        {"blend shapes", [](Mesh& m) { EXPECT_EQ(m.GetBlendShapeIndex("up"), 0); }},
+        {"blended vertices", [](Mesh& m) {
+             std::vector<Vector3> out;
+             m.ComputeBlendedVertices({100.0f}, out);
+             ASSERT_EQ(out.size(), 3u);
+             EXPECT_EQ(out[1], Vector3(2, 1, 0));
+         }},
+        {"normals recalculated", [](Mesh& m) {
+             m.RecalculateNormals();
+             ASSERT_EQ(m.Normals().size(), 3u);
+             EXPECT_EQ(m.Normals()[0], Vector3(0, 0, 1));
+         }},
+        {"colours set before any read", [](Mesh& m) {
+             m.SetColors({Color::Red(), Color::Red(), Color::Red()});
+             EXPECT_EQ(m.Colors().size(), 3u);
+             EXPECT_EQ(m.VertexCount(), 3) << "the fill must not come after the change and undo it";
+         }},
+        {"revision", [](Mesh& m) {
+             const uint64_t r = m.Revision();
+             EXPECT_EQ(m.Revision(), r) << "reading after the fill moves nothing";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fills = 0;
+        Mesh m = pending();
+        EXPECT_TRUE(m.GeometryPending());
+        EXPECT_EQ(m.Name(), "later");
+        EXPECT_EQ(fills, 0) << "nothing is built before it is used";
+        c.use(m);
+        (void)m.Vertices();
+        EXPECT_EQ(fills, 1);
+        EXPECT_FALSE(m.GeometryPending());
+    }
+
+    // A copy made before the first use fills itself with the same geometry.
+    fills = 0;
+    Mesh original = pending();
+    Mesh copy = original;
+    EXPECT_EQ(copy.Vertices(), original.Vertices());
+    EXPECT_EQ(fills, 2);
+    // Clearing a mesh whose fill has not run leaves it empty for good.
+    fills = 0;
+    Mesh cleared = pending();
+    cleared.Clear();
+    EXPECT_EQ(cleared.VertexCount(), 0);
+    EXPECT_EQ(fills, 0);
+}
