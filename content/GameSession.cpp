@@ -1,9 +1,6 @@
 #include "content/GameSession.h"
 
-#include <algorithm>
-#include <initializer_list>
 #include <memory>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +12,6 @@
 #include "platform/backends/WindowModule.h"
 #include "platform/engine/Engine.h"
 #include "platform/health/DesktopAnrWatchdog.h"
-#include "platform/json/JsonPrefetch.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -41,25 +37,6 @@ bool WindowAvailable() {
 std::filesystem::path ContentDirectory() {
     return TB_CONTENT_DIR;
 }
-
-namespace {
-
-// The JSON files directly in these folders, folder by folder, each folder's in name order.
-std::vector<std::filesystem::path> JsonFilesIn(std::initializer_list<std::filesystem::path> folders) {
-    std::vector<std::filesystem::path> files;
-    for (const std::filesystem::path& folder : folders) {
-        std::vector<std::filesystem::path> here;
-        std::error_code ec;
-        for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-             it.increment(ec))
-            if (it->path().extension() == ".json" && it->is_regular_file(ec)) here.push_back(it->path());
-        std::sort(here.begin(), here.end());
-        files.insert(files.end(), here.begin(), here.end());
-    }
-    return files;
-}
-
-}  // namespace
 
 SessionResult RunSession(SessionOptions options) {
     if (options.seed) Engine::Random::InitState(*options.seed);
@@ -97,9 +74,6 @@ SessionResult RunSession(SessionOptions options) {
     Game::ContentAssets::SetRootDirectory((content / "assets").string());
     // The SDK reads its log-level override from the preference store, so it comes after it.
     OrvixSDK::SettingsAssets::SetRootDirectory((content / "assets" / "sdk").string());
-    // The content's JSON files are parsed ahead on a thread of their own while the launch goes
-    // on; each reader still reads its file, and parses it itself when the parse is not ready.
-    Engine::JsonPrefetch::Start(JsonFilesIn({content / "assets" / "sdk", content / "assets"}));
     Platform::UseDesktopAnrWatchdog();  // the native ANR checker of this platform
     OrvixSDK::ConfigureModules();
     LoadGame(world);
@@ -156,7 +130,6 @@ SessionResult RunSession(SessionOptions options) {
         result.frames = backend.Run(world, options.maxFrames, done);
     }
     sayProbe(true);
-    Engine::JsonPrefetch::Stop();
     if (Autoplayer* a = autoplayer.Get()) result.autoplaySummary = Autoplayer::FormatSummary(a->GetSummary());
     result.saved = Engine::PlayerPrefs::Flush();
     result.gameSeconds = Engine::Time::TimeSinceStart();

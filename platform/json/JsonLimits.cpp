@@ -1,12 +1,7 @@
 #include "platform/json/JsonLimits.h"
 
-#include <optional>
-#include <type_traits>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-
-#include "platform/json/JsonPrefetch.h"
 
 namespace Engine {
 
@@ -48,12 +43,6 @@ std::string CheckJsonLimits(std::string_view text, const JsonLimits& limits) {
 
 template <class Json>
 Json ParseBoundedJson(std::string_view text, std::string* why, const JsonLimits& limits) {
-    if constexpr (std::is_same_v<Json, nlohmann::ordered_json>) {
-        // A content file parsed ahead (JsonPrefetch) under the default limits.
-        const JsonLimits defaults;
-        if (limits.maxBytes == defaults.maxBytes && limits.maxDepth == defaults.maxDepth)
-            if (std::optional<nlohmann::ordered_json> doc = JsonPrefetch::Take(text)) return std::move(*doc);
-    }
     std::string problem = CheckJsonLimits(text, limits);
     if (problem.empty()) {
         Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
