@@ -52,21 +52,13 @@ SessionResult RunSession(SessionOptions options) {
     if (options.backend == SessionBackend::Window && !Platform::Knobs::Get("ads.close"))
         Platform::Knobs::Set("ads.close", "tap");
     // A folder that cannot be written is said once, here; the game still plays (what was saved
-    // before is still read) and the run's result tells whether its progress was kept. The
-    // probe's flush to the disk finishes in the background: what it finds is said at the first
-    // frame after it is in (the other failures are known at once).
-    Engine::DataDirectory::PendingProbe probe = Engine::DataDirectory::StartProbe(options.dataDir);
-    bool probeSaid = false;
-    const auto sayProbe = [&](bool wait) {
-        if (probeSaid || (!wait && !probe.Ready())) return;
-        probeSaid = true;
-        if (Engine::DataDirectory::ProbeResult r = probe.Get(); !r.writable) {
-            result.savesOff = r.why;
-            Engine::Debug::LogWarning("saves are off: " + r.why +
-                                      "; the game plays, but this run's progress will not be kept");
-        }
-    };
-    sayProbe(false);
+    // before is still read) and the run's result tells whether its progress was kept.
+    if (Engine::DataDirectory::ProbeResult probe = Engine::DataDirectory::Probe(options.dataDir);
+        !probe.writable) {
+        result.savesOff = probe.why;
+        Engine::Debug::LogWarning("saves are off: " + probe.why +
+                                  "; the game plays, but this run's progress will not be kept");
+    }
     Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(
         options.dataDir, Engine::FilePrefsStore::SaveMode::Background));
     const std::filesystem::path content =
@@ -95,7 +87,6 @@ SessionResult RunSession(SessionOptions options) {
         autoplayer = a;
     }
     const auto done = [&] {
-        sayProbe(false);
         if (options.onFrame) options.onFrame();
         return (player && player->Finished()) || (autoplayer && autoplayer->Finished());
     };
@@ -129,7 +120,6 @@ SessionResult RunSession(SessionOptions options) {
         backend.SetRealtime(options.realtime);
         result.frames = backend.Run(world, options.maxFrames, done);
     }
-    sayProbe(true);
     if (Autoplayer* a = autoplayer.Get()) result.autoplaySummary = Autoplayer::FormatSummary(a->GetSummary());
     result.saved = Engine::PlayerPrefs::Flush();
     result.gameSeconds = Engine::Time::TimeSinceStart();
