@@ -97,6 +97,26 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
     out[6] = C * k, out[7] = F * k, out[8] = I * k;
 }
 
+// The determinant of the upper 3x3 (negative when the matrix mirrors).
+float Determinant3(const Matrix4x4& m) {
+    return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[2][1] * m.m[1][2]) -
+           m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
+           m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
+}
+
+// The determinant of the whole matrix. For a projective matrix its sign is the sign of the
+// Jacobian of the mapping with the divide by w, so it tells whether the view mirrors.
+float Determinant4(const Matrix4x4& a) {
+    const auto& m = a.m;
+    const float s0 = m[0][0] * m[1][1] - m[1][0] * m[0][1], s1 = m[0][0] * m[1][2] - m[1][0] * m[0][2];
+    const float s2 = m[0][0] * m[1][3] - m[1][0] * m[0][3], s3 = m[0][1] * m[1][2] - m[1][1] * m[0][2];
+    const float s4 = m[0][1] * m[1][3] - m[1][1] * m[0][3], s5 = m[0][2] * m[1][3] - m[1][2] * m[0][3];
+    const float c5 = m[2][2] * m[3][3] - m[3][2] * m[2][3], c4 = m[2][1] * m[3][3] - m[3][1] * m[2][3];
+    const float c3 = m[2][1] * m[3][2] - m[3][1] * m[2][2], c2 = m[2][0] * m[3][3] - m[3][0] * m[2][3];
+    const float c1 = m[2][0] * m[3][2] - m[3][0] * m[2][2], c0 = m[2][0] * m[3][1] - m[3][0] * m[2][1];
+    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+}
+
 const Engine::Material* FirstMaterial(const Engine::Renderer& r) {
     const auto& materials = r.SharedMaterials();
     return !materials.empty() ? materials[0].get() : nullptr;
@@ -152,6 +172,33 @@ float DesktopRenderer::DefaultRenderScale(bool softwareDriver) {
     // quarters of the window's size (about half the pixels) and scaled up through the smoothing
     // pass, the interface still at the full size. A graphics card draws the full size.
     return softwareDriver ? 0.75f : 1.0f;
+}
+
+int DesktopRenderer::MeshWinding(const Engine::Mesh& mesh) {
+    const std::vector<Vector3>& vertices = mesh.Vertices();
+    const std::vector<Vector3>& normals = mesh.Normals();
+    const std::vector<int>& triangles = mesh.Triangles();
+    if (normals.size() != vertices.size() || triangles.empty()) return 0;
+    const auto n = static_cast<int>(vertices.size());
+    int winding = 0;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int ia = triangles[t], ib = triangles[t + 1], ic = triangles[t + 2];
+        if (ia < 0 || ib < 0 || ic < 0 || ia >= n || ib >= n || ic >= n) return 0;
+        const Vector3 a = vertices[static_cast<size_t>(ia)], b = vertices[static_cast<size_t>(ib)],
+                      c = vertices[static_cast<size_t>(ic)];
+        const Vector3 cross = Vector3::Cross(b - a, c - a);
+        const float area = cross.Magnitude();
+        if (!(area > 1e-12f)) continue;  // no area: it is never drawn, either way
+        const Vector3 normal = normals[static_cast<size_t>(ia)] + normals[static_cast<size_t>(ib)] +
+                               normals[static_cast<size_t>(ic)];
+        const float along = Vector3::Dot(cross, normal);
+        // Nearly edge-on to its normals: which way it faces is a matter of rounding.
+        if (!(std::fabs(along) > 1e-3f * area * normal.Magnitude())) return 0;
+        const int turn = along > 0 ? 1 : -1;
+        if (winding != 0 && turn != winding) return 0;
+        winding = turn;
+    }
+    return winding;
 }
 
 int DesktopRenderer::ScaledSide(int side, float scale) {
@@ -463,6 +510,9 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     Gl::DepthFunc(GL_LEQUAL);
     Gl::DepthMask(GL_TRUE);
     Gl::Disable(GL_CULL_FACE);
+    Gl::CullFace(GL_BACK);
+    _culling = false;
+    _viewProjectionSign = Determinant4(viewProjection) < 0 ? -1.0f : 1.0f;
     const Vector3 eye = camera.GetTransform()->Position(), forward = camera.GetTransform()->Forward();
     SetUpLights(viewProjection, eye);
 
@@ -501,6 +551,22 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     DrawParticles(camera);
     DrawTextMeshes(camera);
     Gl::Disable(GL_DEPTH_TEST);
+    Gl::FrontFace(GL_CCW);
+    _frontCounterClockwise = true;
+}
+
+void DesktopRenderer::UseCulling(bool on, bool frontCounterClockwise) {
+    if (on != _culling) {
+        if (on)
+            Gl::Enable(GL_CULL_FACE);
+        else
+            Gl::Disable(GL_CULL_FACE);
+        _culling = on;
+    }
+    if (on && frontCounterClockwise != _frontCounterClockwise) {
+        Gl::FrontFace(frontCounterClockwise ? GL_CCW : GL_CW);
+        _frontCounterClockwise = frontCounterClockwise;
+    }
 }
 
 void DesktopRenderer::SetUpLights(const Matrix4x4& viewProjection, const Vector3& eye) {
@@ -636,6 +702,7 @@ DesktopRenderer::GpuMesh* DesktopRenderer::Upload(const void* key, const Engine:
         Gl::DisableVertexAttribArray(2);
     }
     const std::vector<int>& triangles = mesh.Triangles();
+    g.winding = skinned ? 0 : MeshWinding(mesh);
     Gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);  // part of the VAO's state
     Gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)),
                    triangles.data(), GL_STATIC_DRAW);
@@ -667,6 +734,11 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         if (_currentLit != lit->id) Gl::UseProgram(_currentLit = lit->id);
         const LitUniforms& u = lit->uniforms;
         const Matrix4x4 model = d.renderer->GetTransform()->LocalToWorldMatrix();
+        // A triangle faces the viewer when its turn, seen through the model and view matrices
+        // (each may mirror), is the turn of a front face on the screen.
+        const float mirror = Determinant3(model);
+        const bool cull = g->winding != 0 && std::fabs(mirror) > 1e-12f;
+        UseCulling(cull, static_cast<float>(g->winding) * mirror * _viewProjectionSign < 0);
         float normal[9];
         NormalMatrix(model, normal);
         Gl::UniformMatrix4fv(u.model, 1, GL_FALSE, &model.m[0][0]);
@@ -680,6 +752,7 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         Gl::DrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++_drawCalls;
     }
+    UseCulling(false, _frontCounterClockwise);
     Gl::BindVertexArray(0);
     _currentLit = 0;
 }

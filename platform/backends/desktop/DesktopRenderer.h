@@ -73,6 +73,12 @@ public:
     static bool IsSoftwareRenderer(std::string_view glRenderer);
     // The render scale when none is asked for: below 1 on a software renderer.
     static float DefaultRenderScale(bool softwareDriver);
+    // How a mesh's triangles turn against its vertex normals: +1 when every triangle's cross
+    // product (b - a) x (c - a) points along the normals of its corners, -1 when every one points
+    // against them, 0 when they disagree, a triangle stands edge-on to its normals, or the mesh
+    // has no normals. Degenerate triangles (no area) are left out. A mesh with a winding has its
+    // back faces culled: a software renderer then shades about half the triangles of a closed shape.
+    static int MeshWinding(const Engine::Mesh& mesh);
     // One side of the scene's picture for a window side and a render scale (clamped to 0.5..1).
     static int ScaledSide(int side, float scale);
     // Draws one frame into the current framebuffer of the given size in pixels.
@@ -113,6 +119,10 @@ private:
         int maxIndex = 0;
         size_t positionBytes = 0;
         bool hasNormals = false, hasColors = false;
+        // +1 when every triangle turns the way its vertex normals point (their cross product
+        // along the normals), -1 when every one turns the other way, 0 when they disagree or
+        // there are no normals: only a mesh with a winding has its back faces culled.
+        int winding = 0;
         int64_t lastUsed = 0;
     };
     // What the lit shader reads, looked up once.
@@ -144,6 +154,7 @@ private:
     const LitProgram* LitFor(const LitVariant& variant, std::string* error);
     void DrawMeshes(bool transparent);
     GpuMesh* Upload(const void* key, const Engine::Mesh& mesh, const Engine::SkinnedMeshRenderer* skinned);
+    void UseCulling(bool on, bool frontCounterClockwise);
     void DrawContactShadows();
     void DrawParticles(Engine::Camera& camera);
     void DrawTextMeshes(Engine::Camera& camera);
@@ -204,6 +215,8 @@ private:
     std::vector<Engine::Bounds> _surfaces;
     std::vector<Engine::Bounds> _casters;
     int64_t _frame = 0;
+    float _viewProjectionSign = 1;  // of the scene camera's matrix: whether it mirrors
+    bool _culling = false, _frontCounterClockwise = true;
 
     // What the last walk of the scene found (valid during one Draw).
     std::vector<Engine::Renderer*> _renderers;

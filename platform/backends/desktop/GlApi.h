@@ -21,6 +21,8 @@
     X(PFNGLDISABLEPROC, Disable, glDisable)                                              \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate, glBlendFuncSeparate)                \
     X(PFNGLDEPTHFUNCPROC, DepthFunc, glDepthFunc)                                        \
+    X(PFNGLCULLFACEPROC, CullFace, glCullFace)                                           \
+    X(PFNGLFRONTFACEPROC, FrontFace, glFrontFace)                                        \
     X(PFNGLDEPTHMASKPROC, DepthMask, glDepthMask)                                        \
     X(PFNGLSCISSORPROC, Scissor, glScissor)                                              \
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)                            \
