@@ -168,7 +168,8 @@ TEST(DesktopRenderer, TheShadersBuildForOpenGlEs3) {
     const auto* version = reinterpret_cast<const char*>(Platform::Gl::GetString(GL_VERSION));
     ASSERT_TRUE(version);
     EXPECT_TRUE(Platform::IsOpenGlEsVersion(version)) << version;
-    for (auto program : {Platform::ShaderProgram::Lit, Platform::ShaderProgram::Quad, Platform::ShaderProgram::Present,
+    for (auto program : {Platform::ShaderProgram::Lit, Platform::ShaderProgram::Quad, Platform::ShaderProgram::QuadBlob,
+                         Platform::ShaderProgram::QuadDot, Platform::ShaderProgram::Present,
                          Platform::ShaderProgram::PresentSmoothed}) {
         std::string why;
         const unsigned id = Platform::BuildProgram(program, true, &why);

@@ -156,7 +156,7 @@ DesktopRenderer::~DesktopRenderer() {
     Gl::DeleteVertexArrays(1, &_quadVao);
     Gl::DeleteVertexArrays(1, &_emptyVao);
     for (const LitProgram& p : _litPrograms) Gl::DeleteProgram(p.id);
-    Gl::DeleteProgram(_quadProgram);
+    for (unsigned program : _quadPrograms) Gl::DeleteProgram(program);
     Gl::DeleteProgram(_presentProgram);
     Gl::DeleteProgram(_smoothProgram);
 }
@@ -219,7 +219,9 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
     _driver = text(GL_RENDERER);
     _openGlEs = IsOpenGlEsVersion(text(GL_VERSION));
     _softwareDriver = IsSoftwareRenderer(_driver);
-    const std::pair<ShaderProgram, unsigned*> programs[] = {{ShaderProgram::Quad, &_quadProgram},
+    const std::pair<ShaderProgram, unsigned*> programs[] = {{ShaderProgram::Quad, &_quadPrograms[kTextured]},
+                                                            {ShaderProgram::QuadBlob, &_quadPrograms[kBlob]},
+                                                            {ShaderProgram::QuadDot, &_quadPrograms[kDot]},
                                                             {ShaderProgram::Present, &_presentProgram},
                                                             {ShaderProgram::PresentSmoothed, &_smoothProgram}};
     for (auto [kind, id] : programs) {
@@ -240,12 +242,13 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
         }
     }
     const auto at = [](unsigned program, const char* name) { return Gl::GetUniformLocation(program, name); };
-    _quadViewProjection = at(_quadProgram, "uViewProjection");
-    _quadMode = at(_quadProgram, "uMode");
-    _quadTexture = at(_quadProgram, "uTexture");
+    for (int mode : {kTextured, kBlob, kDot}) {
+        const unsigned program = _quadPrograms[mode];
+        _quadViewProjection[mode] = at(program, "uViewProjection");
+        Gl::UseProgram(program);
+        Gl::Uniform1i(at(program, "uTexture"), 0);  // unused by blob and dot (-1: ignored)
+    }
     _smoothTexel = at(_smoothProgram, "uTexel");
-    Gl::UseProgram(_quadProgram);
-    Gl::Uniform1i(_quadTexture, 0);
     for (unsigned program : {_presentProgram, _smoothProgram}) {
         Gl::UseProgram(program);
         Gl::Uniform1i(at(program, "uScene"), 0);
@@ -1200,11 +1203,19 @@ void DesktopRenderer::EmitPulse() {
 
 void DesktopRenderer::BeginQuads(const Matrix4x4& viewProjection) {
     Flush();
-    Gl::UseProgram(_quadProgram);
-    Gl::UniformMatrix4fv(_quadViewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
-    Gl::Uniform1i(_quadMode, _mode);
+    _quadMatrix = viewProjection;
+    ++_quadMatrixStamp;
+    UseQuadProgram();
     Gl::ActiveTexture(GL_TEXTURE0);
     Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+}
+
+void DesktopRenderer::UseQuadProgram() {
+    const auto mode = static_cast<size_t>(_mode);
+    Gl::UseProgram(_quadPrograms[mode]);
+    if (_quadMatrixSetAt[mode] == _quadMatrixStamp) return;
+    Gl::UniformMatrix4fv(_quadViewProjection[mode], 1, GL_FALSE, &_quadMatrix.m[0][0]);
+    _quadMatrixSetAt[mode] = _quadMatrixStamp;
 }
 
 void DesktopRenderer::UseTexture(unsigned texture) {
@@ -1217,8 +1228,8 @@ void DesktopRenderer::UseTexture(unsigned texture) {
 void DesktopRenderer::UseMode(int mode) {
     if (mode == _mode) return;
     Flush();
-    Gl::Uniform1i(_quadMode, mode);
     _mode = mode;
+    UseQuadProgram();
 }
 
 void DesktopRenderer::UseScissor(const Scissor& s) {

@@ -172,6 +172,7 @@ private:
     void BeginQuads(const Engine::Matrix4x4& viewProjection);
     void UseTexture(unsigned texture);
     void UseMode(int mode);
+    void UseQuadProgram();
     void UseScissor(const Scissor& s);
     void Quad(const Engine::Matrix4x4& m, float x0, float y0, float x1, float y1, float u0, float v0,
               float u1, float v1, uint32_t rgba);
@@ -198,11 +199,17 @@ private:
     bool _multisample = false;
     bool _postFilter = false;
     float _renderScale = 1;
-    unsigned _quadProgram = 0, _presentProgram = 0, _smoothProgram = 0;
+    // The quad programs, one per look (textured, blob, dot), and the frame's matrix for them: each
+    // program is given it when it is first used after BeginQuads.
+    unsigned _quadPrograms[3] = {};
+    int _quadViewProjection[3] = {-1, -1, -1};
+    Engine::Matrix4x4 _quadMatrix;
+    uint32_t _quadMatrixStamp = 0;
+    uint32_t _quadMatrixSetAt[3] = {};
+    unsigned _presentProgram = 0, _smoothProgram = 0;
     std::vector<LitProgram> _litPrograms;                        // every variant built so far
     const LitProgram *_litFull = nullptr, *_litMatte = nullptr;  // this frame's
     unsigned _currentLit = 0;
-    int _quadViewProjection = -1, _quadMode = -1, _quadTexture = -1;
     int _smoothTexel = -1;
     unsigned _quadVao = 0, _quadBuffer = 0;
     unsigned _emptyVao = 0;
