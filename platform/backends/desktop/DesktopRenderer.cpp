@@ -201,6 +201,24 @@ int DesktopRenderer::MeshWinding(const Engine::Mesh& mesh) {
     return winding;
 }
 
+bool DesktopRenderer::OutsideView(const Engine::Bounds& box, const Matrix4x4& viewProjection) {
+    // Clip coordinates are affine in the position, so a side of the volume (x <= w, -w <= x,
+    // and so on) that all eight corners are beyond holds the whole box.
+    unsigned inside[6] = {};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p{box.center.x + ((corner & 1) ? box.extents.x : -box.extents.x),
+                        box.center.y + ((corner & 2) ? box.extents.y : -box.extents.y),
+                        box.center.z + ((corner & 4) ? box.extents.z : -box.extents.z)};
+        const Engine::Vector4 c = viewProjection * Engine::Vector4{p.x, p.y, p.z, 1};
+        inside[0] += c.x >= -c.w, inside[1] += c.x <= c.w;
+        inside[2] += c.y >= -c.w, inside[3] += c.y <= c.w;
+        inside[4] += c.z >= -c.w, inside[5] += c.z <= c.w;
+    }
+    for (unsigned n : inside)
+        if (n == 0) return true;
+    return false;
+}
+
 int DesktopRenderer::ScaledSide(int side, float scale) {
     scale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f;
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale)));
@@ -536,7 +554,10 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
         const Engine::Material* material = FirstMaterial(*renderer);
         if (material && material->Color().a <= 0.001f) continue;
         const Engine::Bounds box = WorldBounds(mesh->Bounds(), renderer->GetTransform()->LocalToWorldMatrix());
-        _meshDraws.push_back({renderer, mesh, skinned, Vector3::Dot(box.center - eye, forward)});
+        // Out of view: not drawn, but still a surface or a caster for the shadows of what shows.
+        // (A skinned mesh's blend shapes may reach past its bounds: it is always drawn.)
+        if (skinned || !OutsideView(box, viewProjection))
+            _meshDraws.push_back({renderer, mesh, skinned, Vector3::Dot(box.center - eye, forward)});
         if (material && material->GetFloat("_ContactShadow") >= 0.5f)
             _casters.push_back(box);
         else

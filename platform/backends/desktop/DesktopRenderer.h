@@ -79,6 +79,9 @@ public:
     // has no normals. Degenerate triangles (no area) are left out. A mesh with a winding has its
     // back faces culled: a software renderer then shades about half the triangles of a closed shape.
     static int MeshWinding(const Engine::Mesh& mesh);
+    // Whether a world box lies wholly outside the view of a view-projection matrix (all its
+    // corners beyond one side of the clip volume): such a mesh is not drawn at all.
+    static bool OutsideView(const Engine::Bounds& box, const Engine::Matrix4x4& viewProjection);
     // One side of the scene's picture for a window side and a render scale (clamped to 0.5..1).
     static int ScaledSide(int side, float scale);
     // Draws one frame into the current framebuffer of the given size in pixels.
