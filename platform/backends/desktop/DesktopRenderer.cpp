@@ -742,6 +742,13 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
     // Opaque meshes nearest first; see-through ones farthest first, so that each blends over
     // what lies behind it.
     const size_t n = _meshDraws.size();
+    // A software renderer shades the triangles handed over so far on its own threads once they
+    // are flushed, while this thread goes on with the rest: half of the opaque triangles are
+    // sent on ahead (its threads would otherwise wait for the whole scene).
+    int64_t handedOver = 0, total = 0;
+    if (_softwareDriver && !transparent)
+        for (const MeshDraw& d : _meshDraws) total += static_cast<int64_t>(d.mesh->Triangles().size());
+    bool flushed = false;
     for (size_t k = 0; k < n; ++k) {
         const MeshDraw& d = _meshDraws[transparent ? n - 1 - k : k];
         const Engine::Material* material = FirstMaterial(*d.renderer);
@@ -775,6 +782,11 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         if (!g->hasColors) Gl::VertexAttrib4f(2, 1, 1, 1, 1);
         Gl::DrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++_drawCalls;
+        handedOver += g->indexCount;
+        if (total > 0 && !flushed && handedOver * 2 >= total) {
+            Gl::Flush();
+            flushed = true;
+        }
     }
     UseCulling(false, _frontCounterClockwise);
     Gl::BindVertexArray(0);

@@ -30,6 +30,7 @@
     X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)                                     \
     X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                                     \
     X(PFNGLFINISHPROC, Finish, glFinish)                                                 \
+    X(PFNGLFLUSHPROC, Flush, glFlush)                                                    \
     X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)                                  \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)                         \
     X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                                  \
