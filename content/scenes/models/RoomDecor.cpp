@@ -35,7 +35,7 @@ void TopQuad(MeshBuilder& b, float x0, float x1, float z0, float z1, float y, Co
 
 // A piece of rounded box moved into place.
 void Piece(MeshBuilder& b, Vector3 size, Vector3 at, Color c, float roundness = 0.18f) {
-    MeshBuilder p = RoundedBox(size, roundness, 6, 12, c);
+    MeshBuilder p = RoundedBox(size, roundness, 4, 8, c);
     p.Transform(at);
     b.Append(p);
 }
