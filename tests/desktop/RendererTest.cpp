@@ -126,6 +126,60 @@ TEST(DesktopRenderer, AntialiasingNamesRoundTrip) {
     EXPECT_FALSE(Platform::ParseAntialiasing(""));
 }
 
+// A mesh has a winding only when all its triangles with an area turn the same way against
+// their corners' normals; only such a mesh has its back faces culled.
+TEST(DesktopRenderer, AMeshHasAWindingOnlyWhenEveryTriangleAgreesWithItsNormals) {
+    const std::vector<Vector3> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::vector<Vector3> up(4, Vector3{0, 0, 1}), sideways(4, Vector3{1, 0, 0});
+    struct Case {
+        const char* what;
+        std::vector<Vector3> normals;
+        std::vector<int> triangles;
+        int winding;
+    };
+    const Case cases[] = {
+        {"along the normals", up, {0, 1, 2, 0, 2, 3}, 1},
+        {"against the normals", up, {0, 2, 1, 0, 3, 2}, -1},
+        {"one of each", up, {0, 1, 2, 0, 3, 2}, 0},
+        {"a triangle without area is left out", up, {0, 1, 2, 0, 2, 3, 1, 1, 2}, 1},
+        {"normals edge-on to the triangles", sideways, {0, 1, 2, 0, 2, 3}, 0},
+        {"no normals", {}, {0, 1, 2, 0, 2, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Mesh mesh("square");
+        mesh.SetVertices(square);
+        if (!c.normals.empty()) mesh.SetNormals(c.normals);
+        ASSERT_TRUE(mesh.SetTriangles(c.triangles));
+        EXPECT_EQ(DesktopRenderer::MeshWinding(mesh), c.winding);
+    }
+    // A real closed shape, as the game builds it, has one.
+    EXPECT_NE(DesktopRenderer::MeshWinding(*Content::BoxMesh("box", {1, 2, 3})), 0);
+}
+
+// A box is left out only when it lies wholly beyond one side of the view.
+TEST(DesktopRenderer, OnlyBoxesWhollyOutsideTheViewAreLeftOut) {
+    // Looking down -z from the origin, 90 degrees high, square, 0.1 to 100 deep.
+    const Engine::Matrix4x4 view = Engine::Matrix4x4::Perspective(90, 1, 0.1f, 100);
+    struct Case {
+        Vector3 center, extents;
+        bool outside;
+    };
+    const Case cases[] = {
+        {{0, 0, -10}, {1, 1, 1}, false},     // ahead
+        {{0, 0, 10}, {1, 1, 1}, true},       // behind
+        {{30, 0, -10}, {1, 1, 1}, true},     // far to the right
+        {{10.5f, 0, -10}, {1, 1, 1}, false}, // across the right edge
+        {{0, -30, -10}, {1, 1, 1}, true},    // below
+        {{0, 0, -300}, {1, 1, 1}, true},     // past the far plane
+        {{0, 0, 0}, {50, 50, 50}, false},    // around the eye
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.center.x << "," << c.center.y << "," << c.center.z);
+        EXPECT_EQ(DesktopRenderer::OutsideView({c.center, c.extents}, view), c.outside);
+    }
+}
+
 // A lit variant's lines name its light count and kinds, clamped to what the program takes.
 TEST(DesktopRenderer, LitVariantsSelectTheirLightsAndClampOutOfRangeValues) {
     struct Case {
@@ -170,7 +224,8 @@ TEST(DesktopRenderer, TheShadersBuildForOpenGlEs3) {
     const auto* version = reinterpret_cast<const char*>(Platform::Gl::GetString(GL_VERSION));
     ASSERT_TRUE(version);
     EXPECT_TRUE(Platform::IsOpenGlEsVersion(version)) << version;
-    for (auto program : {Platform::ShaderProgram::Lit, Platform::ShaderProgram::Quad, Platform::ShaderProgram::Present,
+    for (auto program : {Platform::ShaderProgram::Lit, Platform::ShaderProgram::Quad, Platform::ShaderProgram::QuadBlob,
+                         Platform::ShaderProgram::QuadDot, Platform::ShaderProgram::Present,
                          Platform::ShaderProgram::PresentSmoothed}) {
         std::string why;
         const unsigned id = Platform::BuildProgram(program, true, &why);
@@ -223,7 +278,8 @@ struct ShadowShot {
 };
 
 ShadowShot PhotographBoxOnTable(bool contactShadow, const std::vector<Engine::Color>* colors = nullptr,
-                                Rgb* top = nullptr, float glossiness = 0, float rim = 0) {
+                                Rgb* top = nullptr, float glossiness = 0, float rim = 0,
+                                Vector3 scale = {1, 1, 1}) {
     TestSupport::WindowRun run(405, 720, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 10);
     run.Screenshot(4.0);
     run.options.script = std::vector<nlohmann::json>{{{"wait", 1.0}}, {{"tap", kStartButton}}, {{"wait", 4.0}}};
@@ -241,6 +297,7 @@ ShadowShot PhotographBoxOnTable(bool contactShadow, const std::vector<Engine::Co
         if (!shot.placed) {
             Engine::GameObject* box = Engine::World::Current().CreateGameObject("ShadowProbe");
             box->GetTransform()->SetPosition(at);
+            box->GetTransform()->SetLocalScale(scale);
             std::shared_ptr<Engine::Mesh> mesh = Content::BoxMesh("probe", {side * 2, side * 2, side * 2});
             if (colors) mesh->SetColors(std::vector<Engine::Color>(static_cast<size_t>(mesh->VertexCount()), (*colors)[0]));
             box->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
@@ -295,6 +352,23 @@ TEST(DesktopRenderer, GlossAndRimBrightenTheMaterialsThatAskForThem) {
     // Both frames are repeatable (simulated time), so a small margin tells the extra light apart.
     EXPECT_GT(Brightness(shiny), Brightness(matte) + 0.006f)
         << matte.r << "," << matte.g << "," << matte.b << " / " << shiny.r << "," << shiny.g << "," << shiny.b;
+}
+
+// Back faces are culled by their turn on the screen: a box mirrored by its transform (which
+// reverses every triangle's turn) still shows its top, not its inside or the table through it.
+TEST(DesktopRenderer, AMirroredBoxShowsTheSameTopAsTheUnmirroredOne) {
+    SKIP_WITHOUT_DISPLAY();
+    Rgb plain{}, mirrored{}, upsideDown{};
+    ASSERT_TRUE(PhotographBoxOnTable(false, nullptr, &plain).placed);
+    ASSERT_TRUE(PhotographBoxOnTable(false, nullptr, &mirrored, 0, 0, {-1, 1, 1}).placed);
+    ASSERT_TRUE(PhotographBoxOnTable(false, nullptr, &upsideDown, 0, 0, {1, -1, -1}).placed);
+    const auto describe = [](Rgb c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    EXPECT_GT(plain.r, plain.g + 0.2f) << "the box's own pink: " << describe(plain);
+    const Engine::Color expected{plain.r, plain.g, plain.b, 1};
+    EXPECT_TRUE(TestSupport::Near(mirrored, expected, 0.03f)) << describe(mirrored) << " / " << describe(plain);
+    EXPECT_TRUE(TestSupport::Near(upsideDown, expected, 0.03f)) << describe(upsideDown) << " / " << describe(plain);
 }
 
 // At half scale the scene is drawn small and scaled up, the interface at the full size: the

@@ -29,7 +29,7 @@ float Hash01(int i) {
 
 // A piece of rounded box moved into place.
 void Piece(MeshBuilder& b, Vector3 size, Vector3 at, Color c, float roundness = 0.18f) {
-    MeshBuilder p = RoundedBox(size, roundness, 6, 12, c);
+    MeshBuilder p = RoundedBox(size, roundness, 4, 8, c);
     p.Transform(at);
     b.Append(p);
 }

@@ -97,6 +97,26 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
     out[6] = C * k, out[7] = F * k, out[8] = I * k;
 }
 
+// The determinant of the upper 3x3 (negative when the matrix mirrors).
+float Determinant3(const Matrix4x4& m) {
+    return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[2][1] * m.m[1][2]) -
+           m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
+           m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
+}
+
+// The determinant of the whole matrix. For a projective matrix its sign is the sign of the
+// Jacobian of the mapping with the divide by w, so it tells whether the view mirrors.
+float Determinant4(const Matrix4x4& a) {
+    const auto& m = a.m;
+    const float s0 = m[0][0] * m[1][1] - m[1][0] * m[0][1], s1 = m[0][0] * m[1][2] - m[1][0] * m[0][2];
+    const float s2 = m[0][0] * m[1][3] - m[1][0] * m[0][3], s3 = m[0][1] * m[1][2] - m[1][1] * m[0][2];
+    const float s4 = m[0][1] * m[1][3] - m[1][1] * m[0][3], s5 = m[0][2] * m[1][3] - m[1][2] * m[0][3];
+    const float c5 = m[2][2] * m[3][3] - m[3][2] * m[2][3], c4 = m[2][1] * m[3][3] - m[3][1] * m[2][3];
+    const float c3 = m[2][1] * m[3][2] - m[3][1] * m[2][2], c2 = m[2][0] * m[3][3] - m[3][0] * m[2][3];
+    const float c1 = m[2][0] * m[3][2] - m[3][0] * m[2][2], c0 = m[2][0] * m[3][1] - m[3][0] * m[2][1];
+    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+}
+
 const Engine::Material* FirstMaterial(const Engine::Renderer& r) {
     const auto& materials = r.SharedMaterials();
     return !materials.empty() ? materials[0].get() : nullptr;
@@ -137,7 +157,7 @@ DesktopRenderer::~DesktopRenderer() {
     Gl::DeleteVertexArrays(1, &_quadVao);
     Gl::DeleteVertexArrays(1, &_emptyVao);
     for (const LitProgram& p : _litPrograms) Gl::DeleteProgram(p.id);
-    Gl::DeleteProgram(_quadProgram);
+    for (unsigned program : _quadPrograms) Gl::DeleteProgram(program);
     Gl::DeleteProgram(_presentProgram);
     Gl::DeleteProgram(_smoothProgram);
 }
@@ -153,6 +173,51 @@ float DesktopRenderer::DefaultRenderScale(bool softwareDriver) {
     // quarters of the window's size (about half the pixels) and scaled up through the smoothing
     // pass, the interface still at the full size. A graphics card draws the full size.
     return softwareDriver ? 0.75f : 1.0f;
+}
+
+int DesktopRenderer::MeshWinding(const Engine::Mesh& mesh) {
+    const std::vector<Vector3>& vertices = mesh.Vertices();
+    const std::vector<Vector3>& normals = mesh.Normals();
+    const std::vector<int>& triangles = mesh.Triangles();
+    if (normals.size() != vertices.size() || triangles.empty()) return 0;
+    const auto n = static_cast<int>(vertices.size());
+    int winding = 0;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int ia = triangles[t], ib = triangles[t + 1], ic = triangles[t + 2];
+        if (ia < 0 || ib < 0 || ic < 0 || ia >= n || ib >= n || ic >= n) return 0;
+        const Vector3 a = vertices[static_cast<size_t>(ia)], b = vertices[static_cast<size_t>(ib)],
+                      c = vertices[static_cast<size_t>(ic)];
+        const Vector3 cross = Vector3::Cross(b - a, c - a);
+        const float area = cross.Magnitude();
+        if (!(area > 1e-12f)) continue;  // no area: it is never drawn, either way
+        const Vector3 normal = normals[static_cast<size_t>(ia)] + normals[static_cast<size_t>(ib)] +
+                               normals[static_cast<size_t>(ic)];
+        const float along = Vector3::Dot(cross, normal);
+        // Nearly edge-on to its normals: which way it faces is a matter of rounding.
+        if (!(std::fabs(along) > 1e-3f * area * normal.Magnitude())) return 0;
+        const int turn = along > 0 ? 1 : -1;
+        if (winding != 0 && turn != winding) return 0;
+        winding = turn;
+    }
+    return winding;
+}
+
+bool DesktopRenderer::OutsideView(const Engine::Bounds& box, const Matrix4x4& viewProjection) {
+    // Clip coordinates are affine in the position, so a side of the volume (x <= w, -w <= x,
+    // and so on) that all eight corners are beyond holds the whole box.
+    unsigned inside[6] = {};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p{box.center.x + ((corner & 1) ? box.extents.x : -box.extents.x),
+                        box.center.y + ((corner & 2) ? box.extents.y : -box.extents.y),
+                        box.center.z + ((corner & 4) ? box.extents.z : -box.extents.z)};
+        const Engine::Vector4 c = viewProjection * Engine::Vector4{p.x, p.y, p.z, 1};
+        inside[0] += c.x >= -c.w, inside[1] += c.x <= c.w;
+        inside[2] += c.y >= -c.w, inside[3] += c.y <= c.w;
+        inside[4] += c.z >= -c.w, inside[5] += c.z <= c.w;
+    }
+    for (unsigned n : inside)
+        if (n == 0) return true;
+    return false;
 }
 
 int DesktopRenderer::ScaledSide(int side, float scale) {
@@ -173,7 +238,9 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
     _driver = text(GL_RENDERER);
     _openGlEs = IsOpenGlEsVersion(text(GL_VERSION));
     _softwareDriver = IsSoftwareRenderer(_driver);
-    const std::pair<ShaderProgram, unsigned*> programs[] = {{ShaderProgram::Quad, &_quadProgram},
+    const std::pair<ShaderProgram, unsigned*> programs[] = {{ShaderProgram::Quad, &_quadPrograms[kTextured]},
+                                                            {ShaderProgram::QuadBlob, &_quadPrograms[kBlob]},
+                                                            {ShaderProgram::QuadDot, &_quadPrograms[kDot]},
                                                             {ShaderProgram::Present, &_presentProgram},
                                                             {ShaderProgram::PresentSmoothed, &_smoothProgram}};
     for (auto [kind, id] : programs) {
@@ -194,12 +261,13 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
         }
     }
     const auto at = [](unsigned program, const char* name) { return Gl::GetUniformLocation(program, name); };
-    _quadViewProjection = at(_quadProgram, "uViewProjection");
-    _quadMode = at(_quadProgram, "uMode");
-    _quadTexture = at(_quadProgram, "uTexture");
+    for (int mode : {kTextured, kBlob, kDot}) {
+        const unsigned program = _quadPrograms[mode];
+        _quadViewProjection[mode] = at(program, "uViewProjection");
+        Gl::UseProgram(program);
+        Gl::Uniform1i(at(program, "uTexture"), 0);  // unused by blob and dot (-1: ignored)
+    }
     _smoothTexel = at(_smoothProgram, "uTexel");
-    Gl::UseProgram(_quadProgram);
-    Gl::Uniform1i(_quadTexture, 0);
     for (unsigned program : {_presentProgram, _smoothProgram}) {
         Gl::UseProgram(program);
         Gl::Uniform1i(at(program, "uScene"), 0);
@@ -466,6 +534,9 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     Gl::DepthFunc(GL_LEQUAL);
     Gl::DepthMask(GL_TRUE);
     Gl::Disable(GL_CULL_FACE);
+    Gl::CullFace(GL_BACK);
+    _culling = false;
+    _viewProjectionSign = Determinant4(viewProjection) < 0 ? -1.0f : 1.0f;
     const Vector3 eye = camera.GetTransform()->Position(), forward = camera.GetTransform()->Forward();
     SetUpLights(viewProjection, eye);
 
@@ -487,7 +558,10 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
         const Engine::Material* material = FirstMaterial(*renderer);
         if (material && material->Color().a <= 0.001f) continue;
         const Engine::Bounds box = WorldBounds(mesh->Bounds(), renderer->GetTransform()->LocalToWorldMatrix());
-        _meshDraws.push_back({renderer, mesh, skinned, Vector3::Dot(box.center - eye, forward)});
+        // Out of view: not drawn, but still a surface or a caster for the shadows of what shows.
+        // (A skinned mesh's blend shapes may reach past its bounds: it is always drawn.)
+        if (skinned || !OutsideView(box, viewProjection))
+            _meshDraws.push_back({renderer, mesh, skinned, Vector3::Dot(box.center - eye, forward)});
         if (material && material->GetFloat("_ContactShadow") >= 0.5f)
             _casters.push_back(box);
         else
@@ -505,6 +579,22 @@ void DesktopRenderer::DrawScene(Engine::Camera& camera) {
     DrawParticles(camera);
     DrawTextMeshes(camera);
     Gl::Disable(GL_DEPTH_TEST);
+    Gl::FrontFace(GL_CCW);
+    _frontCounterClockwise = true;
+}
+
+void DesktopRenderer::UseCulling(bool on, bool frontCounterClockwise) {
+    if (on != _culling) {
+        if (on)
+            Gl::Enable(GL_CULL_FACE);
+        else
+            Gl::Disable(GL_CULL_FACE);
+        _culling = on;
+    }
+    if (on && frontCounterClockwise != _frontCounterClockwise) {
+        Gl::FrontFace(frontCounterClockwise ? GL_CCW : GL_CW);
+        _frontCounterClockwise = frontCounterClockwise;
+    }
 }
 
 void DesktopRenderer::SetUpLights(const Matrix4x4& viewProjection, const Vector3& eye) {
@@ -641,6 +731,7 @@ DesktopRenderer::GpuMesh* DesktopRenderer::Upload(const void* key, const Engine:
         Gl::DisableVertexAttribArray(2);
     }
     const std::vector<int>& triangles = mesh.Triangles();
+    g.winding = skinned ? 0 : MeshWinding(mesh);
     Gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);  // part of the VAO's state
     Gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)),
                    triangles.data(), GL_STATIC_DRAW);
@@ -656,6 +747,13 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
     // Opaque meshes nearest first; see-through ones farthest first, so that each blends over
     // what lies behind it.
     const size_t n = _meshDraws.size();
+    // A software renderer shades the triangles handed over so far on its own threads once they
+    // are flushed, while this thread goes on with the rest: half of the opaque triangles are
+    // sent on ahead (its threads would otherwise wait for the whole scene).
+    int64_t handedOver = 0, total = 0;
+    if (_softwareDriver && !transparent)
+        for (const MeshDraw& d : _meshDraws) total += static_cast<int64_t>(d.mesh->Triangles().size());
+    bool flushed = false;
     for (size_t k = 0; k < n; ++k) {
         const MeshDraw& d = _meshDraws[transparent ? n - 1 - k : k];
         const Engine::Material* material = FirstMaterial(*d.renderer);
@@ -672,6 +770,11 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         if (_currentLit != lit->id) Gl::UseProgram(_currentLit = lit->id);
         const LitUniforms& u = lit->uniforms;
         const Matrix4x4 model = d.renderer->GetTransform()->LocalToWorldMatrix();
+        // A triangle faces the viewer when its turn, seen through the model and view matrices
+        // (each may mirror), is the turn of a front face on the screen.
+        const float mirror = Determinant3(model);
+        const bool cull = g->winding != 0 && std::fabs(mirror) > 1e-12f;
+        UseCulling(cull, static_cast<float>(g->winding) * mirror * _viewProjectionSign < 0);
         float normal[9];
         NormalMatrix(model, normal);
         Gl::UniformMatrix4fv(u.model, 1, GL_FALSE, &model.m[0][0]);
@@ -684,7 +787,13 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         if (!g->hasColors) Gl::VertexAttrib4f(2, 1, 1, 1, 1);
         Gl::DrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++_drawCalls;
+        handedOver += g->indexCount;
+        if (total > 0 && !flushed && handedOver * 2 >= total) {
+            Gl::Flush();
+            flushed = true;
+        }
     }
+    UseCulling(false, _frontCounterClockwise);
     Gl::BindVertexArray(0);
     _currentLit = 0;
 }
@@ -1141,11 +1250,19 @@ void DesktopRenderer::EmitPulse() {
 
 void DesktopRenderer::BeginQuads(const Matrix4x4& viewProjection) {
     Flush();
-    Gl::UseProgram(_quadProgram);
-    Gl::UniformMatrix4fv(_quadViewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
-    Gl::Uniform1i(_quadMode, _mode);
+    _quadMatrix = viewProjection;
+    ++_quadMatrixStamp;
+    UseQuadProgram();
     Gl::ActiveTexture(GL_TEXTURE0);
     Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+}
+
+void DesktopRenderer::UseQuadProgram() {
+    const auto mode = static_cast<size_t>(_mode);
+    Gl::UseProgram(_quadPrograms[mode]);
+    if (_quadMatrixSetAt[mode] == _quadMatrixStamp) return;
+    Gl::UniformMatrix4fv(_quadViewProjection[mode], 1, GL_FALSE, &_quadMatrix.m[0][0]);
+    _quadMatrixSetAt[mode] = _quadMatrixStamp;
 }
 
 void DesktopRenderer::UseTexture(unsigned texture) {
@@ -1158,8 +1275,8 @@ void DesktopRenderer::UseTexture(unsigned texture) {
 void DesktopRenderer::UseMode(int mode) {
     if (mode == _mode) return;
     Flush();
-    Gl::Uniform1i(_quadMode, mode);
     _mode = mode;
+    UseQuadProgram();
 }
 
 void DesktopRenderer::UseScissor(const Scissor& s) {

@@ -78,6 +78,15 @@ public:
     static bool IsSoftwareRenderer(std::string_view glRenderer);
     // The render scale when none is asked for: below 1 on a software renderer.
     static float DefaultRenderScale(bool softwareDriver);
+    // How a mesh's triangles turn against its vertex normals: +1 when every triangle's cross
+    // product (b - a) x (c - a) points along the normals of its corners, -1 when every one points
+    // against them, 0 when they disagree, a triangle stands edge-on to its normals, or the mesh
+    // has no normals. Degenerate triangles (no area) are left out. A mesh with a winding has its
+    // back faces culled: a software renderer then shades about half the triangles of a closed shape.
+    static int MeshWinding(const Engine::Mesh& mesh);
+    // Whether a world box lies wholly outside the view of a view-projection matrix (all its
+    // corners beyond one side of the clip volume): such a mesh is not drawn at all.
+    static bool OutsideView(const Engine::Bounds& box, const Engine::Matrix4x4& viewProjection);
     // One side of the scene's picture for a window side and a render scale (clamped to 0.5..1).
     static int ScaledSide(int side, float scale);
     // Draws one frame into the current framebuffer of the given size in pixels.
@@ -118,6 +127,10 @@ private:
         int maxIndex = 0;
         size_t positionBytes = 0;
         bool hasNormals = false, hasColors = false;
+        // +1 when every triangle turns the way its vertex normals point (their cross product
+        // along the normals), -1 when every one turns the other way, 0 when they disagree or
+        // there are no normals: only a mesh with a winding has its back faces culled.
+        int winding = 0;
         int64_t lastUsed = 0;
     };
     // What the lit shader reads, looked up once.
@@ -154,6 +167,7 @@ private:
     const LitProgram* LitFor(const LitVariant& variant, std::string* error);
     void DrawMeshes(bool transparent);
     GpuMesh* Upload(const void* key, const Engine::Mesh& mesh, const Engine::SkinnedMeshRenderer* skinned);
+    void UseCulling(bool on, bool frontCounterClockwise);
     void DrawContactShadows();
     void DrawParticles(Engine::Camera& camera);
     void DrawTextMeshes(Engine::Camera& camera);
@@ -171,6 +185,7 @@ private:
     void BeginQuads(const Engine::Matrix4x4& viewProjection);
     void UseTexture(unsigned texture);
     void UseMode(int mode);
+    void UseQuadProgram();
     void UseScissor(const Scissor& s);
     void Quad(const Engine::Matrix4x4& m, float x0, float y0, float x1, float y1, float u0, float v0,
               float u1, float v1, uint32_t rgba);
@@ -197,11 +212,17 @@ private:
     bool _multisample = false;
     bool _postFilter = false;
     float _renderScale = 1;
-    unsigned _quadProgram = 0, _presentProgram = 0, _smoothProgram = 0;
+    // The quad programs, one per look (textured, blob, dot), and the frame's matrix for them: each
+    // program is given it when it is first used after BeginQuads.
+    unsigned _quadPrograms[3] = {};
+    int _quadViewProjection[3] = {-1, -1, -1};
+    Engine::Matrix4x4 _quadMatrix;
+    uint32_t _quadMatrixStamp = 0;
+    uint32_t _quadMatrixSetAt[3] = {};
+    unsigned _presentProgram = 0, _smoothProgram = 0;
     std::vector<LitProgram> _litPrograms;                        // every variant built so far
     const LitProgram *_litFull = nullptr, *_litMatte = nullptr;  // this frame's
     unsigned _currentLit = 0;
-    int _quadViewProjection = -1, _quadMode = -1, _quadTexture = -1;
     int _smoothTexel = -1;
     unsigned _quadVao = 0, _quadBuffer = 0;
     unsigned _emptyVao = 0;
@@ -217,6 +238,8 @@ private:
     RenderTargets _renderTargets;
     int _cullingMask = ~0;          // of the camera being drawn
     bool _contactShadows = true;    // off for portraits, which have no table to lie on
+    float _viewProjectionSign = 1;  // of the scene camera's matrix: whether it mirrors
+    bool _culling = false, _frontCounterClockwise = true;
 
     // What the last walk of the scene found (valid during one Draw).
     std::vector<Engine::Renderer*> _renderers;

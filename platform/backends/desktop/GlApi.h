@@ -21,6 +21,8 @@
     X(PFNGLDISABLEPROC, Disable, glDisable)                                              \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate, glBlendFuncSeparate)                \
     X(PFNGLDEPTHFUNCPROC, DepthFunc, glDepthFunc)                                        \
+    X(PFNGLCULLFACEPROC, CullFace, glCullFace)                                           \
+    X(PFNGLFRONTFACEPROC, FrontFace, glFrontFace)                                        \
     X(PFNGLDEPTHMASKPROC, DepthMask, glDepthMask)                                        \
     X(PFNGLSCISSORPROC, Scissor, glScissor)                                              \
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)                            \
@@ -28,6 +30,7 @@
     X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)                                     \
     X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                                     \
     X(PFNGLFINISHPROC, Finish, glFinish)                                                 \
+    X(PFNGLFLUSHPROC, Flush, glFlush)                                                    \
     X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)                                  \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)                         \
     X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                                  \

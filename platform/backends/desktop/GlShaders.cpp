@@ -115,23 +115,28 @@ void main() {
 }
 )";
 
-// uMode 0: the texture times the colour; 1: a soft round blob (shadows) across the quad's
-// texture coordinates 0..1; 2: a round dot with a soft edge (particles).
+// Built three times, one program per look, so that no pixel pays for another look's work (a
+// software renderer runs both sides of a branch): MODE 0 the texture times the colour; 1 a soft
+// round blob (shadows) across the quad's texture coordinates 0..1; 2 a round dot with a soft
+// edge (particles).
 constexpr std::string_view kQuadFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uMode;
 out vec4 fragColor;
 void main() {
-    if (uMode == 0) {
-        fragColor = texture(uTexture, vUv) * vColor;
-        return;
-    }
+#if MODE == 0
+    fragColor = texture(uTexture, vUv) * vColor;
+#else
     float r = length(vUv * 2.0 - 1.0);
     // Shadows: a dark core, then a long soft falloff to the rim. Dots: a soft edge only.
-    float a = uMode == 1 ? 1.0 - smoothstep(0.2, 1.0, r) : 1.0 - smoothstep(0.6, 1.0, r);
+#if MODE == 1
+    float a = 1.0 - smoothstep(0.2, 1.0, r);
+#else
+    float a = 1.0 - smoothstep(0.6, 1.0, r);
+#endif
     fragColor = vec4(vColor.rgb, vColor.a * a);
+#endif
 }
 )";
 
@@ -218,7 +223,9 @@ std::string_view ShaderPrefix(bool openGlEs) {
 std::string_view VertexShaderBody(ShaderProgram program) {
     switch (program) {
         case ShaderProgram::Lit: return kLitVertex;
-        case ShaderProgram::Quad: return kQuadVertex;
+        case ShaderProgram::Quad:
+        case ShaderProgram::QuadBlob:
+        case ShaderProgram::QuadDot: return kQuadVertex;
         case ShaderProgram::Present:
         case ShaderProgram::PresentSmoothed: return kPresentVertex;
     }
@@ -228,7 +235,9 @@ std::string_view VertexShaderBody(ShaderProgram program) {
 std::string_view FragmentShaderBody(ShaderProgram program) {
     switch (program) {
         case ShaderProgram::Lit: return kLitFragment;
-        case ShaderProgram::Quad: return kQuadFragment;
+        case ShaderProgram::Quad:
+        case ShaderProgram::QuadBlob:
+        case ShaderProgram::QuadDot: return kQuadFragment;
         case ShaderProgram::Present:
         case ShaderProgram::PresentSmoothed: return kPresentFragment;
     }
@@ -255,6 +264,9 @@ unsigned BuildProgram(ShaderProgram program, bool openGlEs, std::string* error, 
     const std::string defines = program == ShaderProgram::Lit               ? LitVariantDefines(variant)
                                 : program == ShaderProgram::Present         ? "#define SMOOTH 0\n"
                                 : program == ShaderProgram::PresentSmoothed ? "#define SMOOTH 1\n"
+                                : program == ShaderProgram::Quad            ? "#define MODE 0\n"
+                                : program == ShaderProgram::QuadBlob        ? "#define MODE 1\n"
+                                : program == ShaderProgram::QuadDot         ? "#define MODE 2\n"
                                                                             : std::string();
     const unsigned vs = Compile(GL_VERTEX_SHADER, prefix, defines, VertexShaderBody(program), error);
     if (!vs) return 0;

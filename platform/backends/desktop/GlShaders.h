@@ -11,7 +11,9 @@ namespace Platform {
 // so the same sources run on a desktop core profile and on OpenGL ES 3.0.
 enum class ShaderProgram {
     Lit,      // meshes: per-pixel key light and hemisphere fill, vertex colours, gloss, rim
-    Quad,     // textured, coloured triangles: the interface, labels, particles, soft shadows
+    Quad,     // textured, coloured triangles: the interface, labels
+    QuadBlob,  // coloured quads shaded as a soft round blob (the contact shadows)
+    QuadDot,   // coloured quads shaded as a round dot with a soft edge (particles)
     Present,          // the scene's picture onto the screen, scaled
     PresentSmoothed,  // the same with edge smoothing
 };
