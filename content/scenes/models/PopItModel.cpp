@@ -75,12 +75,6 @@ Outline UnitShape(PopItShape shape, float aspect) {
     }
 }
 
-// How far the ray at `angle` leaves the rectangle of half sizes w, h.
-float RectExit(float w, float h, float angle) {
-    const float c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
-    return std::min(c > 1e-6f ? w / c : 1e9f, s > 1e-6f ? h / s : 1e9f);
-}
-
 }  // namespace
 
 Vector2 BoardLayout::BubbleAt(int row, int column) const {
