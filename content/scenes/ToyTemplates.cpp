@@ -142,23 +142,17 @@ void BuildBubbleToy(Engine::World& w, Engine::Transform* root, const ToySpec& sp
     root->GetGameObject()->AddComponent<Engine::BoxCollider>()->SetSize(boardSize);
 
     // Every bubble's box spans its dome: the unit dome stands on the box's floor.
-    static const std::shared_ptr<Engine::Mesh> dome[2] = {
-        Models::CachedMesh("TableBubble8", [] {
+    const auto unitDome = [](int segments) {
+        return Models::CachedMesh("TableBubble" + std::to_string(segments), [segments] {
             Models::BoardLayout unit;
             unit.bubble = 1.0f;
-            unit.segments = 8;
+            unit.segments = segments;
             Models::MeshBuilder b = Models::BubbleMesh(unit, 1.0f, Color::White());
             b.Transform({0, -0.5f, 0});
             return b;
-        }),
-        Models::CachedMesh("TableBubble16", [] {
-            Models::BoardLayout unit;
-            unit.bubble = 1.0f;
-            unit.segments = 16;
-            Models::MeshBuilder b = Models::BubbleMesh(unit, 1.0f, Color::White());
-            b.Transform({0, -0.5f, 0});
-            return b;
-        })};
+        });
+    };
+    static const std::shared_ptr<Engine::Mesh> dome[2] = {unitDome(8), unitDome(16)};
     Engine::Transform* bubbles = AddPoint(w, "Bubbles", root, {0, boardSize.y * 0.5f, 0});
     for (int r = 0; r < spec.rows; ++r) {
         for (int c = 0; c < spec.columns; ++c) {
