@@ -82,6 +82,12 @@ GameObject* BuildSlot(Engine::World& world) {
     auto* slot = go->AddComponent<UIPlayerInventoryListItem>();
     Transform* t = go->GetTransform();
 
+    // The selection frame lies under the card's content, so that its border never hides the ends
+    // of a long name.
+    GameObject* selection = Fill("SelectionFrame", t);
+    AddImage(selection, "selection_frame", Color(1.0f, 0.78f, 0.2f, 1), false);
+    selection->SetActive(false);
+
     // The toy's portrait over most of the card, its name under it, the buy bar at the bottom.
     GameObject* iconGo = Stretch("Icon", t, {0.06f, 0.41f}, {0.94f, 0.99f});
     auto* icon = AddImage(iconGo, "", Color::White(), true);
@@ -94,10 +100,6 @@ GameObject* BuildSlot(Engine::World& world) {
     AddImage(counter, "badge", Color(0.9f, 0.2f, 0.3f, 1), false);
     GameObject* countGo = Fill("Count", counter->GetTransform());
     auto* count = AddText(countGo, "0", 40);
-
-    GameObject* selection = Fill("SelectionFrame", t);
-    AddImage(selection, "selection_frame", Color(1.0f, 0.78f, 0.2f, 1), false);
-    selection->SetActive(false);
 
     PurchaseGroup coins = AddPurchaseGroup("Cash", t, BUTTONTYPE::COINS, "coin");
     PurchaseGroup videos = AddPurchaseGroup("Rewarded", t, BUTTONTYPE::REWARDED, "video");
