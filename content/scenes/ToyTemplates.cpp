@@ -100,6 +100,9 @@ Models::BoardLayout LayoutOf(const ToySpec& spec, bool playable) {
     layout.thickness = playable ? 0.04f : 0.06f;
     layout.margin = playable ? (large ? 0.05f : 0.03f) : (large ? 0.04f : 0.025f);
     layout.segments = large ? 16 : 8;
+    // The try-toys board fills the screen: its small domes need a round outline there (the
+    // holes under them stay as they are; the table's toys keep their eight corners).
+    if (playable && !large) layout.domeSegments = 16;
     return layout;
 }
 

@@ -166,9 +166,8 @@ void UIPlayerInventoryListItem::UpdateView() {
     SetActiveIfSet(_cashRoot.Get(), !hasItem && !item->IsRewarded);
 
     if (icon) {
-        Engine::Color color = icon->Color();
-        color.a = hasItem ? 1.0f : _iconAlphaIfNoItems;
-        icon->SetColor(color);
+        const float brightness = hasItem ? 1.0f : _iconBrightnessIfNoItems;
+        icon->SetColor({brightness, brightness, brightness, hasItem ? 1.0f : _iconAlphaIfNoItems});
     }
     SetActiveIfSet(_numCounterRoot.Get(), hasItem && !tryToys);
 }
