@@ -291,8 +291,10 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     bot->SetItemSpawnPos(AddPoint(w, "BotItemSpawnPos", rt, {1.9f, 1.3f, 0.9f}));
     bot->SetItemPlaceByHandPos(AddPoint(w, "BotItemPlacePos", rt, {0.0f, 1.3f, 0.45f}));
     // The bot's toys land on its half of the cloth, inside the edge zones (x within 1.22 of the
-    // middle), clear of the middle line and of its row of buttons (z from 0.08 to 0.62).
-    bot->SetItemPlaceArea({{0.0f, -0.1f}, {1.22f, 0.27f}});
+    // middle), clear of the middle line's zone and of its buttons' zone: z from 0.05 to 0.59, the
+    // middle of the free band from 0 to 0.64, so a toy as deep as that band rests on its middle
+    // touching neither zone (one that did would be pushed to and fro between them).
+    bot->SetItemPlaceArea({{0.0f, -0.13f}, {1.22f, 0.27f}});
     bot->SetDelayBeforePlaceItem(Game::BaseGameManager::ConfigOrDefaults().BotSettings.DelayBeforePlaceItem);
 
     Engine::GameObject* cam = w.CreateGameObject("LevelCamera", rt);
