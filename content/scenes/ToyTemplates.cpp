@@ -67,7 +67,7 @@ constexpr std::array<ToySpec, 20> kToys{{
      PopItPaint::Dino},
     {"GoldenStarPopIt", ItemSortType::POPIT, {1.0f, 0.8f, 0.2f}, {1.0f, 0.95f, 0.6f}, 5, 5, PopItShape::Star,
      PopItPaint::Golden},
-    {"UnicornPopIt", ItemSortType::POPIT, {0.9f, 0.6f, 0.9f}, {0.6f, 0.9f, 1.0f}, 4, 4, PopItShape::Unicorn,
+    {"UnicornPopIt", ItemSortType::POPIT, {0.93f, 0.5f, 0.88f}, {0.45f, 0.8f, 1.0f}, 4, 4, PopItShape::Unicorn,
      PopItPaint::Unicorn},
     {"CandyStickSimpleDimple", ItemSortType::SIMPLEDIMPLE, {1.0f, 0.5f, 0.7f}, {1, 1, 1}, 3, 1, PopItShape::Stick,
      PopItPaint::CandyStripes},

@@ -65,6 +65,10 @@ void UIPlayerInventoryListItem::Init(ShopItemPtr shopItem) {
     _shopItem = std::move(shopItem);
     if (Engine::Button* pick = _pickButton.Get()) {
         pick->SetInteractable(IsTryToysMode());
+        // The picture shows the pick button's state only where a tap picks (try-toys). In a
+        // trading level the button is off, the drag takes the toy, and a switched-off button's
+        // graphic is drawn greyed and see-through: every card would look washed out.
+        pick->SetTargetGraphic(IsTryToysMode() ? _icon.Get() : nullptr);
         pick->OnClick().Clear();
         Engine::Ref<UIPlayerInventoryListItem> self(this);
         pick->OnClick().SubscribeForever([self] {

@@ -115,7 +115,7 @@ GameObject* BuildSlot(Engine::World& world) {
     // A toy not owned yet keeps its colours (a see-through picture reads washed out on the white
     // card), a little darker: its buy bar under the name is what marks it as not owned.
     slot->SetIconAlphaIfNoItems(1.0f);
-    slot->SetIconBrightnessIfNoItems(0.8f);
+    slot->SetIconBrightnessIfNoItems(0.88f);
     slot->SetNameText(name);
     slot->SetPickButton(pick);
     slot->SetNumCounterRoot(counter);

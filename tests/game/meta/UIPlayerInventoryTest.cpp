@@ -232,8 +232,8 @@ TEST_F(UIPlayerInventoryTest, SlotsShowTheShopsCountsAndFollowChangesMadeElsewhe
     };
     check({{"Bubbles", "2", true, false, false, 1.0f},
            {"Squeezy", "1", true, false, false, 1.0f},
-           {"Gadget", "0", false, true, false, 0.8f},
-           {"Dimple", "0", false, false, true, 0.8f}},
+           {"Gadget", "0", false, true, false, 0.88f},
+           {"Dimple", "0", false, false, true, 0.88f}},
           "at start");
     EXPECT_EQ(Slot("Rainbow")->AmounGetForCoinsValue()->GetText(), "GET 2");
     EXPECT_EQ(Slot("Rainbow")->CoinPrice()->Value()->GetText(), "300");
@@ -242,7 +242,7 @@ TEST_F(UIPlayerInventoryTest, SlotsShowTheShopsCountsAndFollowChangesMadeElsewhe
     // A trade gives a toy and takes another, outside any slot.
     shop->AddItemToPlayer(toys["Gadget"].get(), 3);
     shop->AddItemToPlayer(toys["Squeezy"].get(), -1);
-    check({{"Gadget", "3", true, false, false, 1.0f}, {"Squeezy", "0", false, true, false, 0.8f}},
+    check({{"Gadget", "3", true, false, false, 1.0f}, {"Squeezy", "0", false, true, false, 0.88f}},
           "after a trade");
 
     // Hidden strip: no longer listening.
@@ -361,10 +361,13 @@ TEST_F(UIPlayerInventoryTest, AmountTextsReadGetWithoutNumberInTryToysAndTheBadg
     EXPECT_EQ(slot->AmounGetForRewardedValue()->GetText(), "GET");
     EXPECT_FALSE(slot->NumCounterRoot()->ActiveSelf());
     EXPECT_TRUE(slot->PickButton()->Interactable()) << "a tap picks in try-toys";
+    EXPECT_EQ(slot->PickButton()->TargetGraphic(), slot->Icon()) << "and the picture shows the press";
 
     manager->SetCurrentGameMode(GameModeType::TRADING);
     slot = InitializedSlot("Bubbles");
     EXPECT_FALSE(slot->PickButton()->Interactable());
+    // A switched-off button's graphic is drawn greyed: the picture is not the off button's.
+    EXPECT_NE(slot->PickButton()->TargetGraphic(), slot->Icon()) << "a toy to drag does not look unusable";
     EXPECT_TRUE(slot->NumCounterRoot()->ActiveSelf());
 }
 
