@@ -104,12 +104,13 @@ void BuildRoom(Engine::World& w, Engine::Transform* scene, Engine::GameObject* f
     AddRoomPiece(w, "UpperBackWall", room, {0, 7.5f, 8}, {}, CachedMesh("RoomUpperBackWall", [] {
                      return RoundedSlab({20, 3, 0.2f}, 0.05f, 0.04f, {0.88f, 0.84f, 0.91f, 1});
                  }));
-    // The floor cushions cast the soft contact shadow toys do, so they sit on the boards.
+    // The floor cushions cast the soft contact shadow toys do, so they sit on the boards. They lie
+    // left of the table, in view of a wide window's trade, clear of the home's rug.
     for (Engine::GameObject* cushion :
-         {AddRoomPiece(w, "Cushion", room, {-4.5f, 0, 1.2f}, {0, 20, 0}, CachedMesh("RoomCushionPeach", [] {
+         {AddRoomPiece(w, "Cushion", room, {-5.3f, 0, 1.0f}, {0, 20, 0}, CachedMesh("RoomCushionPeach", [] {
                            return FloorCushion(1.1f, 0.3f, {0.94f, 0.80f, 0.72f, 1});
                        })),
-          AddRoomPiece(w, "Cushion", room, {-4.7f, 0, 2.5f}, {0, -10, 0}, CachedMesh("RoomCushionMint", [] {
+          AddRoomPiece(w, "Cushion", room, {-5.5f, 0, 2.2f}, {0, -10, 0}, CachedMesh("RoomCushionMint", [] {
                            return FloorCushion(1.0f, 0.28f, {0.77f, 0.88f, 0.83f, 1});
                        }))})
         cushion->GetComponent<Engine::MeshRenderer>()->SharedMaterial()->SetFloat("_ContactShadow", 1.0f);
