@@ -281,7 +281,7 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
         AddTableButton(w, rt, labels, "PlayerAcceptButton", "DEAL", {0.9f, 1.0f, -0.85f}, accept, true, "table_deal"));
     player->SetHandController(AddHands(w, rt, "PlayerHands", -1.1f, {0.98f, 0.80f, 0.66f}));
 
-    // The bot takes its toys from its shelf and puts them down in the middle of its side.
+    // The bot takes its toys from its shelf and puts them down on its side, each beside the others.
     auto* bot = root->AddComponent<Game::BotController>();
     bot->SetCancelButton(AddTableButton(w, rt, labels, "BotCancelButton", "NO", {0.9f, 1.0f, 0.85f}, cancel, false, "table_no"));
     bot->SetPlusButton(AddTableButton(w, rt, labels, "BotPlusButton", "+", {0.0f, 1.0f, 0.85f}, plus, false));
@@ -290,6 +290,11 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
     bot->SetHandController(AddHands(w, rt, "BotHands", 1.1f, {0.55f, 0.75f, 0.95f}));
     bot->SetItemSpawnPos(AddPoint(w, "BotItemSpawnPos", rt, {1.9f, 1.3f, 0.9f}));
     bot->SetItemPlaceByHandPos(AddPoint(w, "BotItemPlacePos", rt, {0.0f, 1.3f, 0.45f}));
+    // The bot's toys land on its half of the cloth, inside the edge zones (x within 1.22 of the
+    // middle), clear of the middle line's zone and of its buttons' zone: z from 0.05 to 0.59, the
+    // middle of the free band from 0 to 0.64, so a toy as deep as that band rests on its middle
+    // touching neither zone (one that did would be pushed to and fro between them).
+    bot->SetItemPlaceArea({{0.0f, -0.13f}, {1.22f, 0.27f}});
     bot->SetDelayBeforePlaceItem(Game::BaseGameManager::ConfigOrDefaults().BotSettings.DelayBeforePlaceItem);
 
     Engine::GameObject* cam = w.CreateGameObject("LevelCamera", rt);

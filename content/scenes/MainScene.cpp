@@ -96,18 +96,21 @@ void BuildRoom(Engine::World& w, Engine::Transform* scene, Engine::GameObject* f
     }
     AddRoomPiece(w, "Window", room, {4.7f, 3.9f, 7.9f}, {},
                  CachedMesh("RoomWindow", [] { return WindowModel(2.2f, 1.9f); }));
+    // A shelf of a child's room (about twice the table's height) inside the shelf's box, so that
+    // from the trade's camera its boards, books and plant show, not a wide bare top.
     AddRoomPiece(w, "Shelf", room, {6, 0, 4}, {},
-                 CachedMesh("RoomShelf", [] { return ShelfModel({3, 3, 0.6f}, 3); }));
+                 CachedMesh("RoomShelf", [] { return ShelfModel({3, 1.8f, 0.6f}, 3); }));
     // The wall above the back wall's top, so a wide window shows a room, not the sky.
     AddRoomPiece(w, "UpperBackWall", room, {0, 7.5f, 8}, {}, CachedMesh("RoomUpperBackWall", [] {
                      return RoundedSlab({20, 3, 0.2f}, 0.05f, 0.04f, {0.88f, 0.84f, 0.91f, 1});
                  }));
-    // The floor cushions cast the soft contact shadow toys do, so they sit on the boards.
+    // The floor cushions cast the soft contact shadow toys do, so they sit on the boards. They lie
+    // left of the table, in view of a wide window's trade, clear of the home's rug.
     for (Engine::GameObject* cushion :
-         {AddRoomPiece(w, "Cushion", room, {-6.4f, 0, 2.0f}, {0, 20, 0}, CachedMesh("RoomCushionPeach", [] {
+         {AddRoomPiece(w, "Cushion", room, {-5.3f, 0, 1.0f}, {0, 20, 0}, CachedMesh("RoomCushionPeach", [] {
                            return FloorCushion(1.1f, 0.3f, {0.94f, 0.80f, 0.72f, 1});
                        })),
-          AddRoomPiece(w, "Cushion", room, {-6.1f, 0, 3.4f}, {0, -10, 0}, CachedMesh("RoomCushionMint", [] {
+          AddRoomPiece(w, "Cushion", room, {-5.5f, 0, 2.2f}, {0, -10, 0}, CachedMesh("RoomCushionMint", [] {
                            return FloorCushion(1.0f, 0.28f, {0.77f, 0.88f, 0.83f, 1});
                        }))})
         cushion->GetComponent<Engine::MeshRenderer>()->SharedMaterial()->SetFloat("_ContactShadow", 1.0f);

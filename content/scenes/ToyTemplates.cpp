@@ -67,7 +67,7 @@ constexpr std::array<ToySpec, 20> kToys{{
      PopItPaint::Dino},
     {"GoldenStarPopIt", ItemSortType::POPIT, {1.0f, 0.8f, 0.2f}, {1.0f, 0.95f, 0.6f}, 5, 5, PopItShape::Star,
      PopItPaint::Golden},
-    {"UnicornPopIt", ItemSortType::POPIT, {0.9f, 0.6f, 0.9f}, {0.6f, 0.9f, 1.0f}, 4, 4, PopItShape::Unicorn,
+    {"UnicornPopIt", ItemSortType::POPIT, {0.93f, 0.5f, 0.88f}, {0.45f, 0.8f, 1.0f}, 4, 4, PopItShape::Unicorn,
      PopItPaint::Unicorn},
     {"CandyStickSimpleDimple", ItemSortType::SIMPLEDIMPLE, {1.0f, 0.5f, 0.7f}, {1, 1, 1}, 3, 1, PopItShape::Stick,
      PopItPaint::CandyStripes},
@@ -100,6 +100,9 @@ Models::BoardLayout LayoutOf(const ToySpec& spec, bool playable) {
     layout.thickness = playable ? 0.04f : 0.06f;
     layout.margin = playable ? (large ? 0.05f : 0.03f) : (large ? 0.04f : 0.025f);
     layout.segments = large ? 16 : 8;
+    // The try-toys board fills the screen: its small domes need a round outline there (the
+    // holes under them stay as they are; the table's toys keep their eight corners).
+    if (playable && !large) layout.domeSegments = 16;
     return layout;
 }
 

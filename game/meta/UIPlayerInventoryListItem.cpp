@@ -65,6 +65,10 @@ void UIPlayerInventoryListItem::Init(ShopItemPtr shopItem) {
     _shopItem = std::move(shopItem);
     if (Engine::Button* pick = _pickButton.Get()) {
         pick->SetInteractable(IsTryToysMode());
+        // The picture shows the pick button's state only where a tap picks (try-toys). In a
+        // trading level the button is off, the drag takes the toy, and a switched-off button's
+        // graphic is drawn greyed and see-through: every card would look washed out.
+        pick->SetTargetGraphic(IsTryToysMode() ? _icon.Get() : nullptr);
         pick->OnClick().Clear();
         Engine::Ref<UIPlayerInventoryListItem> self(this);
         pick->OnClick().SubscribeForever([self] {
@@ -166,9 +170,8 @@ void UIPlayerInventoryListItem::UpdateView() {
     SetActiveIfSet(_cashRoot.Get(), !hasItem && !item->IsRewarded);
 
     if (icon) {
-        Engine::Color color = icon->Color();
-        color.a = hasItem ? 1.0f : _iconAlphaIfNoItems;
-        icon->SetColor(color);
+        const float brightness = hasItem ? 1.0f : _iconBrightnessIfNoItems;
+        icon->SetColor({brightness, brightness, brightness, hasItem ? 1.0f : _iconAlphaIfNoItems});
     }
     SetActiveIfSet(_numCounterRoot.Get(), hasItem && !tryToys);
 }

@@ -95,6 +95,10 @@ public:
     void SetNumCounterRoot(Engine::GameObject* go) { _numCounterRoot = go; }
     float IconAlphaIfNoItems() const { return _iconAlphaIfNoItems; }
     void SetIconAlphaIfNoItems(float alpha) { _iconAlphaIfNoItems = alpha; }
+    // How bright the picture of a toy not owned is drawn (its colour's red, green and blue; the
+    // picture's own colour is white): 1 draws it as an owned one.
+    float IconBrightnessIfNoItems() const { return _iconBrightnessIfNoItems; }
+    void SetIconBrightnessIfNoItems(float brightness) { _iconBrightnessIfNoItems = brightness; }
 
     // The toy of this slot; null before Init.
     const ShopItemConfig* ShopItem() const { return _shopItem.get(); }
@@ -148,6 +152,7 @@ private:
     Engine::Ref<Engine::GameObject> _selectionFrame;
     Engine::Ref<Engine::GameObject> _numCounterRoot;
     float _iconAlphaIfNoItems = 0.5f;
+    float _iconBrightnessIfNoItems = 1.0f;
 };
 
 }  // namespace Game

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "game/flow/BaseGameManager.h"
 #include "game/flow/Level.h"
@@ -269,13 +271,58 @@ void BotController::PlaceItemByHand(const BotInventoryItem& entry) {
         if (spawn) go->GetTransform()->SetParent(spawn);
         return;
     }
+    if (!_itemPlaceByHandPos.Get()) return;
+    // The carry's random offset around the drop point, drawn as the hand always drew it; the
+    // toy then lands at the free spot of the bot's half nearest that point.
+    const float offsetRange = Config().HandSettings.CarryOffsetRange;
+    const float offsetX = Engine::Random::Range(-offsetRange, offsetRange);
+    const float offsetZ = Engine::Random::Range(-offsetRange, offsetRange);
+    const Engine::Vector3 spot = LandingSpot(*item, offsetX, offsetZ);
     Engine::Ref<Item> placed(item);
     Engine::Ref<Engine::Transform> parent = _itemSpawnPos;
-    hands->PickItemByHand(*item, _itemPlaceByHandPos.Get(), Settings().HandCarryDuration, [placed, parent] {
+    Engine::Ref<BotController> self(this);
+    hands->PickItemByHandTo(*item, spot, Settings().HandCarryDuration, [placed, parent, self] {
         Item* toy = placed.Get();
         Engine::Transform* p = parent.Get();
         if (toy && p) toy->GetTransform()->SetParent(p);
+        // Landed: from now on its footprint is read where it lies.
+        if (BotController* bot = self.Get())
+            std::erase_if(bot->_carried, [toy](const Carried& c) { return !c.item.Get() || c.item.Get() == toy; });
     });
+}
+
+Engine::Vector3 BotController::LandingSpot(Item& item, float offsetX, float offsetZ) {
+    Engine::Transform* frame = _itemPlaceByHandPos.Get();
+    const Engine::Vector3 drop = frame->Position();
+    const Engine::Vector3 wanted = drop + Engine::Vector3{offsetX, 0.0f, offsetZ};
+    if (_itemPlaceArea.half.x <= 0 || _itemPlaceArea.half.y <= 0) return wanted;
+    const std::optional<TableFootprint> own = TableLayout::FootprintOf(*item.GetGameObject(), *frame);
+    if (!own) return wanted;
+
+    // Every other toy of the bot: where the hand is taking it, or where it lies.
+    std::erase_if(_carried, [](const Carried& c) { return !c.item.Get(); });
+    std::vector<TableFootprint> taken;
+    if (ExchangeController* exchange = _exchangeController.Get())
+        for (const Engine::Ref<Engine::Component>& ref : exchange->BotItemsOnTable()) {
+            auto* other = dynamic_cast<Item*>(ref.Get());
+            if (!other || other == &item || !other->GetGameObject()->ActiveInHierarchy()) continue;
+            const auto carried = std::find_if(_carried.begin(), _carried.end(),
+                                              [other](const Carried& c) { return c.item.Get() == other; });
+            if (carried != _carried.end()) {
+                taken.push_back(carried->footprint);
+            } else if (const std::optional<TableFootprint> lies = TableLayout::FootprintOf(*other->GetGameObject(), *frame)) {
+                taken.push_back(*lies);
+            }
+        }
+
+    // The footprint's middle, relative to the toy's origin, goes to the chosen spot.
+    const Engine::Vector3 origin = frame->InverseTransformPoint(item.GetTransform()->Position());
+    const Engine::Vector2 fromOrigin{own->center.x - origin.x, own->center.y - origin.z};
+    const Engine::Vector3 local = frame->InverseTransformPoint(wanted);
+    const Engine::Vector2 spot = TableLayout::FreeSpot({local.x + fromOrigin.x, local.z + fromOrigin.y}, own->half,
+                                                       _itemPlaceArea, taken, kItemPlaceGap);
+    _carried.push_back({Engine::Ref<Item>(&item), {spot, own->half}});
+    return frame->TransformPoint({spot.x - fromOrigin.x, 0.0f, spot.y - fromOrigin.y});
 }
 
 void BotController::CollectItemsFromTable() {

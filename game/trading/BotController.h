@@ -9,6 +9,7 @@
 #include "game/trading/ButtonForPress.h"
 #include "game/trading/ButtonType.h"
 #include "game/trading/HandsController.h"
+#include "game/trading/TableLayout.h"
 #include "platform/engine/Engine.h"
 
 namespace Game {
@@ -16,6 +17,7 @@ namespace Game {
 class ButtonForPress;
 class ExchangeController;
 class HandsController;
+class Item;
 class Level;
 class Player;
 
@@ -50,6 +52,14 @@ public:
     void SetItemSpawnPos(Engine::Transform* t) { _itemSpawnPos = t; }
     Engine::Transform* ItemPlaceByHandPos() const { return _itemPlaceByHandPos.Get(); }
     void SetItemPlaceByHandPos(Engine::Transform* t) { _itemPlaceByHandPos = t; }
+    // The part of the bot's half where its toys may land, in the drop point's x and z (the
+    // cloth, clear of the bot's buttons and of the middle line). Each toy then lands beside the
+    // bot's toys already there, near where the carry's random offset would have put it; with
+    // no area (zero size) a toy lands at the random offset itself, wherever the others lie.
+    const TableFootprint& ItemPlaceArea() const { return _itemPlaceArea; }
+    void SetItemPlaceArea(const TableFootprint& area) { _itemPlaceArea = area; }
+    // The room kept between two of the bot's toys (metres).
+    static constexpr float kItemPlaceGap = 0.06f;
     ButtonForPress* CancelButton() const { return _cancelButton.Get(); }
     void SetCancelButton(ButtonForPress* b) { _cancelButton = b; }
     ButtonForPress* PlusButton() const { return _plusButton.Get(); }
@@ -113,12 +123,21 @@ private:
     const BotInventoryItem* PickItem(float maxItemPrice) const;
     Engine::Routine PlaceItemRoutine(BotInventoryItem item, float delay);
     void PlaceItemByHand(const BotInventoryItem& item);
+    // Where the new toy (already at its table scale) lands: world position of its origin.
+    Engine::Vector3 LandingSpot(Item& item, float offsetX, float offsetZ);
     void StartLevelTimerIfDue();
     Player* GetPlayer() const;
 
     float _delayBeforePlaceItem = 0;
     Engine::Ref<Engine::Transform> _itemSpawnPos;
     Engine::Ref<Engine::Transform> _itemPlaceByHandPos;
+    TableFootprint _itemPlaceArea{};
+    // The footprints chosen for toys the hand still carries (in the drop point's frame).
+    struct Carried {
+        Engine::Ref<Item> item;
+        TableFootprint footprint;
+    };
+    std::vector<Carried> _carried;
     Engine::Ref<ButtonForPress> _cancelButton;
     Engine::Ref<ButtonForPress> _plusButton;
     Engine::Ref<ButtonForPress> _acceptButton;

@@ -62,16 +62,36 @@ void HandsController::PickItemByHand(IHandHeldItem& item, Engine::Transform* mov
     const float offsetX = Engine::Random::Range(-offsetRange, offsetRange);
     const float offsetZ = Engine::Random::Range(-offsetRange, offsetRange);
     const Engine::Vector3 target = moveItemTarget->Position() + Engine::Vector3{offsetX, 0.0f, offsetZ};
+    CarryTo(*right, target, duration, std::move(onDrop));
+}
 
+void HandsController::PickItemByHandTo(IHandHeldItem& item, Engine::Vector3 itemTarget, float duration,
+                                       std::function<void()> onDrop) {
+    Hand* hand = _rightHand.Get();
+    if (!hand) return;
+    Engine::Transform* right = hand->GetTransform();
+    hand->PickUpItemInHand(item);
+    // The toy hangs where the hand holds it: the hand goes to the target moved by that offset.
+    Engine::Vector3 target = itemTarget;
+    if (auto* component = dynamic_cast<Engine::Component*>(&item)) {
+        const Engine::Vector3 held = component->GetTransform()->Position() - right->Position();
+        target.x -= held.x;
+        target.z -= held.z;
+    }
+    CarryTo(*right, target, duration, std::move(onDrop));
+}
+
+void HandsController::CarryTo(Engine::Transform& right, Engine::Vector3 target, float duration,
+                              std::function<void()> onDrop) {
     Engine::Ref<Hand> rightHand = _rightHand;
     Engine::Tweens::NewSequence()
         .SetTarget(this)
-        .Insert(0.0f, Engine::Tweens::Jump(right, target, 1.0f, 1, duration))
+        .Insert(0.0f, Engine::Tweens::Jump(&right, target, 1.0f, 1, duration))
         .InsertCallback(duration,
                         [rightHand, onDrop = std::move(onDrop)] {
                             if (Hand* h = rightHand.Get()) h->DropItemFromHand(onDrop);
                         })
-        .Append(Engine::Tweens::Jump(right, _initialRightHandPos, 1.0f, 1, duration)
+        .Append(Engine::Tweens::Jump(&right, _initialRightHandPos, 1.0f, 1, duration)
                     .SetEase(Engine::Ease::Linear));
 }
 

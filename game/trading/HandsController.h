@@ -53,6 +53,11 @@ public:
     // completion step), then jumps back to rest with linear easing.
     void PickItemByHand(IHandHeldItem& item, Engine::Transform* moveItemTarget,
                         float duration = kDefaultDurationOfHandMovement, std::function<void()> onDrop = {});
+    // The same carry to a chosen spot: the right hand takes the toy and jumps so that the toy
+    // comes over `itemTarget` (world x and z; the hand ends at the target's height), drops it
+    // there after `duration` and jumps back to rest.
+    void PickItemByHandTo(IHandHeldItem& item, Engine::Vector3 itemTarget,
+                          float duration = kDefaultDurationOfHandMovement, std::function<void()> onDrop = {});
     // The right hand drops the toy it holds.
     void DropItem(const std::function<void()>& onDone);
     // The closing sweep: both hands jump to either side of the first toy (half the multiplier
@@ -64,6 +69,9 @@ protected:
     void Start() override;
 
 private:
+    // The carry's sequence: the right hand jumps to `target`, drops its toy, jumps back to rest.
+    void CarryTo(Engine::Transform& right, Engine::Vector3 target, float duration, std::function<void()> onDrop);
+
     Engine::Ref<Hand> _rightHand;
     Engine::Ref<Hand> _leftHand;
     float _handJumpPower = 5.0f;

@@ -112,6 +112,10 @@ GameObject* BuildSlot(Engine::World& world) {
     }
 
     slot->SetIcon(icon);
+    // A toy not owned yet keeps its colours (a see-through picture reads washed out on the white
+    // card), a little darker: its buy bar under the name is what marks it as not owned.
+    slot->SetIconAlphaIfNoItems(1.0f);
+    slot->SetIconBrightnessIfNoItems(0.88f);
     slot->SetNameText(name);
     slot->SetPickButton(pick);
     slot->SetNumCounterRoot(counter);

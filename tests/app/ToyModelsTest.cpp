@@ -3,6 +3,7 @@
 // every toy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -216,7 +217,7 @@ TEST(ToyModels, EveryBoardOutlineHoldsItsBubbles) {
 }
 
 // Every toy of the catalogue, on the table and in the try-toys mode: sound meshes, within the
-// triangle budget; the squishes exactly the blob's size and the tech toys' collider box
+// triangle budgets; the squishes exactly the blob's size and the tech toys' collider box
 // unchanged, their parts standing on its floor.
 TEST(ToyModels, EveryToysMeshesAreSoundWithinBudgetAndSizedLikeTheirColliders) {
     TestSupport::TestWorld world;
@@ -240,7 +241,9 @@ TEST(ToyModels, EveryToysMeshesAreSoundWithinBudgetAndSizedLikeTheirColliders) {
                 triangles += static_cast<int>(mesh->Triangles().size() / 3);
                 ExpectSoundMesh(*mesh, renderer->GetGameObject()->Name());
             }
-            EXPECT_LE(triangles, 3000);
+            // The table's toys lie several at once on the table; the try-toys model is alone on
+            // screen and close, with rounder domes.
+            EXPECT_LE(triangles, name == config.TemplateName ? 3000 : 3500);
             const bool bubbles = config.ItemType == Game::ItemSortType::POPIT ||
                                  config.ItemType == Game::ItemSortType::SIMPLEDIMPLE;
             if (bubbles && name == config.TemplateName) {
@@ -360,6 +363,37 @@ TEST(ToyModels, APressedBubbleSinksBelowTheBoardAndBulgesOnTheOtherSide) {
     auto [pressedLo, pressedHi] = domeSpan();
     EXPECT_NEAR(pressedHi, top, 1e-3f) << "its rim stays in the top face";
     EXPECT_LT(pressedLo, bottom) << "and it bulges out of the other face";
+}
+
+// The try-toys mode shows one board filling the screen: its domes' outlines are round there (the
+// base ring's edges stay within 2.5% of the dome's radius; an octagon's come 7.6% inside).
+TEST(ToyModels, TheTryToysBoardsDomesAreRoundSeenFromAbove) {
+    TestSupport::TestWorld world;
+    RegisterContent(world);
+    for (const Game::ShopItemPtr& entry : Catalogue()) {
+        const Game::PopItItemConfig& config = *entry->PopItConfig();
+        if (config.ItemType != Game::ItemSortType::POPIT && config.ItemType != Game::ItemSortType::SIMPLEDIMPLE)
+            continue;
+        SCOPED_TRACE(config.PlayableTemplateName);
+        Engine::GameObject* toy = world.Instantiate(config.PlayableTemplateName);
+        ASSERT_NE(toy, nullptr);
+        Engine::Transform* bubble = toy->GetTransform()->Find("Bubbles")->Find("Bubble_0_0");
+        ASSERT_NE(bubble, nullptr);
+        auto* cap = bubble->GetGameObject()->GetComponentInChildren<Engine::MeshFilter>();
+        std::vector<float> angles;
+        float radius = 0;
+        for (const Vector3& v : cap->SharedMesh()->Vertices())
+            if (std::fabs(v.y) < 1e-5f) {
+                angles.push_back(std::atan2(v.z, v.x));
+                radius = std::max(radius, std::hypot(v.x, v.z));
+            }
+        ASSERT_GE(angles.size(), 3u);
+        std::sort(angles.begin(), angles.end());
+        float widest = angles.front() + 6.2831853f - angles.back();
+        for (size_t i = 1; i < angles.size(); ++i) widest = std::max(widest, angles[i] - angles[i - 1]);
+        EXPECT_GT(std::cos(widest / 2), 0.975f) << angles.size() << " corners round the dome";
+        world.DestroyImmediate(toy);
+    }
 }
 
 // The table's pieces keep the boxes the game and the physics use (same place, size and layer);

@@ -462,6 +462,17 @@ void CheckLook(int width, int height) {
                  std::sort(lit.begin(), lit.end());
                  const float spread = lit[lit.size() * 95 / 100] - lit[lit.size() * 5 / 100];
                  EXPECT_GT(spread, 0.12f) << "shaded, not flat";
+                 // In its own colours, not washed out (a greyed, see-through picture on the white
+                 // card): the most colourful pixels of the toy are clearly coloured.
+                 std::vector<float> colourful;
+                 for (float y = c.picture.y + 0.5f; y < c.picture.y + c.picture.height; y += 1)
+                     for (float x = c.picture.x + 0.5f; x < c.picture.x + c.picture.width; x += 1) {
+                         const Rgb p = PixelAt(shot, {x, y});
+                         if (std::min({p.r, p.g, p.b}) < 0.93f)
+                             colourful.push_back(std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}));
+                     }
+                 std::sort(colourful.begin(), colourful.end());
+                 EXPECT_GT(colourful[colourful.size() * 95 / 100], 0.25f) << "in its own colours, not washed out";
                  // The name: translated, inside the card, under the picture, and drawn.
                  EXPECT_FALSE(c.words.empty());
                  EXPECT_NE(c.words, c.key) << "the name has a translation";

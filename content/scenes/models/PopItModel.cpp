@@ -44,12 +44,17 @@ Outline UnitShape(PopItShape shape, float aspect) {
                                   {0.5f, -1.05f},  {0.9f, -1.05f},  {0.95f, -0.85f}},
                                  2);
         case PopItShape::Unicorn:
-            // A squarish head with two ears and the horn between them.
-            return SmoothOutline({{1.0f, 0.0f},    {0.98f, 0.6f},   {0.8f, 0.88f},   {0.62f, 0.95f},  {0.75f, 1.3f},
-                                  {0.4f, 1.02f},   {0.2f, 1.05f},   {0.05f, 1.65f},  {-0.15f, 1.05f}, {-0.4f, 1.02f},
-                                  {-0.75f, 1.3f},  {-0.62f, 0.95f}, {-0.8f, 0.88f},  {-0.98f, 0.6f},  {-1.0f, 0.0f},
-                                  {-0.98f, -0.6f}, {-0.8f, -0.92f}, {-0.4f, -1.02f}, {0.0f, -1.05f},  {0.4f, -1.02f},
-                                  {0.8f, -0.92f},  {0.98f, -0.6f}},
+            // A unicorn's head in profile, facing left: the muzzle reaching out on the left, the
+            // horn rising forwards from the forehead, a pointed ear behind it, the mane in
+            // rounded locks down the back of the neck, the neck cut straight at the bottom. The
+            // bubbles sit in the head and neck; every point lies further round the origin than
+            // the one before (the caps fan from it), the doubled tips keep horn and ear pointed.
+            return SmoothOutline({{1.42f, 0.22f},  {1.1f, 0.42f},   {1.36f, 0.72f},  {1.2f, 1.0f},    {0.9f, 1.08f},
+                                  {0.72f, 1.62f},  {0.72f, 1.62f},  {0.46f, 1.14f},  {0.16f, 1.1f},   {-0.6f, 2.05f},
+                                  {-0.6f, 2.05f},  {-0.3f, 1.0f},   {-0.68f, 0.92f}, {-1.1f, 0.62f},  {-1.45f, 0.38f},
+                                  {-1.68f, 0.1f},  {-1.7f, -0.18f}, {-1.52f, -0.42f}, {-1.2f, -0.52f}, {-0.98f, -0.58f},
+                                  {-0.92f, -0.75f}, {-1.02f, -0.98f}, {-0.98f, -1.12f}, {0.0f, -1.14f},  {0.95f, -1.12f},
+                                  {1.38f, -1.02f}, {1.1f, -0.72f},  {1.45f, -0.5f},  {1.1f, -0.18f},  {1.4f, 0.0f}},
                                  2);
         case PopItShape::Avocado:
             // An egg, narrower at the stem end (away from the viewer).
@@ -221,8 +226,9 @@ MeshBuilder BoardMesh(const Outline& outline, const BoardLayout& layout, const s
 }
 
 MeshBuilder BubbleMesh(const BoardLayout& layout, float height, Color color) {
+    const int around = layout.domeSegments > 0 ? layout.domeSegments : layout.segments;
     MeshBuilder dome = Dome(layout.bubble * 0.5f, height, layout.segments >= 16 ? 3 : 2,
-                            std::max(8, layout.segments / 8 * 8), color);
+                            std::max(8, around / 8 * 8), color);
     dome.SmoothNormals();
     return dome;
 }
@@ -243,7 +249,9 @@ Color RainbowAt(float z, const BoardLayout& layout) {
 }  // namespace
 
 Color BoardMaterialColor(PopItPaint paint, Color main) {
-    return paint == PopItPaint::Rainbow || paint == PopItPaint::CandyStripes ? Color::White() : main;
+    return paint == PopItPaint::Rainbow || paint == PopItPaint::CandyStripes || paint == PopItPaint::Unicorn
+               ? Color::White()
+               : main;
 }
 
 std::function<Color(Vector3)> BoardColors(PopItPaint paint, Color main, Color accent, const BoardLayout& layout) {
@@ -265,11 +273,16 @@ std::function<Color(Vector3)> BoardColors(PopItPaint paint, Color main, Color ac
                 return skin ? Relative({0.2f, 0.4f, 0.15f}, main) : Color::White();
             };
         case PopItPaint::Unicorn:
-            // The horn (above the ears) golden.
-            return [main, h, layout](Vector3 p) {
-                return p.z > h + layout.pitch * 0.9f && std::fabs(p.x) < layout.pitch * 0.9f
-                           ? Relative({1.0f, 0.85f, 0.35f}, main)
-                           : Color::White();
+            // The horn (over the forehead, left of the ear) golden; the mane (behind the bubbles,
+            // down the back of the neck) in locks of the accent colour and a soft yellow.
+            // The board's material is white: these are the colours themselves.
+            return [main, accent, h, layout](Vector3 p) {
+                if (p.z > h + layout.pitch * 0.7f && p.x < layout.pitch * 0.4f) return Color{1.0f, 0.85f, 0.35f, 1};
+                if (p.x > layout.HalfWidth() + layout.margin * 1.4f) {
+                    const int lock = static_cast<int>(std::floor((p.z + h) / (layout.pitch * 1.1f)));
+                    return lock % 2 == 0 ? accent : Color{1.0f, 0.9f, 0.6f, 1};
+                }
+                return main;
             };
         case PopItPaint::Dino:
             // Back spikes in the accent colour.

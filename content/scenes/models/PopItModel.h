@@ -21,6 +21,9 @@ struct BoardLayout {
     float margin = 0.03f;
     // Corners of a bubble's hole and dome (a multiple of 8, so cells meet their neighbours).
     int segments = 8;
+    // Corners round a bubble's dome when it needs more than its hole (a toy seen close up,
+    // whose domes would show as polygons); 0 keeps `segments`.
+    int domeSegments = 0;
 
     float HalfWidth() const { return pitch * static_cast<float>(columns) * 0.5f; }
     float HalfDepth() const { return pitch * static_cast<float>(rows) * 0.5f; }

@@ -212,7 +212,7 @@ TEST_F(UIPlayerInventoryTest, SlotsShowTheShopsCountsAndFollowChangesMadeElsewhe
         const char* name;
         const char* count;
         bool counter, cash, rewarded;
-        float iconAlpha;
+        float iconBrightness;  // a toy not owned: its picture darker, never see-through
     };
     auto check = [&](const std::vector<Expect>& rows, const char* when) {
         for (const Expect& e : rows) {
@@ -222,14 +222,18 @@ TEST_F(UIPlayerInventoryTest, SlotsShowTheShopsCountsAndFollowChangesMadeElsewhe
             EXPECT_EQ(slot->NumCounterRoot()->ActiveSelf(), e.counter) << e.name << " " << when;
             EXPECT_EQ(slot->CashRoot()->ActiveSelf(), e.cash) << e.name << " " << when;
             EXPECT_EQ(slot->RewardedRoot()->ActiveSelf(), e.rewarded) << e.name << " " << when;
-            EXPECT_FLOAT_EQ(slot->Icon()->Color().a, e.iconAlpha) << e.name << " " << when;
+            const Engine::Color icon = slot->Icon()->Color();
+            EXPECT_FLOAT_EQ(icon.a, 1.0f) << e.name << " " << when;
+            EXPECT_FLOAT_EQ(icon.r, e.iconBrightness) << e.name << " " << when;
+            EXPECT_FLOAT_EQ(icon.g, e.iconBrightness) << e.name << " " << when;
+            EXPECT_FLOAT_EQ(icon.b, e.iconBrightness) << e.name << " " << when;
             EXPECT_EQ(slot->Icon()->Sprite(), std::string(e.name) + "_icon");
         }
     };
     check({{"Bubbles", "2", true, false, false, 1.0f},
            {"Squeezy", "1", true, false, false, 1.0f},
-           {"Gadget", "0", false, true, false, 0.5f},
-           {"Dimple", "0", false, false, true, 0.5f}},
+           {"Gadget", "0", false, true, false, 0.88f},
+           {"Dimple", "0", false, false, true, 0.88f}},
           "at start");
     EXPECT_EQ(Slot("Rainbow")->AmounGetForCoinsValue()->GetText(), "GET 2");
     EXPECT_EQ(Slot("Rainbow")->CoinPrice()->Value()->GetText(), "300");
@@ -238,7 +242,7 @@ TEST_F(UIPlayerInventoryTest, SlotsShowTheShopsCountsAndFollowChangesMadeElsewhe
     // A trade gives a toy and takes another, outside any slot.
     shop->AddItemToPlayer(toys["Gadget"].get(), 3);
     shop->AddItemToPlayer(toys["Squeezy"].get(), -1);
-    check({{"Gadget", "3", true, false, false, 1.0f}, {"Squeezy", "0", false, true, false, 0.5f}},
+    check({{"Gadget", "3", true, false, false, 1.0f}, {"Squeezy", "0", false, true, false, 0.88f}},
           "after a trade");
 
     // Hidden strip: no longer listening.
@@ -357,10 +361,13 @@ TEST_F(UIPlayerInventoryTest, AmountTextsReadGetWithoutNumberInTryToysAndTheBadg
     EXPECT_EQ(slot->AmounGetForRewardedValue()->GetText(), "GET");
     EXPECT_FALSE(slot->NumCounterRoot()->ActiveSelf());
     EXPECT_TRUE(slot->PickButton()->Interactable()) << "a tap picks in try-toys";
+    EXPECT_EQ(slot->PickButton()->TargetGraphic(), slot->Icon()) << "and the picture shows the press";
 
     manager->SetCurrentGameMode(GameModeType::TRADING);
     slot = InitializedSlot("Bubbles");
     EXPECT_FALSE(slot->PickButton()->Interactable());
+    // A switched-off button's graphic is drawn greyed: the picture is not the off button's.
+    EXPECT_NE(slot->PickButton()->TargetGraphic(), slot->Icon()) << "a toy to drag does not look unusable";
     EXPECT_TRUE(slot->NumCounterRoot()->ActiveSelf());
 }
 
