@@ -1,11 +1,15 @@
 #include "platform/backends/desktop/DesktopBackend.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +52,28 @@ double Percentile(std::vector<float>& values, double p) {
         std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
     std::nth_element(values.begin(), values.begin() + static_cast<long>(k), values.end());
     return values[k];
+}
+
+// The number of cores this process may run on (its affinity), 0 when unknown.
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+#endif
+    return 0;
+}
+
+// Mesa's software renderer (llvmpipe) starts one rasteriser thread per usable core. On a
+// machine of two to four cores this thread, the display server and those threads share the
+// cores, and a rasteriser thread put off by one of them holds up the whole frame; one thread
+// more than there are cores cuts the slices of a frame finer, so the others take up the
+// slack (on two cores the slowest frames came in a third faster). Set before the driver
+// loads, and only when the user has not set it: a graphics card's driver ignores it.
+void SetSoftwareRendererThreads() {
+    const int cores = UsableCores();
+    if (cores < 2 || cores > 4) return;
+    setenv("LP_NUM_THREADS", std::to_string(cores + 1).c_str(), 0);
 }
 
 }  // namespace
@@ -313,6 +339,7 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
         SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     const bool wantVsync = !settings.simulatedTime && sixtyHz;
     if (!wantVsync) setenv("vblank_mode", "0", 0);
+    SetSoftwareRendererThreads();
     // A 3.3 core profile context. The window's own buffer is single-sampled: the scene is drawn
     // offscreen and smoothed there (see DesktopRenderer), the interface needs no multisampling.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -127,6 +127,9 @@ private:
         int maxIndex = 0;
         size_t positionBytes = 0;
         bool hasNormals = false, hasColors = false;
+        // Every vertex colour's alpha is 1 (or there are none): with an opaque material such a
+        // mesh is drawn without blending, which a software renderer pays for at every pixel.
+        bool opaqueColors = true;
         // +1 when every triangle turns the way its vertex normals point (their cross product
         // along the normals), -1 when every one turns the other way, 0 when they disagree or
         // there are no normals: only a mesh with a winding has its back faces culled.
@@ -152,6 +155,9 @@ private:
         float depth;                                 // of its bounds' centre, along the view
     };
 
+    // Draws every program once in each of the states a frame draws it in, into a small picture
+    // of the scene's formats and a corner of the window (both drawn over by the first frame).
+    void WarmUp();
     void Collect(Engine::World& world);
     void Visit(Engine::GameObject& go);
     Engine::Camera* ViewCamera() const;
@@ -168,6 +174,7 @@ private:
     void DrawMeshes(bool transparent);
     GpuMesh* Upload(const void* key, const Engine::Mesh& mesh, const Engine::SkinnedMeshRenderer* skinned);
     void UseCulling(bool on, bool frontCounterClockwise);
+    void UseBlending(bool on);
     void DrawContactShadows();
     void DrawParticles(Engine::Camera& camera);
     void DrawTextMeshes(Engine::Camera& camera);
@@ -240,6 +247,7 @@ private:
     bool _contactShadows = true;    // off for portraits, which have no table to lie on
     float _viewProjectionSign = 1;  // of the scene camera's matrix: whether it mirrors
     bool _culling = false, _frontCounterClockwise = true;
+    bool _blending = true;  // GL_BLEND, as the opaque meshes' pass leaves and finds it
 
     // What the last walk of the scene found (valid during one Draw).
     std::vector<Engine::Renderer*> _renderers;
@@ -254,6 +262,7 @@ private:
     double _now = 0;
     double _pulseStart = -1, _pulseSeconds = 0;
     bool _initialized = false;
+    bool _warmedUp = false;
 };
 
 }  // namespace Platform
