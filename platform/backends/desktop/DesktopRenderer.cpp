@@ -161,6 +161,7 @@ DesktopRenderer::~DesktopRenderer() {
     for (unsigned program : _quadPrograms) Gl::DeleteProgram(program);
     Gl::DeleteProgram(_presentProgram);
     Gl::DeleteProgram(_smoothProgram);
+    Gl::DeleteProgram(_smoothPictureProgram);
 }
 
 bool DesktopRenderer::IsSoftwareRenderer(std::string_view name) {
@@ -243,7 +244,8 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
                                                             {ShaderProgram::QuadBlob, &_quadPrograms[kBlob]},
                                                             {ShaderProgram::QuadDot, &_quadPrograms[kDot]},
                                                             {ShaderProgram::Present, &_presentProgram},
-                                                            {ShaderProgram::PresentSmoothed, &_smoothProgram}};
+                                                            {ShaderProgram::PresentSmoothed, &_smoothProgram},
+                                                            {ShaderProgram::SmoothPicture, &_smoothPictureProgram}};
     for (auto [kind, id] : programs) {
         std::string why;
         *id = BuildProgram(kind, _openGlEs, &why);
@@ -269,7 +271,8 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
         Gl::Uniform1i(at(program, "uTexture"), 0);  // unused by blob and dot (-1: ignored)
     }
     _smoothTexel = at(_smoothProgram, "uTexel");
-    for (unsigned program : {_presentProgram, _smoothProgram}) {
+    _smoothPictureTexel = at(_smoothPictureProgram, "uTexel");
+    for (unsigned program : {_presentProgram, _smoothProgram, _smoothPictureProgram}) {
         Gl::UseProgram(program);
         Gl::Uniform1i(at(program, "uScene"), 0);
     }
@@ -312,25 +315,23 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
 }
 
 void DesktopRenderer::WarmUp() {
-    // A picture like the scene's (colour RGBA8 of sides that are not powers of two, depth 24)
-    // and a texture like a portrait's (a power of two, mipmapped), both tiny.
+    // Pictures like the scene's (colour RGBA8 of sides that are not powers of two, depth 24; one
+    // drawn into, one read from) and a texture like a portrait's (a power of two, mipmapped).
     constexpr int kSide = 6;
-    unsigned picture = 0, portrait = 0, depth = 0, framebuffer = 0;
-    Gl::GenTextures(1, &picture);
-    Gl::BindTexture(GL_TEXTURE_2D, picture);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    Gl::GenTextures(1, &portrait);
-    Gl::BindTexture(GL_TEXTURE_2D, portrait);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    Gl::GenerateMipmap(GL_TEXTURE_2D);
+    unsigned picture = 0, source = 0, portrait = 0, depth = 0, framebuffer = 0;
+    const auto makeTexture = [](unsigned& id, int side, bool mipmapped) {
+        Gl::GenTextures(1, &id);
+        Gl::BindTexture(GL_TEXTURE_2D, id);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (mipmapped) Gl::GenerateMipmap(GL_TEXTURE_2D);
+    };
+    makeTexture(picture, kSide, false);
+    makeTexture(source, kSide, false);
+    makeTexture(portrait, 8, true);
     Gl::BindTexture(GL_TEXTURE_2D, 0);
     _boundTexture = 0;
     Gl::GenRenderbuffers(1, &depth);
@@ -414,6 +415,18 @@ void DesktopRenderer::WarmUp() {
         Gl::DepthMask(GL_TRUE);
         Gl::Disable(GL_DEPTH_TEST);
     }
+    const bool smoothFirst = SmoothsFirst(ScaledSide(_width, _renderScale), ScaledSide(_height, _renderScale));
+    if (complete && smoothFirst) {
+        // The smoothing into a picture (a texture of its own, as big as the scene's).
+        Gl::Disable(GL_BLEND);
+        Gl::ActiveTexture(GL_TEXTURE0);
+        Gl::BindTexture(GL_TEXTURE_2D, source);
+        Gl::BindVertexArray(_emptyVao);
+        Gl::UseProgram(_smoothPictureProgram);
+        Gl::Uniform2f(_smoothPictureTexel, 1.0f / kSide, 1.0f / kSide);
+        Gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        Gl::Enable(GL_BLEND);
+    }
 
     // The window: the scene's picture put on it (plain and smoothed), then the interface's
     // quads over it from each kind of texture (the atlases, a portrait).
@@ -423,8 +436,9 @@ void DesktopRenderer::WarmUp() {
     Gl::ActiveTexture(GL_TEXTURE0);
     Gl::BindTexture(GL_TEXTURE_2D, picture);
     Gl::BindVertexArray(_emptyVao);
-    Gl::UseProgram(_postFilter ? _smoothProgram : _presentProgram);
-    if (_postFilter) Gl::Uniform2f(_smoothTexel, 1.0f / kSide, 1.0f / kSide);
+    const bool smoothHere = _postFilter && !smoothFirst;
+    Gl::UseProgram(smoothHere ? _smoothProgram : _presentProgram);
+    if (smoothHere) Gl::Uniform2f(_smoothTexel, 1.0f / kSide, 1.0f / kSide);
     Gl::DrawArrays(GL_TRIANGLES, 0, 3);
     Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
     Gl::Enable(GL_BLEND);
@@ -443,8 +457,8 @@ void DesktopRenderer::WarmUp() {
     Gl::DeleteBuffers(4, buffers);
     Gl::DeleteFramebuffers(1, &framebuffer);
     Gl::DeleteRenderbuffers(1, &depth);
-    const unsigned textures[2] = {picture, portrait};
-    Gl::DeleteTextures(2, textures);
+    const unsigned textures[3] = {picture, source, portrait};
+    Gl::DeleteTextures(3, textures);
 }
 
 void DesktopRenderer::SetOptions(const RenderOptions& options) {
@@ -655,21 +669,66 @@ void DesktopRenderer::ReleaseSceneTarget() {
     Gl::DeleteFramebuffers(2, framebuffers);
     Gl::DeleteRenderbuffers(3, renderbuffers);
     Gl::DeleteTextures(1, &_sceneTexture);
+    Gl::DeleteFramebuffers(1, &_smoothFramebuffer);
+    Gl::DeleteTextures(1, &_smoothTexture);
+    _smoothFramebuffer = _smoothTexture = 0;
     _sceneFramebuffer = _multisampleFramebuffer = _sceneTexture = 0;
     _sceneDepth = _multisampleColor = _multisampleDepth = 0;
     _sceneW = _sceneH = 0;
     _sceneTargetFailed = false;
 }
 
+bool DesktopRenderer::SmoothsFirst(int sceneW, int sceneH) const {
+    return _postFilter && !_multisample && (sceneW != _width || sceneH != _height);
+}
+
+bool DesktopRenderer::EnsureSmoothTarget() {
+    if (_smoothFramebuffer) return true;
+    Gl::GenTextures(1, &_smoothTexture);
+    Gl::BindTexture(GL_TEXTURE_2D, _smoothTexture);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _sceneW, _sceneH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+    Gl::GenFramebuffers(1, &_smoothFramebuffer);
+    Gl::BindFramebuffer(GL_FRAMEBUFFER, _smoothFramebuffer);
+    Gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _smoothTexture, 0);
+    const bool complete = Gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    Gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete) return true;
+    // Smoothed on the way to the window then, as at full size.
+    Gl::DeleteFramebuffers(1, &_smoothFramebuffer);
+    Gl::DeleteTextures(1, &_smoothTexture);
+    _smoothFramebuffer = _smoothTexture = 0;
+    return false;
+}
+
 void DesktopRenderer::PresentScene() {
     Gl::Disable(GL_DEPTH_TEST);
     Gl::Disable(GL_BLEND);
-    Gl::UseProgram(_postFilter ? _smoothProgram : _presentProgram);
-    if (_postFilter)
-        Gl::Uniform2f(_smoothTexel, 1.0f / static_cast<float>(_sceneW), 1.0f / static_cast<float>(_sceneH));
     Gl::ActiveTexture(GL_TEXTURE0);
-    Gl::BindTexture(GL_TEXTURE_2D, _sceneTexture);
     Gl::BindVertexArray(_emptyVao);
+    const float texelW = 1.0f / static_cast<float>(_sceneW), texelH = 1.0f / static_cast<float>(_sceneH);
+    unsigned picture = _sceneTexture;
+    const bool smoothFirst = SmoothsFirst(_sceneW, _sceneH) && EnsureSmoothTarget();
+    if (smoothFirst) {
+        Gl::BindFramebuffer(GL_FRAMEBUFFER, _smoothFramebuffer);
+        Gl::Viewport(0, 0, _sceneW, _sceneH);
+        Gl::UseProgram(_smoothPictureProgram);
+        Gl::Uniform2f(_smoothPictureTexel, texelW, texelH);
+        Gl::BindTexture(GL_TEXTURE_2D, _sceneTexture);
+        Gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        ++_drawCalls;
+        Gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        Gl::Viewport(0, 0, _width, _height);
+        picture = _smoothTexture;
+    }
+    const bool smoothHere = _postFilter && !smoothFirst;
+    Gl::UseProgram(smoothHere ? _smoothProgram : _presentProgram);
+    if (smoothHere) Gl::Uniform2f(_smoothTexel, texelW, texelH);
+    Gl::BindTexture(GL_TEXTURE_2D, picture);
     Gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++_drawCalls;
     Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);

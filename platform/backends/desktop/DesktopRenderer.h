@@ -162,6 +162,10 @@ private:
     void Visit(Engine::GameObject& go);
     Engine::Camera* ViewCamera() const;
     bool EnsureSceneTarget(int width, int height);
+    // Whether the scene's picture, smaller than the window, is smoothed at its own size and then
+    // scaled up plain (the smoothing's reads then cost the picture's pixels, not the window's).
+    bool SmoothsFirst(int sceneW, int sceneH) const;
+    bool EnsureSmoothTarget();
     void ReleaseSceneTarget();
     void DrawScene(Engine::Camera& camera);
     // The cameras with a target texture that asked for a drawing: each into its texture.
@@ -226,14 +230,16 @@ private:
     Engine::Matrix4x4 _quadMatrix;
     uint32_t _quadMatrixStamp = 0;
     uint32_t _quadMatrixSetAt[3] = {};
-    unsigned _presentProgram = 0, _smoothProgram = 0;
+    unsigned _presentProgram = 0, _smoothProgram = 0, _smoothPictureProgram = 0;
     std::vector<LitProgram> _litPrograms;                        // every variant built so far
     const LitProgram *_litFull = nullptr, *_litMatte = nullptr;  // this frame's
     unsigned _currentLit = 0;
-    int _smoothTexel = -1;
+    int _smoothTexel = -1, _smoothPictureTexel = -1;
     unsigned _quadVao = 0, _quadBuffer = 0;
     unsigned _emptyVao = 0;
     unsigned _sceneFramebuffer = 0, _sceneTexture = 0, _sceneDepth = 0;
+    // The scene's picture with its edges smoothed, at its size (see SmoothsFirst).
+    unsigned _smoothFramebuffer = 0, _smoothTexture = 0;
     unsigned _multisampleFramebuffer = 0, _multisampleColor = 0, _multisampleDepth = 0;
     int _sceneW = 0, _sceneH = 0;
     bool _sceneTargetFailed = false;

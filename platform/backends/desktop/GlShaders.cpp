@@ -152,10 +152,12 @@ void main() {
 }
 )";
 
-// Built twice: SMOOTH 0 copies (and scales) the picture. SMOOTH 1 also smooths edges (a fast
-// approximate anti-aliasing pass, kept short for software renderers): an edge is found from the
-// luminance of the pixel and its four diagonal neighbours, and where the contrast is high enough
-// two samples along the edge, a sixth of its reach to either side, are averaged.
+// Built three times: SMOOTH 0 copies (and scales) the picture. SMOOTH 1 also smooths edges (a
+// fast approximate anti-aliasing pass, kept short for software renderers): an edge is found from
+// the luminance of the pixel and its four diagonal neighbours, and where the contrast is high
+// enough two samples along the edge, a sixth of its reach to either side, are averaged. SMOOTH 2
+// is the same at the picture's own size, each pixel on a texel, so the pixel itself is read
+// unfiltered too.
 constexpr std::string_view kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -163,15 +165,19 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(uScene, vUv).rgb;
 #if !SMOOTH
-    fragColor = vec4(m, 1.0);
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
 #else
     // The neighbours are read unfiltered, from the picture's texels around this pixel: cheaper
     // than filtered reads where the shader runs on the CPU, and enough to find an edge.
     ivec2 size = textureSize(uScene, 0);
     ivec2 at = ivec2(vUv * vec2(size));
     ivec2 last = size - 1;
+#if SMOOTH == 2
+    vec3 m = texelFetch(uScene, clamp(at, ivec2(0), last), 0).rgb;
+#else
+    vec3 m = texture(uScene, vUv).rgb;
+#endif
     float lNW = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
     float lNE = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
     float lSW = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
@@ -227,7 +233,8 @@ std::string_view VertexShaderBody(ShaderProgram program) {
         case ShaderProgram::QuadBlob:
         case ShaderProgram::QuadDot: return kQuadVertex;
         case ShaderProgram::Present:
-        case ShaderProgram::PresentSmoothed: return kPresentVertex;
+        case ShaderProgram::PresentSmoothed:
+        case ShaderProgram::SmoothPicture: return kPresentVertex;
     }
     return {};
 }
@@ -239,7 +246,8 @@ std::string_view FragmentShaderBody(ShaderProgram program) {
         case ShaderProgram::QuadBlob:
         case ShaderProgram::QuadDot: return kQuadFragment;
         case ShaderProgram::Present:
-        case ShaderProgram::PresentSmoothed: return kPresentFragment;
+        case ShaderProgram::PresentSmoothed:
+        case ShaderProgram::SmoothPicture: return kPresentFragment;
     }
     return {};
 }
@@ -264,6 +272,7 @@ unsigned BuildProgram(ShaderProgram program, bool openGlEs, std::string* error, 
     const std::string defines = program == ShaderProgram::Lit               ? LitVariantDefines(variant)
                                 : program == ShaderProgram::Present         ? "#define SMOOTH 0\n"
                                 : program == ShaderProgram::PresentSmoothed ? "#define SMOOTH 1\n"
+                                : program == ShaderProgram::SmoothPicture   ? "#define SMOOTH 2\n"
                                 : program == ShaderProgram::Quad            ? "#define MODE 0\n"
                                 : program == ShaderProgram::QuadBlob        ? "#define MODE 1\n"
                                 : program == ShaderProgram::QuadDot         ? "#define MODE 2\n"
