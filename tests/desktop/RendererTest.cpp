@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/GameSession.h"
@@ -226,7 +229,7 @@ TEST(DesktopRenderer, TheShadersBuildForOpenGlEs3) {
     EXPECT_TRUE(Platform::IsOpenGlEsVersion(version)) << version;
     for (auto program : {Platform::ShaderProgram::Lit, Platform::ShaderProgram::Quad, Platform::ShaderProgram::QuadBlob,
                          Platform::ShaderProgram::QuadDot, Platform::ShaderProgram::Present,
-                         Platform::ShaderProgram::PresentSmoothed}) {
+                         Platform::ShaderProgram::PresentSmoothed, Platform::ShaderProgram::SmoothPicture}) {
         std::string why;
         const unsigned id = Platform::BuildProgram(program, true, &why);
         EXPECT_NE(id, 0u) << why;
@@ -369,6 +372,94 @@ TEST(DesktopRenderer, AMirroredBoxShowsTheSameTopAsTheUnmirroredOne) {
     const Engine::Color expected{plain.r, plain.g, plain.b, 1};
     EXPECT_TRUE(TestSupport::Near(mirrored, expected, 0.03f)) << describe(mirrored) << " / " << describe(plain);
     EXPECT_TRUE(TestSupport::Near(upsideDown, expected, 0.03f)) << describe(upsideDown) << " / " << describe(plain);
+}
+
+// Opaque meshes are drawn without blending; a mesh whose vertex colours are partly see-through
+// still blends, so its top reads differently from the same colour fully opaque.
+TEST(DesktopRenderer, SeeThroughVertexColoursStillBlend) {
+    SKIP_WITHOUT_DISPLAY();
+    const std::vector<Engine::Color> solid = {{0.15f, 0.3f, 1.0f, 1}}, seeThrough = {{0.15f, 0.3f, 1.0f, 0.35f}};
+    Rgb opaque{}, blended{};
+    ASSERT_TRUE(PhotographBoxOnTable(false, &solid, &opaque).placed);
+    ASSERT_TRUE(PhotographBoxOnTable(false, &seeThrough, &blended).placed);
+    const float difference =
+        std::fabs(opaque.r - blended.r) + std::fabs(opaque.g - blended.g) + std::fabs(opaque.b - blended.b);
+    EXPECT_GT(difference, 0.15f) << opaque.r << "," << opaque.g << "," << opaque.b << " / " << blended.r << ","
+                                 << blended.g << "," << blended.b;
+}
+
+// On a software renderer the scene's picture is smaller than the window and its edges are
+// smoothed at the picture's size before it is scaled up: against the same frame without
+// smoothing, some pixels change (the edges), and most stay as they were.
+TEST(DesktopRenderer, EdgesOfAScaledSceneAreSmoothedAndTheRestKept) {
+    SKIP_WITHOUT_DISPLAY();
+    Platform::RgbaImage shots[2];
+    for (int smoothed = 0; smoothed < 2; ++smoothed) {
+        TestSupport::WindowRun run(540, 960, {"privacy.pre_accepted=true", "ads.fill_rate.app_open=0"}, 60 * 5);
+        run.options.window.render.renderScale = 0.75f;
+        run.options.window.render.antialiasing = smoothed ? Platform::Antialiasing::PostFilter : Platform::Antialiasing::Off;
+        run.Screenshot(2.0);
+        run.Run();
+        ASSERT_TRUE(run.result.screenshotWritten) << run.result.windowError;
+        shots[smoothed] = run.shot;
+    }
+    ASSERT_EQ(shots[0].pixels.size(), shots[1].pixels.size());
+    size_t changed = 0;
+    const size_t pixels = shots[0].pixels.size() / 4;
+    for (size_t i = 0; i < pixels; ++i) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(int(shots[0].pixels[i * 4 + c]) - int(shots[1].pixels[i * 4 + c])));
+        changed += most > 12;
+    }
+    const double share = static_cast<double>(changed) / static_cast<double>(pixels);
+    EXPECT_GT(share, 0.002) << "the edges are smoothed";
+    EXPECT_LT(share, 0.08) << "and only the edges";
+}
+
+// The atlases report the rows that changed, so that only those are uploaded: all of them at
+// first and after a clear, none when nothing new was drawn, and a band holding what is new.
+TEST(DesktopAtlases, OnlyTheRowsOfNewGlyphsAndIconsAreReportedChanged) {
+    using Rows = std::pair<int, int>;
+    const auto covers = [](Rows rows, float v0, float v1, int size) {
+        return rows.first <= static_cast<int>(std::floor(v0 * static_cast<float>(size))) &&
+               rows.second >= static_cast<int>(std::ceil(v1 * static_cast<float>(size)));
+    };
+    Platform::SpriteAtlas sprites;
+    EXPECT_EQ(sprites.TakeChangedRows(), Rows(0, Platform::SpriteAtlas::kSize));
+    EXPECT_GE(sprites.TakeChangedRows().first, sprites.TakeChangedRows().second) << "nothing new";
+    const Platform::SpriteFrame icon = sprites.Find("icon_peach_squish");
+    const Rows iconRows = sprites.TakeChangedRows();
+    EXPECT_TRUE(covers(iconRows, icon.v0, icon.v1, Platform::SpriteAtlas::kSize)) << iconRows.first << ".." << iconRows.second;
+    EXPECT_EQ(iconRows.second - iconRows.first, Platform::SpriteAtlas::kCell);
+    sprites.Find("icon_peach_squish");
+    const Rows again = sprites.TakeChangedRows();
+    EXPECT_GE(again.first, again.second) << "a known icon changes nothing";
+
+    Platform::GlyphAtlas glyphs;
+    std::string why;
+    bool open = false;
+    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+                             "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"})
+        if ((open = glyphs.Open(font, &why))) break;
+    if (!open) GTEST_SKIP() << "no DejaVu font here: " << why;
+    EXPECT_EQ(glyphs.TakeChangedRows(), Rows(0, Platform::GlyphAtlas::kSize));
+    const Rows none = glyphs.TakeChangedRows();
+    EXPECT_GE(none.first, none.second);
+    // Glyphs of two sizes, then one already there: the band holds both new ones and is no
+    // taller than the two together.
+    const Platform::GlyphAtlas::Glyph big = *glyphs.Find(2, 'W');
+    const Platform::GlyphAtlas::Glyph small = *glyphs.Find(0, 'q');
+    glyphs.Find(2, 'W');
+    const Rows band = glyphs.TakeChangedRows();
+    EXPECT_TRUE(covers(band, big.v0, big.v1, Platform::GlyphAtlas::kSize)) << band.first << ".." << band.second;
+    EXPECT_TRUE(covers(band, small.v0, small.v1, Platform::GlyphAtlas::kSize)) << band.first << ".." << band.second;
+    EXPECT_LE(band.second - band.first, big.height + small.height + 1);
+    glyphs.Find(0, 'q');
+    const Rows known = glyphs.TakeChangedRows();
+    EXPECT_GE(known.first, known.second) << "known glyphs change nothing";
+    glyphs.Clear();
+    EXPECT_EQ(glyphs.TakeChangedRows(), Rows(0, Platform::GlyphAtlas::kSize));
 }
 
 // At half scale the scene is drawn small and scaled up, the interface at the full size: the

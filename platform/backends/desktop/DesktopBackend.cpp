@@ -1,12 +1,19 @@
 #include "platform/backends/desktop/DesktopBackend.h"
 
 #include <SDL.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/backends/desktop/DesktopRenderer.h"
@@ -48,6 +55,49 @@ double Percentile(std::vector<float>& values, double p) {
         std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
     std::nth_element(values.begin(), values.begin() + static_cast<long>(k), values.end());
     return values[k];
+}
+
+// The number of cores this process may run on (its affinity), 0 when unknown.
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+#endif
+    return 0;
+}
+
+// Mesa's software renderer (llvmpipe) starts one rasteriser thread per usable core. On a
+// machine of two to four cores this thread, the display server and those threads share the
+// cores, and a rasteriser thread put off by one of them holds up the whole frame; one thread
+// more than there are cores cuts the frame into finer shares, so the others take up the slack
+// (on two cores, with other work on the machine, the 99th percentile of the frame went from
+// about 35 to 25 ms, the median from 22 to 20 ms). Only when the user has not
+// set it; a graphics card's driver ignores it. Empty when nothing is to be set.
+std::string SoftwareRendererThreads() {
+    const int cores = UsableCores();
+    return cores >= 2 && cores <= 4 ? std::to_string(cores + 1) : std::string();
+}
+
+// Adds the variables the environment lacks, all in one step, into a table of the variables
+// that is never freed (nor are the strings): the environment is read until the very end of the
+// process. (With both set by setenv, one after the other, the sanitizer build's leak checker
+// crashed at the exit of the tests that open two windows; with either already in the
+// environment it did not, nor with this table.)
+void AddToEnvironment(const std::vector<std::pair<const char*, std::string>>& wanted) {
+    // Never destroyed: the environment is read until the very end of the process (after static
+    // objects are destroyed, by handlers that run at exit).
+    static auto* table = new std::vector<char*>;
+    std::vector<char*> added;
+    for (const auto& [name, value] : wanted)
+        if (!value.empty() && !std::getenv(name)) added.push_back(strdup((std::string(name) + "=" + value).c_str()));
+    if (added.empty()) return;
+    std::vector<char*> next;
+    for (char** e = environ; e && *e; ++e) next.push_back(*e);
+    next.insert(next.end(), added.begin(), added.end());
+    next.push_back(nullptr);
+    table->swap(next);
+    environ = table->data();
 }
 
 }  // namespace
@@ -312,7 +362,9 @@ bool DesktopBackend::Open(const DesktopSettings& settings, std::string* error) {
     const bool sixtyHz =
         SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     const bool wantVsync = !settings.simulatedTime && sixtyHz;
-    if (!wantVsync) setenv("vblank_mode", "0", 0);
+    // (Both set before the driver loads.)
+    AddToEnvironment({{"vblank_mode", wantVsync ? std::string() : std::string("0")},
+                      {"LP_NUM_THREADS", SoftwareRendererThreads()}});
     // A 3.3 core profile context. The window's own buffer is single-sampled: the scene is drawn
     // offscreen and smoothed there (see DesktopRenderer), the interface needs no multisampling.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

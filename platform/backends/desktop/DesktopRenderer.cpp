@@ -1,6 +1,7 @@
 #include "platform/backends/desktop/DesktopRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/backends/desktop/ContactShadow.h"
@@ -160,6 +161,7 @@ DesktopRenderer::~DesktopRenderer() {
     for (unsigned program : _quadPrograms) Gl::DeleteProgram(program);
     Gl::DeleteProgram(_presentProgram);
     Gl::DeleteProgram(_smoothProgram);
+    Gl::DeleteProgram(_smoothPictureProgram);
 }
 
 bool DesktopRenderer::IsSoftwareRenderer(std::string_view name) {
@@ -242,7 +244,8 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
                                                             {ShaderProgram::QuadBlob, &_quadPrograms[kBlob]},
                                                             {ShaderProgram::QuadDot, &_quadPrograms[kDot]},
                                                             {ShaderProgram::Present, &_presentProgram},
-                                                            {ShaderProgram::PresentSmoothed, &_smoothProgram}};
+                                                            {ShaderProgram::PresentSmoothed, &_smoothProgram},
+                                                            {ShaderProgram::SmoothPicture, &_smoothPictureProgram}};
     for (auto [kind, id] : programs) {
         std::string why;
         *id = BuildProgram(kind, _openGlEs, &why);
@@ -268,7 +271,8 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
         Gl::Uniform1i(at(program, "uTexture"), 0);  // unused by blob and dot (-1: ignored)
     }
     _smoothTexel = at(_smoothProgram, "uTexel");
-    for (unsigned program : {_presentProgram, _smoothProgram}) {
+    _smoothPictureTexel = at(_smoothPictureProgram, "uTexel");
+    for (unsigned program : {_presentProgram, _smoothProgram, _smoothPictureProgram}) {
         Gl::UseProgram(program);
         Gl::Uniform1i(at(program, "uScene"), 0);
     }
@@ -308,6 +312,153 @@ bool DesktopRenderer::Init(const std::string& fontPath, std::string* error) {
     _initialized = true;
     SetOptions(_options);
     return true;
+}
+
+void DesktopRenderer::WarmUp() {
+    // Pictures like the scene's (colour RGBA8 of sides that are not powers of two, depth 24; one
+    // drawn into, one read from) and a texture like a portrait's (a power of two, mipmapped).
+    constexpr int kSide = 6;
+    unsigned picture = 0, source = 0, portrait = 0, depth = 0, framebuffer = 0;
+    const auto makeTexture = [](unsigned& id, int side, bool mipmapped) {
+        Gl::GenTextures(1, &id);
+        Gl::BindTexture(GL_TEXTURE_2D, id);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (mipmapped) Gl::GenerateMipmap(GL_TEXTURE_2D);
+    };
+    makeTexture(picture, kSide, false);
+    makeTexture(source, kSide, false);
+    makeTexture(portrait, 8, true);
+    Gl::BindTexture(GL_TEXTURE_2D, 0);
+    _boundTexture = 0;
+    Gl::GenRenderbuffers(1, &depth);
+    Gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+    Gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSide, kSide);
+    Gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    Gl::GenFramebuffers(1, &framebuffer);
+    Gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    Gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture, 0);
+    Gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = Gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    // One triangle over the picture, laid out as a mesh is: positions, normals, colour bytes.
+    const float positions[9] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+    const float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const uint32_t colors[3] = {0xffffffffu, 0xffffffffu, 0xffffffffu};
+    const int indices[3] = {0, 1, 2};
+    unsigned vaos[2] = {}, buffers[4] = {};
+    Gl::GenVertexArrays(2, vaos);
+    Gl::GenBuffers(4, buffers);
+    for (int withColors = 0; withColors < 2; ++withColors) {
+        Gl::BindVertexArray(vaos[withColors]);
+        Gl::BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        if (!withColors) Gl::BufferData(GL_ARRAY_BUFFER, sizeof(positions), positions, GL_STATIC_DRAW);
+        Gl::EnableVertexAttribArray(0);
+        Gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        Gl::BindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        if (!withColors) Gl::BufferData(GL_ARRAY_BUFFER, sizeof(normals), normals, GL_STATIC_DRAW);
+        Gl::EnableVertexAttribArray(1);
+        Gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        if (withColors) {
+            Gl::BindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+            Gl::BufferData(GL_ARRAY_BUFFER, sizeof(colors), colors, GL_STATIC_DRAW);
+            Gl::EnableVertexAttribArray(2);
+            Gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+        }
+        Gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
+        if (!withColors) Gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+    }
+
+    const Matrix4x4 identity;
+    const float normalMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (complete) {
+        Gl::Viewport(0, 0, kSide, kSide);
+        Gl::Enable(GL_DEPTH_TEST);
+        Gl::DepthFunc(GL_LEQUAL);
+        Gl::DepthMask(GL_TRUE);
+        // The meshes: every lit variant built so far, opaque, with vertex colours and without.
+        // (See-through materials, blended, are rare: they compile when first drawn.)
+        UseBlending(false);
+        for (const LitProgram& p : _litPrograms) {
+            if (!p.id) continue;
+            Gl::UseProgram(p.id);
+            Gl::UniformMatrix4fv(p.uniforms.viewProjection, 1, GL_FALSE, &identity.m[0][0]);
+            Gl::UniformMatrix4fv(p.uniforms.model, 1, GL_FALSE, &identity.m[0][0]);
+            Gl::UniformMatrix3fv(p.uniforms.normalMatrix, 1, GL_FALSE, normalMatrix);
+            for (int withColors = 0; withColors < 2; ++withColors) {
+                Gl::BindVertexArray(vaos[withColors]);
+                if (!withColors) Gl::VertexAttrib4f(2, 1, 1, 1, 1);
+                Gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+            }
+        }
+        UseBlending(true);
+        Gl::BindVertexArray(0);
+        // The scene's quads: contact shadows, particles, labels (depth tested, not written).
+        BeginQuads(identity);
+        Gl::DepthMask(GL_FALSE);
+        Gl::Enable(GL_POLYGON_OFFSET_FILL);
+        Gl::PolygonOffset(-1, -4);
+        UseMode(kBlob);
+        UseTexture(_spriteTexture);
+        Quad(identity, -1, -1, 1, 1, 0, 0, 1, 1, 0xffffffffu);
+        Flush();
+        Gl::Disable(GL_POLYGON_OFFSET_FILL);
+        UseMode(kDot);
+        Quad(identity, -1, -1, 1, 1, 0, 0, 1, 1, 0xffffffffu);
+        UseMode(kTextured);
+        UseTexture(_glyphTexture);
+        Quad(identity, -1, -1, 1, 1, 0, 0, 1, 1, 0xffffffffu);
+        Flush();
+        Gl::DepthMask(GL_TRUE);
+        Gl::Disable(GL_DEPTH_TEST);
+    }
+    const bool smoothFirst = SmoothsFirst(ScaledSide(_width, _renderScale), ScaledSide(_height, _renderScale));
+    if (complete && smoothFirst) {
+        // The smoothing into a picture (a texture of its own, as big as the scene's).
+        Gl::Disable(GL_BLEND);
+        Gl::ActiveTexture(GL_TEXTURE0);
+        Gl::BindTexture(GL_TEXTURE_2D, source);
+        Gl::BindVertexArray(_emptyVao);
+        Gl::UseProgram(_smoothPictureProgram);
+        Gl::Uniform2f(_smoothPictureTexel, 1.0f / kSide, 1.0f / kSide);
+        Gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        Gl::Enable(GL_BLEND);
+    }
+
+    // The window: the scene's picture put on it (plain and smoothed), then the interface's
+    // quads over it from each kind of texture (the atlases, a portrait).
+    Gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    Gl::Viewport(0, 0, kSide, kSide);
+    Gl::Disable(GL_BLEND);
+    Gl::ActiveTexture(GL_TEXTURE0);
+    Gl::BindTexture(GL_TEXTURE_2D, picture);
+    Gl::BindVertexArray(_emptyVao);
+    const bool smoothHere = _postFilter && !smoothFirst;
+    Gl::UseProgram(smoothHere ? _smoothProgram : _presentProgram);
+    if (smoothHere) Gl::Uniform2f(_smoothTexel, 1.0f / kSide, 1.0f / kSide);
+    Gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+    Gl::Enable(GL_BLEND);
+    BeginQuads(identity);
+    for (unsigned texture : {_spriteTexture, _glyphTexture, portrait}) {
+        UseTexture(texture);
+        Quad(identity, -1, -1, 1, 1, 0, 0, 1, 1, 0xffffffffu);
+    }
+    Flush();
+    UseTexture(0);
+    Gl::BindVertexArray(0);
+    Gl::UseProgram(0);
+    Gl::Finish();
+
+    Gl::DeleteVertexArrays(2, vaos);
+    Gl::DeleteBuffers(4, buffers);
+    Gl::DeleteFramebuffers(1, &framebuffer);
+    Gl::DeleteRenderbuffers(1, &depth);
+    const unsigned textures[3] = {picture, source, portrait};
+    Gl::DeleteTextures(3, textures);
 }
 
 void DesktopRenderer::SetOptions(const RenderOptions& options) {
@@ -387,6 +538,19 @@ void DesktopRenderer::Draw(Engine::World& world, int width, int height) {
     _height = std::max(height, 1);
     _drawCalls = 0;
     ++_frame;
+    // A software renderer compiles a shader for each set of states a program is first drawn
+    // in, on this thread, in the middle of that draw (20 to 60 ms each): a frame of play showed
+    // that as a stall of up to 100 ms. They are compiled before the first frame instead, with
+    // the options the window was opened with.
+    if (_softwareDriver && !_warmedUp) {
+        _warmedUp = true;
+        const auto started = std::chrono::steady_clock::now();
+        WarmUp();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        Engine::Debug::Log("desktop: the shaders were prepared for the software renderer in " +
+                           std::to_string(static_cast<int>(std::lround(ms))) + " ms");
+    }
     Collect(world);
     UploadAtlases();
 
@@ -433,20 +597,20 @@ void DesktopRenderer::Draw(Engine::World& world, int width, int height) {
 }
 
 void DesktopRenderer::UploadAtlases() {
-    const bool sprites = _sprites.TakeChanged();
-    const bool glyphs = _glyphs.IsOpen() && _glyphs.TakeChanged();
+    const std::pair<int, int> spriteRows = _sprites.TakeChangedRows();
+    const std::pair<int, int> glyphRows = _glyphs.IsOpen() ? _glyphs.TakeChangedRows() : std::pair<int, int>{};
+    const bool sprites = spriteRows.second > spriteRows.first, glyphs = glyphRows.second > glyphRows.first;
     if (!sprites && !glyphs) return;
     Flush();  // what is batched so far was laid out with the old pixels
-    if (sprites) {
-        Gl::BindTexture(GL_TEXTURE_2D, _spriteTexture);
-        Gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SpriteAtlas::kSize, SpriteAtlas::kSize, GL_RGBA,
-                          GL_UNSIGNED_BYTE, _sprites.Pixels().data());
-    }
-    if (glyphs) {
-        Gl::BindTexture(GL_TEXTURE_2D, _glyphTexture);
-        Gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RGBA,
-                          GL_UNSIGNED_BYTE, _glyphs.Pixels().data());
-    }
+    // Only the rows that changed: a new glyph or icon is a strip of the atlas, and a whole atlas
+    // (4 MB) copied for each one made the frames that first show a panel's texts slow.
+    const auto upload = [](unsigned texture, int size, std::pair<int, int> rows, const uint32_t* pixels) {
+        Gl::BindTexture(GL_TEXTURE_2D, texture);
+        Gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, size, rows.second - rows.first, GL_RGBA,
+                          GL_UNSIGNED_BYTE, pixels + static_cast<size_t>(rows.first) * static_cast<size_t>(size));
+    };
+    if (sprites) upload(_spriteTexture, SpriteAtlas::kSize, spriteRows, _sprites.Pixels().data());
+    if (glyphs) upload(_glyphTexture, GlyphAtlas::kSize, glyphRows, _glyphs.Pixels().data());
     Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
 }
 
@@ -505,21 +669,66 @@ void DesktopRenderer::ReleaseSceneTarget() {
     Gl::DeleteFramebuffers(2, framebuffers);
     Gl::DeleteRenderbuffers(3, renderbuffers);
     Gl::DeleteTextures(1, &_sceneTexture);
+    Gl::DeleteFramebuffers(1, &_smoothFramebuffer);
+    Gl::DeleteTextures(1, &_smoothTexture);
+    _smoothFramebuffer = _smoothTexture = 0;
     _sceneFramebuffer = _multisampleFramebuffer = _sceneTexture = 0;
     _sceneDepth = _multisampleColor = _multisampleDepth = 0;
     _sceneW = _sceneH = 0;
     _sceneTargetFailed = false;
 }
 
+bool DesktopRenderer::SmoothsFirst(int sceneW, int sceneH) const {
+    return _postFilter && !_multisample && (sceneW != _width || sceneH != _height);
+}
+
+bool DesktopRenderer::EnsureSmoothTarget() {
+    if (_smoothFramebuffer) return true;
+    Gl::GenTextures(1, &_smoothTexture);
+    Gl::BindTexture(GL_TEXTURE_2D, _smoothTexture);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _sceneW, _sceneH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+    Gl::GenFramebuffers(1, &_smoothFramebuffer);
+    Gl::BindFramebuffer(GL_FRAMEBUFFER, _smoothFramebuffer);
+    Gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _smoothTexture, 0);
+    const bool complete = Gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    Gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete) return true;
+    // Smoothed on the way to the window then, as at full size.
+    Gl::DeleteFramebuffers(1, &_smoothFramebuffer);
+    Gl::DeleteTextures(1, &_smoothTexture);
+    _smoothFramebuffer = _smoothTexture = 0;
+    return false;
+}
+
 void DesktopRenderer::PresentScene() {
     Gl::Disable(GL_DEPTH_TEST);
     Gl::Disable(GL_BLEND);
-    Gl::UseProgram(_postFilter ? _smoothProgram : _presentProgram);
-    if (_postFilter)
-        Gl::Uniform2f(_smoothTexel, 1.0f / static_cast<float>(_sceneW), 1.0f / static_cast<float>(_sceneH));
     Gl::ActiveTexture(GL_TEXTURE0);
-    Gl::BindTexture(GL_TEXTURE_2D, _sceneTexture);
     Gl::BindVertexArray(_emptyVao);
+    const float texelW = 1.0f / static_cast<float>(_sceneW), texelH = 1.0f / static_cast<float>(_sceneH);
+    unsigned picture = _sceneTexture;
+    const bool smoothFirst = SmoothsFirst(_sceneW, _sceneH) && EnsureSmoothTarget();
+    if (smoothFirst) {
+        Gl::BindFramebuffer(GL_FRAMEBUFFER, _smoothFramebuffer);
+        Gl::Viewport(0, 0, _sceneW, _sceneH);
+        Gl::UseProgram(_smoothPictureProgram);
+        Gl::Uniform2f(_smoothPictureTexel, texelW, texelH);
+        Gl::BindTexture(GL_TEXTURE_2D, _sceneTexture);
+        Gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        ++_drawCalls;
+        Gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        Gl::Viewport(0, 0, _width, _height);
+        picture = _smoothTexture;
+    }
+    const bool smoothHere = _postFilter && !smoothFirst;
+    Gl::UseProgram(smoothHere ? _smoothProgram : _presentProgram);
+    if (smoothHere) Gl::Uniform2f(_smoothTexel, texelW, texelH);
+    Gl::BindTexture(GL_TEXTURE_2D, picture);
     Gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++_drawCalls;
     Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
@@ -719,9 +928,11 @@ DesktopRenderer::GpuMesh* DesktopRenderer::Upload(const void* key, const Engine:
         Gl::DisableVertexAttribArray(1);
     }
     g.hasColors = mesh.Colors().size() == n;
+    g.opaqueColors = true;
     if (g.hasColors) {
         _packedColors.clear();
         for (const Color& c : mesh.Colors()) _packedColors.push_back(PackColor(c));
+        for (uint32_t c : _packedColors) g.opaqueColors = g.opaqueColors && (c >> 24) == 255;
         Gl::BindBuffer(GL_ARRAY_BUFFER, g.colors);
         Gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(uint32_t)), _packedColors.data(),
                        GL_STATIC_DRAW);
@@ -768,6 +979,9 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         const LitProgram* lit = glossiness > 0 || rim > 0 || !_litMatte ? _litFull : _litMatte;
         if (!lit) continue;
         if (_currentLit != lit->id) Gl::UseProgram(_currentLit = lit->id);
+        // An opaque material over opaque vertex colours covers what lies behind it: written
+        // without blending (the same pixels, without reading the picture back at each one).
+        UseBlending(transparent || !g->opaqueColors);
         const LitUniforms& u = lit->uniforms;
         const Matrix4x4 model = d.renderer->GetTransform()->LocalToWorldMatrix();
         // A triangle faces the viewer when its turn, seen through the model and view matrices
@@ -794,8 +1008,18 @@ void DesktopRenderer::DrawMeshes(bool transparent) {
         }
     }
     UseCulling(false, _frontCounterClockwise);
+    UseBlending(true);
     Gl::BindVertexArray(0);
     _currentLit = 0;
+}
+
+void DesktopRenderer::UseBlending(bool on) {
+    if (on == _blending) return;
+    if (on)
+        Gl::Enable(GL_BLEND);
+    else
+        Gl::Disable(GL_BLEND);
+    _blending = on;
 }
 
 void DesktopRenderer::DrawContactShadows() {

@@ -127,6 +127,9 @@ private:
         int maxIndex = 0;
         size_t positionBytes = 0;
         bool hasNormals = false, hasColors = false;
+        // Every vertex colour's alpha is 1 (or there are none): with an opaque material such a
+        // mesh is drawn without blending, which a software renderer pays for at every pixel.
+        bool opaqueColors = true;
         // +1 when every triangle turns the way its vertex normals point (their cross product
         // along the normals), -1 when every one turns the other way, 0 when they disagree or
         // there are no normals: only a mesh with a winding has its back faces culled.
@@ -152,10 +155,17 @@ private:
         float depth;                                 // of its bounds' centre, along the view
     };
 
+    // Draws every program once in each of the states a frame draws it in, into a small picture
+    // of the scene's formats and a corner of the window (both drawn over by the first frame).
+    void WarmUp();
     void Collect(Engine::World& world);
     void Visit(Engine::GameObject& go);
     Engine::Camera* ViewCamera() const;
     bool EnsureSceneTarget(int width, int height);
+    // Whether the scene's picture, smaller than the window, is smoothed at its own size and then
+    // scaled up plain (the smoothing's reads then cost the picture's pixels, not the window's).
+    bool SmoothsFirst(int sceneW, int sceneH) const;
+    bool EnsureSmoothTarget();
     void ReleaseSceneTarget();
     void DrawScene(Engine::Camera& camera);
     // The cameras with a target texture that asked for a drawing: each into its texture.
@@ -168,6 +178,7 @@ private:
     void DrawMeshes(bool transparent);
     GpuMesh* Upload(const void* key, const Engine::Mesh& mesh, const Engine::SkinnedMeshRenderer* skinned);
     void UseCulling(bool on, bool frontCounterClockwise);
+    void UseBlending(bool on);
     void DrawContactShadows();
     void DrawParticles(Engine::Camera& camera);
     void DrawTextMeshes(Engine::Camera& camera);
@@ -219,14 +230,16 @@ private:
     Engine::Matrix4x4 _quadMatrix;
     uint32_t _quadMatrixStamp = 0;
     uint32_t _quadMatrixSetAt[3] = {};
-    unsigned _presentProgram = 0, _smoothProgram = 0;
+    unsigned _presentProgram = 0, _smoothProgram = 0, _smoothPictureProgram = 0;
     std::vector<LitProgram> _litPrograms;                        // every variant built so far
     const LitProgram *_litFull = nullptr, *_litMatte = nullptr;  // this frame's
     unsigned _currentLit = 0;
-    int _smoothTexel = -1;
+    int _smoothTexel = -1, _smoothPictureTexel = -1;
     unsigned _quadVao = 0, _quadBuffer = 0;
     unsigned _emptyVao = 0;
     unsigned _sceneFramebuffer = 0, _sceneTexture = 0, _sceneDepth = 0;
+    // The scene's picture with its edges smoothed, at its size (see SmoothsFirst).
+    unsigned _smoothFramebuffer = 0, _smoothTexture = 0;
     unsigned _multisampleFramebuffer = 0, _multisampleColor = 0, _multisampleDepth = 0;
     int _sceneW = 0, _sceneH = 0;
     bool _sceneTargetFailed = false;
@@ -240,6 +253,7 @@ private:
     bool _contactShadows = true;    // off for portraits, which have no table to lie on
     float _viewProjectionSign = 1;  // of the scene camera's matrix: whether it mirrors
     bool _culling = false, _frontCounterClockwise = true;
+    bool _blending = true;  // GL_BLEND, as the opaque meshes' pass leaves and finds it
 
     // What the last walk of the scene found (valid during one Draw).
     std::vector<Engine::Renderer*> _renderers;
@@ -254,6 +268,7 @@ private:
     double _now = 0;
     double _pulseStart = -1, _pulseSeconds = 0;
     bool _initialized = false;
+    bool _warmedUp = false;
 };
 
 }  // namespace Platform

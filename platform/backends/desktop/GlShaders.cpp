@@ -152,10 +152,15 @@ void main() {
 }
 )";
 
-// Built twice: SMOOTH 0 copies (and scales) the picture. SMOOTH 1 also smooths edges (a fast
-// approximate anti-aliasing pass, kept short for software renderers): an edge is found from the
-// luminance of the pixel and its four diagonal neighbours, and where the contrast is high enough
-// two samples along the edge, a sixth of its reach to either side, are averaged.
+// Built three times. SMOOTH 0 copies (and scales) the picture. SMOOTH 1 also smooths edges (a
+// fast approximate anti-aliasing pass, kept short for software renderers): an edge is found from
+// the luminance of the pixel and its four diagonal neighbours, and where the contrast is high
+// enough two samples along the edge, a sixth of its reach to either side, are averaged. SMOOTH 2
+// smooths a picture at its own size, each pixel on a texel, from five unfiltered reads only: the
+// pixel and its four side neighbours. Where their contrast is high enough the pixel is mixed
+// with the pair of neighbours that lies along the edge (left and right of a flat edge, above and
+// below a steep one, both pairs in between), which evens out the steps of a staircase; a
+// straight edge and flat areas stay as they are.
 constexpr std::string_view kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -163,15 +168,32 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(uScene, vUv).rgb;
 #if !SMOOTH
-    fragColor = vec4(m, 1.0);
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
 #else
     // The neighbours are read unfiltered, from the picture's texels around this pixel: cheaper
     // than filtered reads where the shader runs on the CPU, and enough to find an edge.
     ivec2 size = textureSize(uScene, 0);
     ivec2 at = ivec2(vUv * vec2(size));
     ivec2 last = size - 1;
+#if SMOOTH == 2
+    vec3 m = texelFetch(uScene, clamp(at, ivec2(0), last), 0).rgb;
+    vec3 w = texelFetch(uScene, clamp(at + ivec2(-1, 0), ivec2(0), last), 0).rgb;
+    vec3 e = texelFetch(uScene, clamp(at + ivec2(1, 0), ivec2(0), last), 0).rgb;
+    vec3 s = texelFetch(uScene, clamp(at + ivec2(0, -1), ivec2(0), last), 0).rgb;
+    vec3 n = texelFetch(uScene, clamp(at + ivec2(0, 1), ivec2(0), last), 0).rgb;
+    float lM = Luma(m), lW = Luma(w), lE = Luma(e), lS = Luma(s), lN = Luma(n);
+    float lMin = min(lM, min(min(lW, lE), min(lS, lN)));
+    float lMax = max(lM, max(max(lW, lE), max(lS, lN)));
+    float amount = lMax - lMin < max(0.04, lMax * 0.12) ? 0.0 : 0.5;
+    // The edge runs across the luminance's slope: the more the slope points up or down, the more
+    // the edge lies along the row, and the left and right neighbours are the ones along it.
+    vec2 slope = vec2(lE - lW, lN - lS);
+    float alongRow = slope.y * slope.y / (dot(slope, slope) + 1e-6);
+    vec3 along = 0.5 * mix(s + n, w + e, alongRow);
+    fragColor = vec4(mix(m, along, amount), 1.0);
+#else
+    vec3 m = texture(uScene, vUv).rgb;
     float lNW = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
     float lNE = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
     float lSW = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
@@ -190,6 +212,7 @@ void main() {
     vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
                     texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
     fragColor = vec4(a, 1.0);
+#endif
 #endif
 }
 )";
@@ -227,7 +250,8 @@ std::string_view VertexShaderBody(ShaderProgram program) {
         case ShaderProgram::QuadBlob:
         case ShaderProgram::QuadDot: return kQuadVertex;
         case ShaderProgram::Present:
-        case ShaderProgram::PresentSmoothed: return kPresentVertex;
+        case ShaderProgram::PresentSmoothed:
+        case ShaderProgram::SmoothPicture: return kPresentVertex;
     }
     return {};
 }
@@ -239,7 +263,8 @@ std::string_view FragmentShaderBody(ShaderProgram program) {
         case ShaderProgram::QuadBlob:
         case ShaderProgram::QuadDot: return kQuadFragment;
         case ShaderProgram::Present:
-        case ShaderProgram::PresentSmoothed: return kPresentFragment;
+        case ShaderProgram::PresentSmoothed:
+        case ShaderProgram::SmoothPicture: return kPresentFragment;
     }
     return {};
 }
@@ -264,6 +289,7 @@ unsigned BuildProgram(ShaderProgram program, bool openGlEs, std::string* error, 
     const std::string defines = program == ShaderProgram::Lit               ? LitVariantDefines(variant)
                                 : program == ShaderProgram::Present         ? "#define SMOOTH 0\n"
                                 : program == ShaderProgram::PresentSmoothed ? "#define SMOOTH 1\n"
+                                : program == ShaderProgram::SmoothPicture   ? "#define SMOOTH 2\n"
                                 : program == ShaderProgram::Quad            ? "#define MODE 0\n"
                                 : program == ShaderProgram::QuadBlob        ? "#define MODE 1\n"
                                 : program == ShaderProgram::QuadDot         ? "#define MODE 2\n"

@@ -16,6 +16,7 @@ enum class ShaderProgram {
     QuadDot,   // coloured quads shaded as a round dot with a soft edge (particles)
     Present,          // the scene's picture onto the screen, scaled
     PresentSmoothed,  // the same with edge smoothing
+    SmoothPicture,    // edge smoothing of a picture into another of the same size
 };
 
 // The version line and defaults for the context's shading language.

@@ -45,7 +45,7 @@ bool GlyphAtlas::Open(const std::string& fontPath, std::string* error) {
     }
     _pixels.assign(static_cast<size_t>(kSize) * kSize, 0x00ffffffu);
     _glyphs.reserve(512);
-    _changed = true;
+    MarkChanged(0, kSize);
     return true;
 }
 
@@ -59,7 +59,7 @@ void GlyphAtlas::Clear() {
     std::fill(_pixels.begin(), _pixels.end(), 0x00ffffffu);
     _glyphs.clear();
     _penX = _penY = _rowHeight = 0;
-    _changed = true;
+    MarkChanged(0, kSize);
 }
 
 const GlyphAtlas::Glyph* GlyphAtlas::Find(int sizeIndex, uint32_t codepoint) {
@@ -122,7 +122,7 @@ bool GlyphAtlas::Render(int sizeIndex, uint32_t codepoint, Glyph& out) {
     out.v1 = static_cast<float>(_penY + h) / kSize;
     _penX += w + 1;
     _rowHeight = std::max(_rowHeight, h);
-    _changed = true;
+    MarkChanged(_penY, _penY + h);
     return true;
 }
 

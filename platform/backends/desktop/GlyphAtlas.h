@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct _TTF_Font;
@@ -45,10 +47,12 @@ public:
     float CapMiddle(int sizeIndex) const { return _capMiddle[static_cast<size_t>(sizeIndex)]; }
 
     const std::vector<uint32_t>& Pixels() const { return _pixels; }
-    bool TakeChanged() {
-        bool changed = _changed;
-        _changed = false;
-        return changed;
+    // The rows [first, second) changed since the last call (empty when none did), so that only
+    // those are uploaded: a new glyph touches a few rows of the atlas, not all of it.
+    std::pair<int, int> TakeChangedRows() {
+        const std::pair<int, int> rows{_changedFrom, _changedTo};
+        _changedFrom = kSize, _changedTo = 0;
+        return rows;
     }
     // Clears the pixels and forgets every glyph (also done when the atlas is full).
     void Clear();
@@ -66,7 +70,11 @@ private:
     std::unordered_map<uint64_t, Glyph> _glyphs;  // key: size index << 32 | code point
     std::vector<uint32_t> _pixels;
     int _penX = 0, _penY = 0, _rowHeight = 0;
-    bool _changed = true;
+    int _changedFrom = 0, _changedTo = kSize;
+    void MarkChanged(int from, int to) {
+        _changedFrom = std::min(_changedFrom, std::max(from, 0));
+        _changedTo = std::max(_changedTo, std::min(to, kSize));
+    }
     bool _ttfStarted = false;
 };
 

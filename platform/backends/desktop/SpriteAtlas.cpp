@@ -288,7 +288,8 @@ SpriteFrame SpriteAtlas::Draw(std::string_view name) {
             _pixels[static_cast<size_t>(oy + py) * kSize + ox + px] = Pack(out);
         }
     }
-    _changed = true;
+    _changedFrom = std::min(_changedFrom, std::clamp(oy, 0, kSize));
+    _changedTo = std::max(_changedTo, std::clamp(oy + kCell, 0, kSize));
     return frame;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -36,11 +37,12 @@ public:
 
     // RGBA, kSize x kSize, top row first.
     const std::vector<uint32_t>& Pixels() const { return _pixels; }
-    // True once after every change of the pixels (the renderer uploads them then).
-    bool TakeChanged() {
-        bool changed = _changed;
-        _changed = false;
-        return changed;
+    // The rows [first, second) changed since the last call, empty when none did (the renderer
+    // uploads those rows then).
+    std::pair<int, int> TakeChangedRows() {
+        const std::pair<int, int> rows{_changedFrom, _changedTo};
+        _changedFrom = kSize, _changedTo = 0;
+        return rows;
     }
 
 private:
@@ -56,7 +58,7 @@ private:
     SpriteFrame _white;
     SpriteFrame _fallback;
     int _nextCell = 0;
-    bool _changed = true;
+    int _changedFrom = 0, _changedTo = kSize;
 };
 
 }  // namespace Platform
