@@ -29,10 +29,17 @@ DataDirectory::ProbeResult DataDirectory::Probe(const fs::path& directory) {
         result.why = "cannot write in " + directory.string() + ": " + std::strerror(errno);
         return result;
     }
-    // A full disk often only shows when data has to reach it: write a block and sync it.
-    char block[4096] = {};
-    bool ok = ::write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block);
-    ok = ok && ::fsync(fd) == 0;
+    // A full disk (or a spent quota) often only shows when data has to reach it: the probe
+    // takes a block of the disk for its file. Reserving the block says so at once, without
+    // waiting for a write to reach the disk; a file system that cannot reserve gets a block
+    // written and synced instead.
+    constexpr off_t kBlock = 4096;
+    bool ok = ::fallocate(fd, 0, 0, kBlock) == 0;
+    if (!ok && (errno == EOPNOTSUPP || errno == ENOSYS)) {
+        char block[kBlock] = {};
+        ok = ::write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block);
+        ok = ok && ::fsync(fd) == 0;
+    }
     const int error = ok ? 0 : (errno != 0 ? errno : EIO);
     ::close(fd);
     ::unlink(probe.c_str());

@@ -15,7 +15,8 @@ public:
         std::string why;  // what failed, when not writable ("cannot create ...: Not a directory")
     };
 
-    // Creates the folder if needed, then writes, flushes and removes a small probe file in it.
+    // Creates the folder if needed, then makes a small probe file in it that takes a block of
+    // the disk, and removes it.
     // Leaves nothing behind (the folder it created stays: the first save would create it anyway).
     static ProbeResult Probe(const std::filesystem::path& directory);
 
