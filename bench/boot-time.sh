@@ -8,7 +8,8 @@
 #   warm: the program, its libraries and the assets are in the page cache;
 #   cold: before each launch their pages are dropped from the page cache (posix_fadvise
 #         DONTNEED on every file the launch reads: the program, each library ldd lists, the
-#         content folder), so they are read from the disk again.
+#         content folder of the source tree the program was built in), so they are read from
+#         the disk again.
 # Usage: bench/boot-time.sh [ROUNDS] APP [APP...]   (medians over ROUNDS launches of each)
 # COLD=0 leaves the cold launches out (and with them the page-cache drops between launches).
 # An APP may carry arguments of its own in the same word: "build/rel/app --knob ads.fill_rate.app_open=0"
@@ -22,12 +23,24 @@ import os, shlex, statistics, subprocess, sys, tempfile, time
 
 rounds, apps = int(sys.argv[1]), sys.argv[2:]
 
+def content_of(program):
+    # A build reads the content folder of the source tree it was built in: the nearest folder
+    # above the program that holds content/assets (this tree's content when none is found).
+    here = os.path.dirname(os.path.realpath(program))
+    while True:
+        if os.path.isdir(os.path.join(here, "content", "assets")):
+            return os.path.join(here, "content")
+        parent = os.path.dirname(here)
+        if parent == here:
+            return "content"
+        here = parent
+
 def files_of(app):
     program = shlex.split(app)[0]
     out = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
     libs = [p.split("=>")[-1].split("(")[0].strip() for p in out.splitlines()]
     files = [program] + [l for l in libs if l.startswith("/")]
-    for root, _, names in os.walk("content"):
+    for root, _, names in os.walk(content_of(program)):
         files += [os.path.join(root, n) for n in names]
     return files
 

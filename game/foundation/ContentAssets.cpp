@@ -1,9 +1,8 @@
 #include "game/foundation/ContentAssets.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/engine/FileText.h"
 #include "platform/engine/Statics.h"
 
 namespace Game {
@@ -38,24 +37,23 @@ ContentAssets::ReadResult ContentAssets::ReadText(std::string_view assetName, st
     }
     const std::filesystem::path path =
         std::filesystem::path(RootDirectory()) / (std::string(assetName) + ".json");
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        if (error) *error = "asset file " + path.string() + " not found";
-        return ReadResult::Missing;
+    switch (Engine::FileText::Read(path, out)) {
+        case Engine::FileText::Result::Read:
+            return ReadResult::Loaded;
+        case Engine::FileText::Result::NotOpened: {
+            std::error_code ec;
+            if (!std::filesystem::exists(path, ec)) {
+                if (error) *error = "asset file " + path.string() + " not found";
+                return ReadResult::Missing;
+            }
+            if (error) *error = "cannot open " + path.string();
+            return ReadResult::Invalid;
+        }
+        case Engine::FileText::Result::Unreadable:
+            break;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path.string();
-        return ReadResult::Invalid;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = "cannot read " + path.string();
-        return ReadResult::Invalid;
-    }
-    out = std::move(text).str();
-    return ReadResult::Loaded;
+    if (error) *error = "cannot read " + path.string();
+    return ReadResult::Invalid;
 }
 
 }  // namespace Game

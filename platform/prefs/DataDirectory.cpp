@@ -29,12 +29,19 @@ DataDirectory::ProbeResult DataDirectory::Probe(const fs::path& directory) {
         result.why = "cannot write in " + directory.string() + ": " + std::strerror(errno);
         return result;
     }
-    // A full disk often only shows when data has to reach it: write a block and sync it.
+    // A full disk or a spent quota must show here, not at the first save: the probe writes a
+    // block. File systems that place data later (ext4, XFS, btrfs) reserve its room, and check
+    // the quota, when it is written, and memory file systems take it then, so a full disk
+    // refuses the write; network file systems send it when the file is closed and say there.
+    // The block is not synced: waiting for it to reach the disk took most of this probe's time
+    // at launch, and an unsynced block that is removed again costs the disk nothing.
     char block[4096] = {};
     bool ok = ::write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block);
-    ok = ok && ::fsync(fd) == 0;
-    const int error = ok ? 0 : (errno != 0 ? errno : EIO);
-    ::close(fd);
+    int error = ok ? 0 : (errno != 0 ? errno : EIO);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno != 0 ? errno : EIO;
+    }
     ::unlink(probe.c_str());
     if (!ok) {
         result.why = "cannot write in " + directory.string() + ": " + std::strerror(error);

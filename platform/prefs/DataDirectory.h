@@ -15,7 +15,8 @@ public:
         std::string why;  // what failed, when not writable ("cannot create ...: Not a directory")
     };
 
-    // Creates the folder if needed, then writes, flushes and removes a small probe file in it.
+    // Creates the folder if needed, then writes a block to a small probe file in it (not synced:
+    // the file system's own check of room and quota at the write decides) and removes it.
     // Leaves nothing behind (the folder it created stays: the first save would create it anyway).
     static ProbeResult Probe(const std::filesystem::path& directory);
 

@@ -41,7 +41,11 @@ double Now() { return Engine::Time::RealtimeSinceStartup(); }
 // ---------------------------------------------------------------- outbox
 
 SimAnalyticsOutbox::SimAnalyticsOutbox(std::string service, std::string knobPrefix)
-    : _service(std::move(service)), _knobPrefix(std::move(knobPrefix)) {}
+    : _service(std::move(service)), _knobPrefix(std::move(knobPrefix)) {
+    // Room for the whole rings now, so that filling them moves nothing later.
+    _records.reserve(kCapacity);
+    _calls.reserve(kCallCapacity);
+}
 
 void SimAnalyticsOutbox::ReadKnobs() {
     _startFails = Knobs::GetOr<std::string>(_knobPrefix + "start", "success") == "fail";
@@ -50,7 +54,9 @@ void SimAnalyticsOutbox::ReadKnobs() {
 }
 
 SimAnalyticsOutbox::Record& SimAnalyticsOutbox::NextSlot() {
-    Record& r = _records[_received % kCapacity];
+    const size_t slot = _received % kCapacity;
+    if (slot == _records.size()) _records.emplace_back();
+    Record& r = _records[slot];
     r.Seq = ++_received;
     r.Delivered = false;
     r.Refused = false;
@@ -79,7 +85,9 @@ void SimAnalyticsOutbox::Accept(Record& r) {
 }
 
 void SimAnalyticsOutbox::Call(std::string_view call) {
-    _calls[_callCount % _calls.size()].assign(call);
+    const size_t slot = _callCount % kCallCapacity;
+    if (slot == _calls.size()) _calls.emplace_back();
+    _calls[slot].assign(call);
     ++_callCount;
     if (Engine::Trace::Enabled())
         Engine::Trace::Write("analytics_call", {{"service", _service}, {"call", std::string(call)}});
@@ -116,15 +124,15 @@ std::vector<SimAnalyticsOutbox::Record> SimAnalyticsOutbox::Records() const {
 
 std::vector<std::string> SimAnalyticsOutbox::Calls() const {
     std::vector<std::string> out;
-    const uint64_t n = std::min<uint64_t>(_callCount, _calls.size());
-    for (uint64_t i = _callCount - n; i < _callCount; ++i) out.push_back(_calls[i % _calls.size()]);
+    const uint64_t n = std::min<uint64_t>(_callCount, kCallCapacity);
+    for (uint64_t i = _callCount - n; i < _callCount; ++i) out.push_back(_calls[i % kCallCapacity]);
     return out;
 }
 
 bool SimAnalyticsOutbox::HasCall(std::string_view prefix) const {
-    const uint64_t n = std::min<uint64_t>(_callCount, _calls.size());
+    const uint64_t n = std::min<uint64_t>(_callCount, kCallCapacity);
     for (uint64_t i = _callCount - n; i < _callCount; ++i)
-        if (std::string_view(_calls[i % _calls.size()]).starts_with(prefix)) return true;
+        if (std::string_view(_calls[i % kCallCapacity]).starts_with(prefix)) return true;
     return false;
 }
 

@@ -85,8 +85,11 @@ private:
     void MarkDelivered(uint64_t seq, std::string_view event);
 
     std::string _service, _knobPrefix;
-    std::array<Record, kCapacity> _records;
-    std::array<std::string, 64> _calls;
+    static constexpr size_t kCallCapacity = 64;
+    // Rings of kCapacity records and kCallCapacity calls, filled as they come (a launch makes
+    // six outboxes and most see a few events) and reused once full.
+    std::vector<Record> _records;
+    std::vector<std::string> _calls;
     uint64_t _received = 0, _delivered = 0, _refused = 0, _callCount = 0;
     std::deque<Pending> _queue;
     bool _startFails = false, _refusing = false, _online = true;

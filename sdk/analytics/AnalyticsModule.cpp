@@ -259,8 +259,7 @@ void AnalyticsModuleConfiguration::Configure() {
 }
 
 std::shared_ptr<const OrvixSDK::AdvertisingSettings> LoadShippedAdvertisingSettings() {
-    nlohmann::ordered_json json;
-    if (SettingsAssets::ReadJson(OrvixSDK::AdvertisingSettings::AssetName, json) != SettingsAssets::ReadResult::Loaded)
+    if (SettingsAssets::Probe(OrvixSDK::AdvertisingSettings::AssetName) != SettingsAssets::ReadResult::Loaded)
         return nullptr;
     return SettingsAssets::Get<OrvixSDK::AdvertisingSettings>();
 }

@@ -1,10 +1,8 @@
 #include "sdk/core/Settings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/FileText.h"
 #include "platform/engine/Log.h"
 #include "platform/json/JsonLimits.h"
 
@@ -109,44 +107,88 @@ void SettingsAssets::ReportInvalid(std::string_view assetName, std::string_view 
                             std::string(what) + "); using defaults");
 }
 
+namespace {
+// Reads and parses an asset's file (the name is a plain asset name); `why` says what is wrong
+// with an Invalid one.
+SettingsAssets::ReadResult ReadAssetFile(const std::string& path, nlohmann::ordered_json& out, std::string& why) {
+    std::string text;
+    switch (Engine::FileText::Read(path, text)) {
+        case Engine::FileText::Result::Read:
+            break;
+        case Engine::FileText::Result::NotOpened:
+            return SettingsAssets::ReadResult::Missing;
+        case Engine::FileText::Result::Unreadable:
+            why = "cannot read the file";
+            return SettingsAssets::ReadResult::Invalid;
+    }
+    out = Engine::ParseBoundedJson<nlohmann::ordered_json>(text, &why);
+    if (out.is_discarded()) return SettingsAssets::ReadResult::Invalid;
+    if (!out.is_object()) {
+        why = "the top level is not an object";
+        return SettingsAssets::ReadResult::Invalid;
+    }
+    return SettingsAssets::ReadResult::Loaded;
+}
+}  // namespace
+
 SettingsAssets::ReadResult SettingsAssets::ReadJson(std::string_view assetName, nlohmann::ordered_json& out) {
     if (!IsValidAssetName(assetName)) {
         // Asset names come from code, but a name must never reach outside the settings folder.
         ReportInvalid(assetName, "not a plain asset name");
         return ReadResult::Invalid;
     }
-    const std::string path = RootDirectory() + "/" + std::string(assetName) + ".json";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return ReadResult::Missing;
-    std::stringstream text;
-    text << file.rdbuf();
     std::string why;
-    out = Engine::ParseBoundedJson<nlohmann::ordered_json>(text.str(), &why);
-    if (out.is_discarded()) {
-        ReportInvalid(assetName, why);
+    const ReadResult result = ReadAssetFile(RootDirectory() + "/" + std::string(assetName) + ".json", out, why);
+    if (result == ReadResult::Invalid) ReportInvalid(assetName, why);
+    return result;
+}
+
+const SettingsAssets::Document& SettingsAssets::SharedDocument(std::string_view assetName) {
+    auto& documents = TheCache().documents;
+    auto it = documents.find(assetName);
+    if (it == documents.end()) {
+        Document document;
+        auto json = std::make_shared<nlohmann::ordered_json>();
+        document.result =
+            ReadAssetFile(RootDirectory() + "/" + std::string(assetName) + ".json", *json, document.why);
+        if (document.result == ReadResult::Loaded) document.json = std::move(json);
+        it = documents.emplace(std::string(assetName), std::move(document)).first;
+    }
+    if (it->second.result == ReadResult::Invalid) ReportInvalid(assetName, it->second.why);
+    return it->second;
+}
+
+SettingsAssets::ReadResult SettingsAssets::Probe(std::string_view assetName) {
+    if (!IsValidAssetName(assetName)) {
+        ReportInvalid(assetName, "not a plain asset name");
         return ReadResult::Invalid;
     }
-    if (!out.is_object()) {
-        ReportInvalid(assetName, "the top level is not an object");
-        return ReadResult::Invalid;
-    }
-    return ReadResult::Loaded;
+    return SharedDocument(assetName).result;
 }
 
 bool SettingsAssets::LoadInto(std::string_view assetName, std::optional<std::string_view> legacyRecordName,
-                              const std::function<void(SettingsReader&)>& read) {
-    nlohmann::ordered_json json;
-    ReadResult result = ReadJson(assetName, json);
+                              const std::function<void(SettingsReader&)>& read, bool shared) {
+    nlohmann::ordered_json own;
+    const nlohmann::ordered_json* json = &own;
+    ReadResult result;
+    if (shared && IsValidAssetName(assetName)) {
+        const Document& document = SharedDocument(assetName);
+        result = document.result;
+        if (document.json) json = document.json.get();
+    } else {
+        result = ReadJson(assetName, own);
+    }
     std::string_view source = assetName;
     if (result == ReadResult::Missing && legacyRecordName) {
         if (auto legacy = LegacyRecord(*legacyRecordName)) {
-            json = std::move(*legacy);
+            own = std::move(*legacy);
+            json = &own;
             result = ReadResult::Loaded;
             source = Settings::AssetName;
         }
     }
     if (result != ReadResult::Loaded) return true;
-    SettingsReader reader(json);
+    SettingsReader reader(*json);
     read(reader);
     if (!reader.Ok()) {
         ReportInvalid(source, reader.Error());

@@ -65,6 +65,12 @@ public:
     // JSON, or when the top level is not an object.
     static ReadResult ReadJson(std::string_view assetName, nlohmann::ordered_json& out);
 
+    // What ReadJson gives for the asset, read and parsed once per root folder: the answer is kept
+    // with the cached records (and dropped with them), and Get<T> builds its record from the same
+    // parse. A module that asks whether its asset ships and then takes its record reads the file
+    // once. An invalid asset is logged at every call, as ReadJson does.
+    static ReadResult Probe(std::string_view assetName);
+
     // Loads a record of type T: its own asset when present, else its sub-record of the legacy
     // aggregate asset when not migrated, else the defaults. A bad asset is logged and gives the
     // defaults. T provides AssetName, optionally LegacyRecordName, and Read(SettingsReader&).
@@ -79,15 +85,31 @@ public:
     static void ReportInvalid(std::string_view assetName, std::string_view what);
 
 private:
+    // One asset's file as read once: its result, its parse when Loaded, why when Invalid.
+    struct Document {
+        ReadResult result = ReadResult::Missing;
+        std::shared_ptr<const nlohmann::ordered_json> json;  // null unless Loaded
+        std::string why;
+    };
     struct Cache {
         std::map<TypeId, std::shared_ptr<void>> records;
-        void Clear() { records.clear(); }
+        std::map<std::string, Document, std::less<>> documents;
+        void Clear() {
+            records.clear();
+            documents.clear();
+        }
     };
     static Cache& TheCache();
+    // The kept read of a plain asset name (read now when it is not kept yet); reports an invalid
+    // asset as ReadJson does.
+    static const Document& SharedDocument(std::string_view assetName);
     // Load without the record's type: finds the JSON and hands a reader over it to `read`.
-    // False (and reported) when the asset is invalid or the record refuses it.
+    // False (and reported) when the asset is invalid or the record refuses it. `shared` takes
+    // the asset from the kept read instead of the file.
     static bool LoadInto(std::string_view assetName, std::optional<std::string_view> legacyRecordName,
-                         const std::function<void(SettingsReader&)>& read);
+                         const std::function<void(SettingsReader&)>& read, bool shared = false);
+    template <class T>
+    static T LoadRecord(bool shared);
     // The legacy aggregate's sub-record of that name, when present and not migrated.
     static std::optional<nlohmann::ordered_json> LegacyRecord(std::string_view recordName);
 };
@@ -138,19 +160,25 @@ struct HasLegacyRecord<T, std::void_t<decltype(T::LegacyRecordName)>> : std::tru
 }  // namespace Detail
 
 template <class T>
-T SettingsAssets::Load() {
+T SettingsAssets::LoadRecord(bool shared) {
     std::optional<std::string_view> legacyRecordName;
     if constexpr (Detail::HasLegacyRecord<T>::value) legacyRecordName = T::LegacyRecordName;
     T record{};
-    if (!LoadInto(T::AssetName, legacyRecordName, [&record](SettingsReader& reader) { record.Read(reader); }))
+    if (!LoadInto(
+            T::AssetName, legacyRecordName, [&record](SettingsReader& reader) { record.Read(reader); }, shared))
         return T{};
     return record;
 }
 
 template <class T>
+T SettingsAssets::Load() {
+    return LoadRecord<T>(false);
+}
+
+template <class T>
 std::shared_ptr<T> SettingsAssets::Get() {
     auto& slot = TheCache().records[TypeIdOf<T>()];
-    if (!slot) slot = std::make_shared<T>(Load<T>());
+    if (!slot) slot = std::make_shared<T>(LoadRecord<T>(true));
     return std::static_pointer_cast<T>(slot);
 }
 

@@ -56,8 +56,7 @@ void AppMetricaDeeplinkAnalytics::DeepLinkReceived(std::string_view source, cons
 }
 
 AppMetricaInstaller::AppMetricaInstaller() {
-    nlohmann::ordered_json probe;
-    if (SettingsAssets::ReadJson(AppMetricaSettings::AssetName, probe) != SettingsAssets::ReadResult::Loaded) {
+    if (SettingsAssets::Probe(AppMetricaSettings::AssetName) != SettingsAssets::ReadResult::Loaded) {
         SetEnabled(false);
         return;
     }

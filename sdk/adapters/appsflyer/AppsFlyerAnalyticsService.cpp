@@ -606,8 +606,7 @@ void AppsFlyerDeepLinkService::Report(std::string_view type, const AnalyticsProp
 // ---------------------------------------------------------------- installer
 
 AppsFlyerInstaller::AppsFlyerInstaller() {
-    nlohmann::ordered_json probe;
-    if (SettingsAssets::ReadJson(AppsFlyerSettings::AssetName, probe) != SettingsAssets::ReadResult::Loaded) {
+    if (SettingsAssets::Probe(AppsFlyerSettings::AssetName) != SettingsAssets::ReadResult::Loaded) {
         SetEnabled(false);
         return;
     }

@@ -117,8 +117,7 @@ void FacebookAnalyticsService::StartInitialization(bool) {
 }
 
 FacebookInstaller::FacebookInstaller() {
-    nlohmann::ordered_json probe;
-    if (SettingsAssets::ReadJson(FacebookSDKSettings::AssetName, probe) != SettingsAssets::ReadResult::Loaded) {
+    if (SettingsAssets::Probe(FacebookSDKSettings::AssetName) != SettingsAssets::ReadResult::Loaded) {
         SetEnabled(false);
         return;
     }

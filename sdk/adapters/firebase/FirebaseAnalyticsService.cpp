@@ -281,8 +281,7 @@ void FirebaseMediationAdsAnalytics::AdImpressionReceived(const IAdActionParams& 
 FirebaseInstaller::FirebaseInstaller() {
     // The Firebase app is configured with the remote configuration: without its asset there is
     // no Firebase in this build.
-    nlohmann::ordered_json probe;
-    if (SettingsAssets::ReadJson(FirebaseAnalyticsOverridesSettings::AssetName, probe) !=
+    if (SettingsAssets::Probe(FirebaseAnalyticsOverridesSettings::AssetName) !=
         SettingsAssets::ReadResult::Loaded) {
         SetEnabled(false);
         return;
@@ -292,8 +291,7 @@ FirebaseInstaller::FirebaseInstaller() {
 
 void FirebaseInstaller::InstallAnalyticsMediationAds(IMediationAnalyticsService&) {
     std::vector<std::string> ignored;
-    nlohmann::ordered_json probe;
-    if (SettingsAssets::ReadJson(FirebaseRevenueFilterSettings::AssetName, probe) == SettingsAssets::ReadResult::Loaded) {
+    if (SettingsAssets::Probe(FirebaseRevenueFilterSettings::AssetName) == SettingsAssets::ReadResult::Loaded) {
         auto filter = SettingsAssets::Get<FirebaseRevenueFilterSettings>();
         if (filter->RevenueFilterEnabled())
             for (const auto& n : filter->NetworksToFilter)

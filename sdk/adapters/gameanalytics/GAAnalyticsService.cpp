@@ -59,8 +59,7 @@ void GAAnalyticsService::SendAdEvent(std::string_view action, std::string_view t
 }
 
 GameAnalyticsInstaller::GameAnalyticsInstaller() {
-    nlohmann::ordered_json probe;
-    if (SettingsAssets::ReadJson(GAAnalyticsSettings::AssetName, probe) != SettingsAssets::ReadResult::Loaded) {
+    if (SettingsAssets::Probe(GAAnalyticsSettings::AssetName) != SettingsAssets::ReadResult::Loaded) {
         SetEnabled(false);
         return;
     }

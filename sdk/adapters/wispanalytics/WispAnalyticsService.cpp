@@ -334,8 +334,7 @@ void WispAnalyticsDeepLinkAnalytics::DeepLinkReceived(std::string_view source, c
 // ---------------------------------------------------------------- installer
 
 WispAnalyticsInstaller::WispAnalyticsInstaller() {
-    nlohmann::ordered_json probe;
-    if (SettingsAssets::ReadJson(WispAnalyticsSettings::AssetName, probe) != SettingsAssets::ReadResult::Loaded) {
+    if (SettingsAssets::Probe(WispAnalyticsSettings::AssetName) != SettingsAssets::ReadResult::Loaded) {
         SetEnabled(false);
         return;
     }

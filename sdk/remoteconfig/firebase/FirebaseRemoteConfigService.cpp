@@ -283,8 +283,7 @@ void FirebaseRemoteConfigConfigurator::Configure() {
         return;
     IServiceLocator& l = Orvix::ServiceLocator();
     std::shared_ptr<const FirebaseRemoteConfigSettings> settings;
-    nlohmann::ordered_json probe;
-    if (SettingsAssets::ReadJson(FirebaseRemoteConfigSettings::AssetName, probe) == SettingsAssets::ReadResult::Loaded)
+    if (SettingsAssets::Probe(FirebaseRemoteConfigSettings::AssetName) == SettingsAssets::ReadResult::Loaded)
         settings = SettingsAssets::Get<FirebaseRemoteConfigSettings>();
     auto listener = std::make_shared<std::shared_ptr<IRemoteConfigUpdateListener>>();
     l.Bind<IRemoteConfigUpdateListener>().FromMethod([listener, settings] {

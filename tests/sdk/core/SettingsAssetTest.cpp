@@ -97,4 +97,34 @@ TEST_F(SettingsAssetTest, CachedRecordIsLoadedOnce) {
     EXPECT_EQ(first->DebugBuildLogLevel, LogLevel::Error);
 }
 
+// A module asks whether its asset ships, then takes its record: one read of the file serves
+// both, until the root folder is set again. A broken asset is said at every ask, and a plain
+// Load still reads the file itself.
+TEST_F(SettingsAssetTest, ProbeAndRecordShareOneRead) {
+    Write("LoggingSettings", R"({"DebugBuildLogLevel": "Error"})");
+    EXPECT_EQ(SettingsAssets::Probe("LoggingSettings"), SettingsAssets::ReadResult::Loaded);
+    EXPECT_EQ(SettingsAssets::Probe("AnrCheckerSettings"), SettingsAssets::ReadResult::Missing);
+    Write("LoggingSettings", R"({"DebugBuildLogLevel": "Info"})");
+    Write("AnrCheckerSettings", "{}");
+    EXPECT_EQ(SettingsAssets::Get<LoggingSettings>()->DebugBuildLogLevel, LogLevel::Error);
+    EXPECT_EQ(SettingsAssets::Probe("AnrCheckerSettings"), SettingsAssets::ReadResult::Missing);
+    EXPECT_EQ(SettingsAssets::Load<LoggingSettings>().DebugBuildLogLevel, LogLevel::Info);
+
+    SettingsAssets::SetRootDirectory(dir.string());  // drops what was read
+    EXPECT_EQ(SettingsAssets::Get<LoggingSettings>()->DebugBuildLogLevel, LogLevel::Info);
+    EXPECT_EQ(SettingsAssets::Probe("AnrCheckerSettings"), SettingsAssets::ReadResult::Loaded);
+
+    Write("PrivacyPolicySettings", "{\"unclosed\": ");
+    for (int ask = 1; ask <= 2; ++ask) {
+        log.Clear();
+        EXPECT_EQ(SettingsAssets::Probe("PrivacyPolicySettings"), SettingsAssets::ReadResult::Invalid);
+        ASSERT_EQ(log.Lines().size(), 1u) << "ask " << ask;
+        EXPECT_NE(log.Lines()[0].text.find("'PrivacyPolicySettings' is invalid (not valid JSON)"), std::string::npos)
+            << log.Lines()[0].text;
+    }
+    log.Clear();
+    EXPECT_EQ(SettingsAssets::Probe("../LoggingSettings"), SettingsAssets::ReadResult::Invalid);
+    EXPECT_TRUE(log.Contains("not a plain asset name"));
+}
+
 }  // namespace
