@@ -47,10 +47,6 @@ struct LocalizationConfig {
     // A missing, unreadable or malformed asset logs an error and gives an empty table.
     static LocalizationConfig Load(std::string_view assetName = AssetName);
 
-    // Reads a table in its plain form (see Load) into `out` and says whether it could; on false
-    // `out` is untouched and the text is for the general JSON reader, which decides what it holds.
-    static bool TryReadPlain(std::string_view text, LocalizationConfig& out);
-
     static constexpr auto JsonFields() {
         return std::tuple{Engine::JsonField("DefaultLanguage", &LocalizationConfig::DefaultLanguage),
                           Engine::JsonField("SupportedLanguages", &LocalizationConfig::SupportedLanguages),

@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <set>
 
 #include "game/foundation/ContentAssets.h"
 #include "game/ui/Localization.h"
 #include "game/ui/UILanguageSelectButton.h"
-#include "platform/json/JsonUtility.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/TextMesh.h"
@@ -256,125 +250,6 @@ TEST_F(LocalizationTest, ShippedTableTranslatesEveryKeyIntoEverySupportedLanguag
     Engine::Application::SetSystemLanguage("Russian");
     CreateLocalization(std::move(config))->Init();
     EXPECT_EQ(Localization::Get("shop"), "МАГАЗИН");
-}
-
-// What the general reader makes of `text` (nullopt when it refuses it).
-std::optional<LocalizationConfig> GeneralRead(std::string_view text) {
-    LocalizationConfig config;
-    if (!Engine::JsonUtility::TryFromJson(text, config)) return std::nullopt;
-    return config;
-}
-
-void ExpectSameTable(const LocalizationConfig& a, const LocalizationConfig& b) {
-    EXPECT_EQ(a.DefaultLanguage, b.DefaultLanguage);
-    EXPECT_EQ(a.SupportedLanguages, b.SupportedLanguages);
-    ASSERT_EQ(a.LocalizationStrings.size(), b.LocalizationStrings.size());
-    for (size_t i = 0; i < a.LocalizationStrings.size(); ++i) {
-        const LangUnit& x = a.LocalizationStrings[i];
-        const LangUnit& y = b.LocalizationStrings[i];
-        SCOPED_TRACE(x.Key);
-        EXPECT_EQ(x.Key, y.Key);
-        EXPECT_EQ(x.FoldOut, y.FoldOut);
-        ASSERT_EQ(x.Localized.size(), y.Localized.size());
-        for (size_t j = 0; j < x.Localized.size(); ++j) {
-            EXPECT_EQ(x.Localized[j].LanguageCode, y.Localized[j].LanguageCode);
-            EXPECT_EQ(x.Localized[j].Localization, y.Localized[j].Localization);
-        }
-    }
-}
-
-TEST_F(LocalizationTest, PlainReaderAgreesWithTheGeneralReaderOrLeavesTheTextToIt) {
-    struct Case {
-        const char* text;
-        bool plain;  // read by the plain reader (else left to the general one)
-    };
-    const Case cases[] = {
-        {R"({})", true},
-        {R"({"DefaultLanguage":14,"SupportedLanguages":[10,14,15],"LocalizationStrings":[
-            {"Key":"a","Localized":[{"LanguageCode":10,"Localization":"A \u00e9\n"},{"Localization":"x"}],
-             "FoldOut":false},{"Localized":[]},{}]})",
-         true},
-        {R"({"LocalizationStrings":[{"Key":"k"}],"DefaultLanguage":2147483647})", true},
-        {R"( {"SupportedLanguages":[-2147483648]} )", true},
-        // Left to the general reader, which ignores, skips or refuses them.
-        {R"({"Extra":1,"DefaultLanguage":3})", false},
-        {R"({"LocalizationStrings":[{"Key":"k","Note":"x"}]})", false},
-        {R"({"DefaultLanguage":3,"DefaultLanguage":4})", false},
-        {R"({"LocalizationStrings":[{"Key":"a","Key":"b"}]})", false},
-        {R"({"DefaultLanguage":3.0})", false},
-        {R"({"DefaultLanguage":2147483648})", false},
-        {R"({"DefaultLanguage":-2147483649})", false},
-        {R"({"DefaultLanguage":null})", false},
-        {R"({"DefaultLanguage":"English"})", false},
-        {R"({"SupportedLanguages":[1,"two",3]})", false},
-        {R"({"SupportedLanguages":{}})", false},
-        {R"({"LocalizationStrings":[{"Key":"a"},5]})", false},
-        {R"({"LocalizationStrings":[{"Localized":[{"LanguageCode":1,"Localization":7}]}]})", false},
-        {R"({"LocalizationStrings":[{"FoldOut":1}]})", false},
-        {R"([])", false},
-        {R"("table")", false},
-        {R"({"DefaultLanguage":1} {})", false},
-        {R"({"DefaultLanguage":1)", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        LocalizationConfig plain;
-        plain.DefaultLanguage = Lang::Unknown;  // untouched when the reader gives up
-        const bool read = LocalizationConfig::TryReadPlain(c.text, plain);
-        EXPECT_EQ(read, c.plain);
-        const std::optional<LocalizationConfig> general = GeneralRead(c.text);
-        if (read) {
-            ASSERT_TRUE(general.has_value());
-            ExpectSameTable(plain, *general);
-        } else {
-            EXPECT_EQ(plain.DefaultLanguage, Lang::Unknown);
-            EXPECT_TRUE(plain.LocalizationStrings.empty());
-        }
-    }
-
-    // Too deep for the bounds on outside JSON: neither reader takes it.
-    const std::string deep = R"({"LocalizationStrings":)" + std::string(100, '[') + std::string(100, ']') + "}";
-    LocalizationConfig plain;
-    EXPECT_FALSE(LocalizationConfig::TryReadPlain(deep, plain));
-    EXPECT_FALSE(GeneralRead(deep).has_value());
-}
-
-TEST_F(LocalizationTest, ShippedTableIsReadInItsPlainFormAsTheGeneralReaderReadsIt) {
-    ContentAssets::SetRootDirectory(TestSupport::ContentAssetsDirectory());
-    std::string text, error;
-    ASSERT_EQ(ContentAssets::ReadText(LocalizationConfig::AssetName, text, &error), ContentAssets::ReadResult::Loaded)
-        << error;
-    LocalizationConfig plain;
-    ASSERT_TRUE(LocalizationConfig::TryReadPlain(text, plain));
-    const std::optional<LocalizationConfig> general = GeneralRead(text);
-    ASSERT_TRUE(general.has_value());
-    EXPECT_GT(plain.LocalizationStrings.size(), 50u);
-    ExpectSameTable(plain, *general);
-}
-
-TEST_F(LocalizationTest, TableOutsideThePlainFormStillLoadsByTheGeneralRules) {
-    TestSupport::LogCapture log;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tb_loc_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ContentAssets::SetRootDirectory(dir.string());
-    {
-        std::ofstream(dir / "Odd.json") << R"({"Comment":"x","DefaultLanguage":14,"LocalizationStrings":[
-            {"Key":"hi","Localized":[{"LanguageCode":10,"Localization":"Hi"}],"FoldOut":"no"}]})";
-        std::ofstream(dir / "Broken.json") << R"({"DefaultLanguage":10,)";
-    }
-    const LocalizationConfig odd = LocalizationConfig::Load("Odd");
-    EXPECT_TRUE(log.Lines().empty());
-    EXPECT_EQ(odd.DefaultLanguage, static_cast<Lang>(14));
-    ASSERT_EQ(odd.LocalizationStrings.size(), 1u);
-    EXPECT_EQ(odd.LocalizationStrings[0].Key, "hi");
-    EXPECT_TRUE(odd.LocalizationStrings[0].FoldOut);  // the wrong value is skipped
-
-    const LocalizationConfig broken = LocalizationConfig::Load("Broken");
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
-    EXPECT_TRUE(broken.LocalizationStrings.empty());
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(LocalizationTest, BadTableLogsAndLooksUpKeys) {
