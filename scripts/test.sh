@@ -24,12 +24,21 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE desktop
 # (without a display they skip). The system's graphics and sound libraries keep a few allocations
 # for the life of the process; those are not ours to report. One test at a time, so that no
 # other test's window takes the focus away.
+# The leak checker's own tracer now and then crashes at a window test's exit ("Tracer caught
+# signal 11", a fault of the checker while it stops the process's driver threads, not a leak and
+# not a failed check): only then are the failed tests run once more, and they must pass then.
 desktop_env=(env "LSAN_OPTIONS=suppressions=$PWD/tests/desktop/lsan.supp:print_suppressions=0")
 if command -v xvfb-run >/dev/null 2>&1; then
-  "${desktop_env[@]}" xvfb-run -a -s "-screen 0 1280x720x24" \
-    ctest --test-dir "$build" --output-on-failure -L desktop
-else
-  "${desktop_env[@]}" ctest --test-dir "$build" --output-on-failure -L desktop
+  desktop_env+=(xvfb-run -a -s "-screen 0 1280x720x24")
+fi
+desktop_log="$build/desktop-tests.log"
+if ! "${desktop_env[@]}" ctest --test-dir "$build" --output-on-failure -L desktop --output-log "$desktop_log"; then
+  if grep -q "LeakSanitizer has encountered a fatal error" "$desktop_log"; then
+    echo "desktop: the leak checker's tracer crashed; running the failed tests once more"
+    "${desktop_env[@]}" ctest --test-dir "$build" --output-on-failure -L desktop --rerun-failed
+  else
+    exit 1
+  fi
 fi
 
 # The app must start and stop cleanly headless, under the sanitizers too: the built-in player
