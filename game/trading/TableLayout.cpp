@@ -5,9 +5,7 @@
 #include <limits>
 
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace Game {
 
@@ -41,11 +39,7 @@ std::optional<TableFootprint> TableLayout::FootprintOf(const Engine::GameObject&
     bool any = false;
     for (Engine::Renderer* r : toy.GetComponentsInChildren<Engine::Renderer>()) {
         if (!r->Enabled() || !r->GetGameObject()->ActiveInHierarchy()) continue;
-        const Engine::Mesh* mesh = nullptr;
-        if (auto* skinned = dynamic_cast<Engine::SkinnedMeshRenderer*>(r))
-            mesh = skinned->SharedMesh().get();
-        else if (auto* filter = r->GetComponent<Engine::MeshFilter>())
-            mesh = filter->SharedMesh().get();
+        const Engine::Mesh* mesh = Engine::DrawnMesh(*r);
         if (!mesh || mesh->VertexCount() == 0) continue;
         const Engine::Bounds b = mesh->Bounds();
         const Engine::Matrix4x4 m = toFrame * r->GetTransform()->LocalToWorldMatrix();

@@ -12,7 +12,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace Game {
 
@@ -42,11 +41,7 @@ void DrawnCorners(Engine::GameObject& model, std::vector<Vector3>& out) {
     out.clear();
     for (Engine::Renderer* r : model.GetComponentsInChildren<Engine::Renderer>()) {
         if (!r->Enabled()) continue;
-        const Engine::Mesh* mesh = nullptr;
-        if (auto* skinned = dynamic_cast<Engine::SkinnedMeshRenderer*>(r))
-            mesh = skinned->SharedMesh().get();
-        else if (auto* filter = r->GetComponent<Engine::MeshFilter>())
-            mesh = filter->SharedMesh().get();
+        const Engine::Mesh* mesh = Engine::DrawnMesh(*r);
         if (!mesh || mesh->VertexCount() == 0) continue;
         const Engine::Bounds b = mesh->Bounds();
         const Engine::Matrix4x4 m = r->GetTransform()->LocalToWorldMatrix();

@@ -1,5 +1,9 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/engine/GameObject.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
 namespace Engine {
 
 namespace {
@@ -42,6 +46,12 @@ void Renderer::Instance(size_t slot) {
     copy->SetName(copy->Name() + " (Instance)");
     _materials[slot] = std::move(copy);
     _instanced[slot] = true;
+}
+
+const Mesh* DrawnMesh(Renderer& renderer) {
+    if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) return skinned->SharedMesh().get();
+    if (auto* filter = renderer.GetComponent<MeshFilter>()) return filter->SharedMesh().get();
+    return nullptr;
 }
 
 }  // namespace Engine

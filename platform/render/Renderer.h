@@ -39,4 +39,9 @@ private:
 // Draws the mesh of the object's MeshFilter.
 class MeshRenderer : public Renderer {};
 
+class Mesh;
+// The mesh a renderer draws: a skinned renderer's own mesh, otherwise the mesh of its object's
+// MeshFilter; null when there is none.
+const Mesh* DrawnMesh(Renderer& renderer);
+
 }  // namespace Engine

@@ -621,14 +621,7 @@ bool DesktopRenderer::EnsureSceneTarget(int width, int height) {
     if (_sceneTargetFailed && width == _sceneW && height == _sceneH) return false;
     ReleaseSceneTarget();
     _sceneW = width, _sceneH = height;
-    Gl::GenTextures(1, &_sceneTexture);
-    Gl::BindTexture(GL_TEXTURE_2D, _sceneTexture);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+    _sceneTexture = NewPictureTexture(width, height);
     Gl::GenFramebuffers(1, &_sceneFramebuffer);
     Gl::BindFramebuffer(GL_FRAMEBUFFER, _sceneFramebuffer);
     Gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _sceneTexture, 0);
@@ -663,6 +656,19 @@ bool DesktopRenderer::EnsureSceneTarget(int width, int height) {
     return false;
 }
 
+unsigned DesktopRenderer::NewPictureTexture(int width, int height) {
+    unsigned texture = 0;
+    Gl::GenTextures(1, &texture);
+    Gl::BindTexture(GL_TEXTURE_2D, texture);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+    return texture;
+}
+
 void DesktopRenderer::ReleaseSceneTarget() {
     const unsigned framebuffers[2] = {_sceneFramebuffer, _multisampleFramebuffer};
     const unsigned renderbuffers[3] = {_sceneDepth, _multisampleColor, _multisampleDepth};
@@ -684,14 +690,7 @@ bool DesktopRenderer::SmoothsFirst(int sceneW, int sceneH) const {
 
 bool DesktopRenderer::EnsureSmoothTarget() {
     if (_smoothFramebuffer) return true;
-    Gl::GenTextures(1, &_smoothTexture);
-    Gl::BindTexture(GL_TEXTURE_2D, _smoothTexture);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    Gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    Gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _sceneW, _sceneH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    Gl::BindTexture(GL_TEXTURE_2D, _boundTexture);
+    _smoothTexture = NewPictureTexture(_sceneW, _sceneH);
     Gl::GenFramebuffers(1, &_smoothFramebuffer);
     Gl::BindFramebuffer(GL_FRAMEBUFFER, _smoothFramebuffer);
     Gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _smoothTexture, 0);

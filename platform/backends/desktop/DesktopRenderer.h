@@ -167,6 +167,8 @@ private:
     bool SmoothsFirst(int sceneW, int sceneH) const;
     bool EnsureSmoothTarget();
     void ReleaseSceneTarget();
+    // A colour texture of that size, sampled smoothly and clamped at its edges (the scene's pictures).
+    unsigned NewPictureTexture(int width, int height);
     void DrawScene(Engine::Camera& camera);
     // The cameras with a target texture that asked for a drawing: each into its texture.
     void DrawRenderTextures();
