@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Autoplayer.h"
+#include "content/RootAssetsPreload.h"
 #include "content/scenes/MainScene.h"
 #include "game/foundation/ContentAssets.h"
 #include "platform/backends/HeadlessBackend.h"
@@ -51,6 +52,11 @@ SessionResult RunSession(SessionOptions options) {
     // headless it closes by itself after its duration. A knob on the command line decides.
     if (options.backend == SessionBackend::Window && !Platform::Knobs::Get("ads.close"))
         Platform::Knobs::Set("ads.close", "tap");
+    const std::filesystem::path content =
+        options.contentDir.empty() ? ContentDirectory() : options.contentDir;
+    Game::ContentAssets::SetRootDirectory((content / "assets").string());
+    // The game's root assets are read on a worker from now on, beside the SDK's start-up.
+    RootAssetsPreload::Start();
     // A folder that cannot be written is said once, here; the game still plays (what was saved
     // before is still read) and the run's result tells whether its progress was kept.
     if (Engine::DataDirectory::ProbeResult probe = Engine::DataDirectory::Probe(options.dataDir);
@@ -61,9 +67,6 @@ SessionResult RunSession(SessionOptions options) {
     }
     Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(
         options.dataDir, Engine::FilePrefsStore::SaveMode::Background));
-    const std::filesystem::path content =
-        options.contentDir.empty() ? ContentDirectory() : options.contentDir;
-    Game::ContentAssets::SetRootDirectory((content / "assets").string());
     // The SDK reads its log-level override from the preference store, so it comes after it.
     OrvixSDK::SettingsAssets::SetRootDirectory((content / "assets" / "sdk").string());
     Platform::UseDesktopAnrWatchdog();  // the native ANR checker of this platform

@@ -383,7 +383,8 @@ void RegisterHomeTemplates(Engine::World& world) {
 }
 
 Game::HomeCustomizationController* BuildHome(Engine::World& w, Transform* sceneRoot, Transform* host,
-                                             Engine::Camera* menuCamera, Transform* homePose) {
+                                             Engine::Camera* menuCamera, Transform* homePose,
+                                             Game::HomeCustomizationSystemConfig config) {
     GameObject* homeGo = w.CreateGameObject("Home", sceneRoot);
     GameObject* rootGo = w.CreateGameObject("HouseUnits", homeGo->GetTransform());
     std::vector<Game::UpgradeKeyFollowTarget> targets;
@@ -414,7 +415,7 @@ Game::HomeCustomizationController* BuildHome(Engine::World& w, Transform* sceneR
 
     auto* controller = host->GetGameObject()->AddComponent<Game::HomeCustomizationController>();
     controller->SetInitializeOnAwake(false);  // the game manager initialises it after the interface
-    controller->SetConfig(Game::HomeCustomizationSystemConfig::Load());
+    controller->SetConfig(std::move(config));
     controller->SetHUDTemplate(kHomeUnitHudTemplate);
     controller->SetUpgradeCamera(upgradeCamera);
     controller->SetRoot(rootGo->GetTransform());

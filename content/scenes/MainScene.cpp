@@ -1,4 +1,5 @@
 #include "content/scenes/MainScene.h"
+#include "content/RootAssetsPreload.h"
 
 #include "content/scenes/LevelTemplates.h"
 #include "content/scenes/Shapes.h"
@@ -176,13 +177,14 @@ Game::MainMenuSceneController* BuildMainMenuScene(Engine::World& w, Engine::Tran
 // The game's root object: profile, text table, interface, main-menu room, the level
 // container and the game manager that runs them.
 Engine::GameObject* BuildGameRoot(Engine::World& w) {
+    RootAssets assets = RootAssetsPreload::Take();
     Engine::GameObject* root = w.CreateGameObject(kRootTemplate);
     Engine::Transform* rt = root->GetTransform();
     auto* profile = root->AddComponent<Game::PlayerProfileSystem>();
     auto* shop = root->AddComponent<Game::ShopController>();
     root->AddComponent<Game::ToyThumbnails>()->SetStageLayer(Layers::Portrait);
-    shop->SetShopConfig(Game::GameShopConfig::Load());
-    root->AddComponent<Game::Localization>()->SetConfig(Game::LocalizationConfig::Load());
+    shop->SetShopConfig(std::move(assets.shop));
+    root->AddComponent<Game::Localization>()->SetConfig(std::move(assets.texts));
     Game::UIRootObjects ui = Game::BuildUIRoot(w, rt);
     Game::MainMenuSceneController* menu = BuildMainMenuScene(w, rt);
     Engine::GameObject* levels = w.CreateGameObject("Levels", rt);
@@ -190,7 +192,7 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
     root->AddComponent<Game::VibrationController>();
     auto* manager = root->AddComponent<Game::GameManager>();
     manager->SetProfileSystem(profile);
-    manager->SetGameConfig(Game::GameConfig::Load());
+    manager->SetGameConfig(std::move(assets.game));
     manager->SetLevelContainer(levels->GetTransform());
     manager->SetUIController(ui.Controller.Get());
     manager->SetMainMenuSceneController(menu);
@@ -199,7 +201,8 @@ Engine::GameObject* BuildGameRoot(Engine::World& w) {
         manager->SetToyTryGame(tryToys->GetGameObject()->GetComponent<Game::PopitTryGame>());
     manager->SetReviewModuleConfig(std::make_shared<Game::RateUs::ReviewModuleConfig>());
     manager->SetHomeCustomizationController(
-        BuildHome(w, menu->GetTransform(), rt, menu->MainMenuCamera(), menu->InitialCameraPosition()));
+        BuildHome(w, menu->GetTransform(), rt, menu->MainMenuCamera(), menu->InitialCameraPosition(),
+                  std::move(assets.home)));
     return root;
 }
 
@@ -245,6 +248,8 @@ void RegisterTemplates(Engine::World& world) {
 }
 
 Engine::GameObject* BuildMainScene(Engine::World& world) {
+    // The root's assets are read on a worker while the SDK starts; the boot builds the root.
+    RootAssetsPreload::Start();
     Engine::World::BuildScope scope(world);
     world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
     // The app-open manager exists before boot wakes (boot takes it then); the ads manager lives

@@ -9,10 +9,19 @@ namespace Game {
 
 namespace {
 Engine::Static<std::string> s_root{"content/assets"};
+thread_local const std::string* t_root = nullptr;
 }  // namespace
 
 const std::string& ContentAssets::RootDirectory() {
-    return s_root.Get();
+    return t_root ? *t_root : s_root.Get();
+}
+
+ContentAssets::ThreadRoot::ThreadRoot(std::string directory) : _directory(std::move(directory)), _previous(t_root) {
+    t_root = &_directory;
+}
+
+ContentAssets::ThreadRoot::~ThreadRoot() {
+    t_root = _previous;
 }
 
 void ContentAssets::SetRootDirectory(std::string directory) {

@@ -13,6 +13,21 @@ public:
     static const std::string& RootDirectory();
     static void SetRootDirectory(std::string directory);
 
+    // While it lives, reads on the thread that made it use `directory`, not the shared setting:
+    // a worker loading assets ahead of time is not touched when the main thread changes or
+    // resets the setting meanwhile.
+    class ThreadRoot {
+    public:
+        explicit ThreadRoot(std::string directory);
+        ~ThreadRoot();
+        ThreadRoot(const ThreadRoot&) = delete;
+        ThreadRoot& operator=(const ThreadRoot&) = delete;
+
+    private:
+        std::string _directory;
+        const std::string* _previous;
+    };
+
     // Letters, digits, '_', '-' and '.' (not leading), at most 128 characters.
     static bool IsValidAssetName(std::string_view name);
 
