@@ -55,7 +55,10 @@ SessionResult RunSession(SessionOptions options) {
     const std::filesystem::path content =
         options.contentDir.empty() ? ContentDirectory() : options.contentDir;
     Game::ContentAssets::SetRootDirectory((content / "assets").string());
-    // The game's root assets are read on a worker from now on, beside the SDK's start-up.
+    OrvixSDK::SettingsAssets::SetRootDirectory((content / "assets" / "sdk").string());
+    // The SDK's settings and the game root's assets are read on workers from now on, while the
+    // data folder is checked, the saves are read and the SDK starts.
+    OrvixSDK::SettingsAssets::Prefetch();
     RootAssetsPreload::Start();
     // A folder that cannot be written is said once, here; the game still plays (what was saved
     // before is still read) and the run's result tells whether its progress was kept.
@@ -67,8 +70,7 @@ SessionResult RunSession(SessionOptions options) {
     }
     Engine::PlayerPrefs::SetBackend(std::make_unique<Engine::FilePrefsStore>(
         options.dataDir, Engine::FilePrefsStore::SaveMode::Background));
-    // The SDK reads its log-level override from the preference store, so it comes after it.
-    OrvixSDK::SettingsAssets::SetRootDirectory((content / "assets" / "sdk").string());
+    // The SDK reads its log-level override from the preference store, so it starts after it.
     Platform::UseDesktopAnrWatchdog();  // the native ANR checker of this platform
     OrvixSDK::ConfigureModules();
     LoadGame(world);

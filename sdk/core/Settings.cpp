@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/engine/FileText.h"
 #include "platform/engine/Log.h"
 #include "platform/json/JsonLimits.h"
@@ -143,8 +146,37 @@ SettingsAssets::ReadResult SettingsAssets::ReadJson(std::string_view assetName, 
     return result;
 }
 
+void SettingsAssets::Prefetch() {
+    Cache& cache = TheCache();
+    if (cache.prefetched.valid()) return;
+    try {
+        cache.prefetched = std::async(std::launch::async, [root = RootDirectory()] {
+            Documents documents;
+            std::error_code ec;
+            for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+                const std::filesystem::path& path = it->path();
+                const std::string name = path.stem().string();
+                if (path.extension() != ".json" || !IsValidAssetName(name)) continue;
+                Document document;
+                auto json = std::make_shared<nlohmann::ordered_json>();
+                document.result = ReadAssetFile(path.string(), *json, document.why);
+                // A file gone since the listing is left for the asker to find missing.
+                if (document.result == ReadResult::Missing) continue;
+                if (document.result == ReadResult::Loaded) document.json = std::move(json);
+                documents.emplace(name, std::move(document));
+            }
+            return documents;
+        });
+    } catch (const std::system_error& e) {
+        Engine::Debug::LogWarning(std::string("Orvix: settings are read as they are asked for (no thread: ") +
+                                  e.what() + ")");
+    }
+}
+
 const SettingsAssets::Document& SettingsAssets::SharedDocument(std::string_view assetName) {
-    auto& documents = TheCache().documents;
+    Cache& cache = TheCache();
+    auto& documents = cache.documents;
+    if (cache.prefetched.valid()) documents.merge(cache.prefetched.get());
     auto it = documents.find(assetName);
     if (it == documents.end()) {
         Document document;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,12 @@ public:
     // once. An invalid asset is logged at every call, as ReadJson does.
     static ReadResult Probe(std::string_view assetName);
 
+    // Reads and parses every asset of the folder on a worker thread, for the kept reads (Probe,
+    // Get) to take instead of each reading its file when a module first asks: the SDK's start-up
+    // then finds its settings parsed. The first kept read waits for the worker. When no thread
+    // can be started, each asset is read when first asked for, as without a prefetch.
+    static void Prefetch();
+
     // Loads a record of type T: its own asset when present, else its sub-record of the legacy
     // aggregate asset when not migrated, else the defaults. A bad asset is logged and gives the
     // defaults. T provides AssetName, optionally LegacyRecordName, and Read(SettingsReader&).
@@ -91,10 +98,14 @@ private:
         std::shared_ptr<const nlohmann::ordered_json> json;  // null unless Loaded
         std::string why;
     };
+    using Documents = std::map<std::string, Document, std::less<>>;
     struct Cache {
         std::map<TypeId, std::shared_ptr<void>> records;
-        std::map<std::string, Document, std::less<>> documents;
+        Documents documents;
+        std::future<Documents> prefetched;  // the folder's assets, read on a worker
         void Clear() {
+            if (prefetched.valid()) prefetched.wait();
+            prefetched = {};
             records.clear();
             documents.clear();
         }

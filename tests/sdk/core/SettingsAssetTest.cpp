@@ -127,4 +127,37 @@ TEST_F(SettingsAssetTest, ProbeAndRecordShareOneRead) {
     EXPECT_TRUE(log.Contains("not a plain asset name"));
 }
 
+// The prefetch reads the whole folder ahead: the kept reads then answer from what it read, with
+// the same results and the same error reports, and setting the folder again drops it.
+TEST_F(SettingsAssetTest, PrefetchedReadsAnswerAsTheFilesWould) {
+    Write("LoggingSettings", R"({"DebugBuildLogLevel": "Error"})");
+    Write("PrivacyPolicySettings", "{\"unclosed\": ");
+    Write("AnrCheckerSettings", "[1]");
+    std::ofstream(dir / "notes.txt") << "not an asset";
+    SettingsAssets::Prefetch();
+    SettingsAssets::Prefetch();  // one prefetch per folder
+    // The first kept read takes in the whole prefetch: a file changed after it is not read again.
+    EXPECT_EQ(SettingsAssets::Probe("CoreSettings"), SettingsAssets::ReadResult::Missing);
+    Write("LoggingSettings", R"({"DebugBuildLogLevel": "Info"})");
+    EXPECT_EQ(SettingsAssets::Get<LoggingSettings>()->DebugBuildLogLevel, LogLevel::Error);
+    struct Case {
+        const char* asset;
+        const char* logged;
+    } const invalid[] = {{"PrivacyPolicySettings", "'PrivacyPolicySettings' is invalid (not valid JSON)"},
+                         {"AnrCheckerSettings", "'AnrCheckerSettings' is invalid (the top level is not an object)"}};
+    for (const Case& c : invalid) {
+        SCOPED_TRACE(c.asset);
+        for (int ask = 1; ask <= 2; ++ask) {
+            log.Clear();
+            EXPECT_EQ(SettingsAssets::Probe(c.asset), SettingsAssets::ReadResult::Invalid);
+            ASSERT_EQ(log.Lines().size(), 1u) << "ask " << ask;
+            EXPECT_NE(log.Lines()[0].text.find(c.logged), std::string::npos) << log.Lines()[0].text;
+        }
+    }
+
+    SettingsAssets::Prefetch();
+    SettingsAssets::SetRootDirectory(dir.string());  // drops the prefetch with the kept reads
+    EXPECT_EQ(SettingsAssets::Get<LoggingSettings>()->DebugBuildLogLevel, LogLevel::Info);
+}
+
 }  // namespace
