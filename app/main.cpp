@@ -206,10 +206,9 @@ bool ReportWindow(const Options& options, const Content::SessionResult& result) 
         const Platform::FrameStats& f = result.frameStats;
         std::printf(
             "window: %.1f fps; frame %.2f ms median, %.2f ms p99; work %.2f ms median (step %.2f, draw %.2f, "
-            "swap "
-            "%.2f), %.2f ms p99\n",
+            "swap %.2f), %.2f ms p99, %.2f ms at most\n",
             f.fps, f.frameMedianMs, f.frameP99Ms, f.workMedianMs, f.stepMedianMs, f.drawMedianMs,
-            f.swapMedianMs, f.workP99Ms);
+            f.swapMedianMs, f.workP99Ms, f.workMaxMs);
     }
     return true;
 }

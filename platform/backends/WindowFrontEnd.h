@@ -52,6 +52,7 @@ struct FrameStats {
     double frameP99Ms = 0;
     double workMedianMs = 0;  // stepping, drawing and showing, without the pacing wait
     double workP99Ms = 0;
+    double workMaxMs = 0;     // the slowest measured frame's work
     double stepMedianMs = 0;  // the parts of the work: the world's step, drawing, the buffer swap
     double drawMedianMs = 0;
     double swapMedianMs = 0;

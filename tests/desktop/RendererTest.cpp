@@ -417,6 +417,38 @@ TEST(DesktopRenderer, EdgesOfAScaledSceneAreSmoothedAndTheRestKept) {
     EXPECT_LT(share, 0.08) << "and only the edges";
 }
 
+// Sprites sampled 16 times only where an edge runs look as when every pixel is: the same cells
+// with every kind of shape (flat colours, the rainbow's gradient, thin rings and lines), drawn
+// both ways, differ in almost no pixel and nowhere by much, and the edges are still smoothed.
+TEST(DesktopAtlases, SpritesSampledAtTheirEdgesMatchSpritesSampledEverywhere) {
+    const char* names[] = {"icon_rainbow_pop_it", "icon_unicorn_pop_it", "icon_heart_simple_dimple",
+                           "icon_fidget_spinner", "icon_spinner_cube", "icon_magnetic_rings",
+                           "icon_chain_fidget", "icon_peach_squish", "video", "arrow", "slot_frame"};
+    Platform::SpriteAtlas edges(Platform::SpriteAtlas::Sampling::Edges);
+    Platform::SpriteAtlas every(Platform::SpriteAtlas::Sampling::EveryPixel);
+    for (const char* name : names) {
+        edges.Find(name);
+        every.Find(name);
+    }
+    const std::vector<uint32_t>& a = edges.Pixels();
+    const std::vector<uint32_t>& b = every.Pixels();
+    ASSERT_EQ(a.size(), b.size());
+    size_t differing = 0, partlyCovered = 0;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int most = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(int((a[i] >> shift) & 0xff) - int((b[i] >> shift) & 0xff)));
+        differing += most > 8;
+        worst = std::max(worst, most);
+        const uint32_t alpha = a[i] >> 24;
+        partlyCovered += alpha > 0 && alpha < 255;
+    }
+    EXPECT_LT(differing, 20u) << "of " << a.size() << " pixels";
+    EXPECT_LE(worst, 16);
+    EXPECT_GT(partlyCovered, 2000u) << "the sprites' outlines are still smoothed";
+}
+
 // The atlases report the rows that changed, so that only those are uploaded: all of them at
 // first and after a clear, none when nothing new was drawn, and a band holding what is new.
 TEST(DesktopAtlases, OnlyTheRowsOfNewGlyphsAndIconsAreReportedChanged) {

@@ -494,6 +494,7 @@ int64_t DesktopBackend::Run(Engine::World& world, int64_t maxFrames, const std::
         s.frameP99Ms = Percentile(d.frameMs, 0.99);
         s.workMedianMs = Percentile(d.workMs, 0.5);
         s.workP99Ms = Percentile(d.workMs, 0.99);
+        s.workMaxMs = *std::max_element(d.workMs.begin(), d.workMs.end());
         s.stepMedianMs = Percentile(d.stepMs, 0.5);
         s.drawMedianMs = Percentile(d.drawMs, 0.5);
         s.swapMedianMs = Percentile(d.swapMs, 0.5);

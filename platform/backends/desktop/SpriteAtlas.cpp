@@ -1,6 +1,7 @@
 #include "platform/backends/desktop/SpriteAtlas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -15,9 +16,7 @@ struct Rgba {
 constexpr Rgba kClear{};
 
 uint32_t Pack(Rgba c) {
-    auto byte = [](float v) {
-        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
 }
 
@@ -59,10 +58,21 @@ bool InRoundedRect(float x, float y, float halfW, float halfH, float radius) {
 bool InStar(float x, float y, float outer, float inner) {
     // A point is inside when it lies inside the triangle fan of the ten star vertices.
     constexpr int kPoints = 10;
+    struct Directions {
+        float cos[kPoints], sin[kPoints];
+    };
+    static const Directions kDirections = [] {
+        Directions d{};
+        for (int i = 0; i < kPoints; ++i) {
+            const float angle = 3.14159265f / 2 + static_cast<float>(i) * 3.14159265f * 2 / kPoints;
+            d.cos[i] = std::cos(angle);
+            d.sin[i] = std::sin(angle);
+        }
+        return d;
+    }();
     auto vertex = [&](int i) {
-        const float angle = 3.14159265f / 2 + static_cast<float>(i) * 3.14159265f * 2 / kPoints;
         const float r = i % 2 == 0 ? outer : inner;
-        return std::pair{std::cos(angle) * r, std::sin(angle) * r};
+        return std::pair{kDirections.cos[i] * r, kDirections.sin[i] * r};
     };
     bool inside = false;
     for (int i = 0, j = kPoints - 1; i < kPoints; j = i++) {
@@ -179,12 +189,18 @@ Shape Icon(std::string_view name) {
         };
     }
     if (has("spinner")) {
+        struct Lobe {
+            float x, y;
+        };
+        std::array<Lobe, 3> lobes{};
+        for (int i = 0; i < 3; ++i) {
+            const float a = 1.5708f + static_cast<float>(i) * 2.0944f;
+            lobes[i] = {std::cos(a) * 0.55f, std::sin(a) * 0.55f};
+        }
         return [=](float x, float y) {
             if (InDisc(x, y, 0, 0, 0.2f)) return dark;
-            for (int i = 0; i < 3; ++i) {
-                const float a = 1.5708f + static_cast<float>(i) * 2.0944f;
-                if (InDisc(x, y, std::cos(a) * 0.55f, std::sin(a) * 0.55f, 0.36f)) return base;
-            }
+            for (const Lobe& lobe : lobes)
+                if (InDisc(x, y, lobe.x, lobe.y, 0.36f)) return base;
             return InDisc(x, y, 0, 0, 0.34f) ? light : kClear;
         };
     }
@@ -214,7 +230,10 @@ Shape Icon(std::string_view name) {
 
 }  // namespace
 
-SpriteAtlas::SpriteAtlas() : _pixels(static_cast<size_t>(kSize) * kSize, 0) {
+SpriteAtlas::SpriteAtlas(Sampling sampling)
+    : _sampling(sampling),
+      _pixels(static_cast<size_t>(kSize) * kSize, 0),
+      _centres(static_cast<size_t>(kCell + 2) * (kCell + 2), 0) {
     _frames.reserve(64);
     // Cell 0: white. Its frame samples the middle, away from the neighbours.
     SpriteFrame white = Allocate(0);
@@ -268,24 +287,48 @@ SpriteFrame SpriteAtlas::Draw(std::string_view name) {
     const int cell = _nextCell;
     const SpriteFrame frame = Allocate(border);
     const int ox = (cell % kCellsPerRow) * kCell, oy = (cell / kCellsPerRow) * kCell;
+    // The shape at a point of the cell given in pixels (x right, y down).
+    auto at = [&](float px, float py) { return shape(px / kCell * 2 - 1, 1 - py / kCell * 2); };
     constexpr int kSamples = 4;  // per axis: 16 samples smooth the edges
+    auto smoothed = [&](int px, int py) {
+        Rgba sum;
+        for (int sy = 0; sy < kSamples; ++sy) {
+            for (int sx = 0; sx < kSamples; ++sx) {
+                const Rgba c = at(px + (sx + 0.5f) / kSamples, py + (sy + 0.5f) / kSamples);
+                sum.r += c.r * c.a;
+                sum.g += c.g * c.a;
+                sum.b += c.b * c.a;
+                sum.a += c.a;
+            }
+        }
+        Rgba out{};
+        if (sum.a > 0) out = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / (kSamples * kSamples)};
+        return Pack(out);
+    };
+    // Each pixel takes the colour at its centre unless a neighbour's centre differs from it by
+    // more than 3 % in a channel: an edge runs there, and those pixels take the mean of the 16
+    // samples. The shapes are flat colours and gentle gradients (whose mean over a pixel is the
+    // centre's colour), so the cell comes out as if every pixel were sampled 16 times, for a
+    // fraction of the work.
+    constexpr int kRing = kCell + 2;  // the centres of the cell's pixels and of a ring around it
+    for (int py = -1; py <= kCell; ++py)
+        for (int px = -1; px <= kCell; ++px)
+            _centres[static_cast<size_t>(py + 1) * kRing + px + 1] = Pack(at(px + 0.5f, py + 0.5f));
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int d = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff);
+            if (d > 8 || d < -8) return false;
+        }
+        return true;
+    };
     for (int py = 0; py < kCell; ++py) {
         for (int px = 0; px < kCell; ++px) {
-            Rgba sum;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const float x = ((px + (sx + 0.5f) / kSamples) / kCell) * 2 - 1;
-                    const float y = 1 - ((py + (sy + 0.5f) / kSamples) / kCell) * 2;
-                    const Rgba c = shape(x, y);
-                    sum.r += c.r * c.a;
-                    sum.g += c.g * c.a;
-                    sum.b += c.b * c.a;
-                    sum.a += c.a;
-                }
-            }
-            Rgba out{};
-            if (sum.a > 0) out = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / (kSamples * kSamples)};
-            _pixels[static_cast<size_t>(oy + py) * kSize + ox + px] = Pack(out);
+            const uint32_t* row = &_centres[static_cast<size_t>(py + 1) * kRing + px + 1];
+            const uint32_t centre = *row;
+            bool flat = _sampling == Sampling::Edges;
+            for (int dy = -1; dy <= 1 && flat; ++dy)
+                for (int dx = -1; dx <= 1 && flat; ++dx) flat = near(row[dy * kRing + dx], centre);
+            _pixels[static_cast<size_t>(oy + py) * kSize + ox + px] = flat ? centre : smoothed(px, py);
         }
     }
     _changedFrom = std::min(_changedFrom, std::clamp(oy, 0, kSize));

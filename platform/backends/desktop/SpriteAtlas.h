@@ -28,7 +28,10 @@ public:
     static constexpr int kCellsPerRow = 8;
     static constexpr int kSize = kCell * kCellsPerRow;
 
-    SpriteAtlas();
+    // Edges: 16 samples per pixel where an edge runs through it, one elsewhere (the renderer's);
+    // EveryPixel: 16 everywhere (a reference for tests).
+    enum class Sampling { Edges, EveryPixel };
+    explicit SpriteAtlas(Sampling sampling = Sampling::Edges);
 
     // The frame for a sprite name; the white cell for an empty name. Draws a new icon on first use
     // (the atlas then reports itself changed). When the atlas is full, new names share one cell.
@@ -53,7 +56,9 @@ private:
     SpriteFrame Allocate(float border);
     SpriteFrame Draw(std::string_view name);
 
+    Sampling _sampling;
     std::vector<uint32_t> _pixels;
+    std::vector<uint32_t> _centres;  // scratch of Draw: the colour at each pixel's centre
     std::unordered_map<std::string, SpriteFrame, Hash, std::equal_to<>> _frames;
     SpriteFrame _white;
     SpriteFrame _fallback;
