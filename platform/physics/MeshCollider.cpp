@@ -12,6 +12,26 @@ namespace Engine {
 
 using namespace PhysicsDetail;
 
+namespace {
+
+// A triangle mesh whose tree is refitted to moved vertices with bounds the caller already has:
+// Bullet's own refit also recomputes the bounds, by six walks over every triangle, which cost
+// far more than the refit itself on every frame of a deforming mesh.
+class DeformableTriangleMesh final : public btBvhTriangleMeshShape {
+public:
+    using btBvhTriangleMeshShape::btBvhTriangleMeshShape;
+
+    // `lo`, `hi`: the vertices' bounds; the tree's boxes are fitted inside `treeLo`, `treeHi`.
+    void Refit(const btVector3& lo, const btVector3& hi, const btVector3& treeLo, const btVector3& treeHi) {
+        getOptimizedBvh()->refit(getMeshInterface(), treeLo, treeHi);
+        const btVector3 margin(getMargin(), getMargin(), getMargin());
+        m_localAabbMin = lo - margin;
+        m_localAabbMax = hi + margin;
+    }
+};
+
+}  // namespace
+
 MeshCollider::MeshCollider() = default;
 
 MeshCollider::~MeshCollider() {
@@ -71,7 +91,7 @@ void MeshCollider::UpdateVertices(const std::vector<Vector3>& vertices) {
     if (_bvh) {
         // The tree reads _vertices in place; refit its boxes (with a little room) to the new shape.
         const Vector3 pad{0.01f, 0.01f, 0.01f};
-        _bvh->refitTree(ToBt(lo - pad), ToBt(hi + pad));
+        static_cast<DeformableTriangleMesh&>(*_bvh).Refit(ToBt(lo), ToBt(hi), ToBt(lo - pad), ToBt(hi + pad));
         ShapeBoundsChanged();
     }
 }
@@ -104,7 +124,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape() const {
             static_cast<int>(_indices.size() / 3), const_cast<int*>(_indices.data()),
             3 * static_cast<int>(sizeof(int)), static_cast<int>(_vertices.size()),
             const_cast<btScalar*>(&_vertices[0].x), static_cast<int>(sizeof(Vector3)));
-        _bvh = std::make_unique<btBvhTriangleMeshShape>(_meshData.get(), true, true);
+        _bvh = std::make_unique<DeformableTriangleMesh>(_meshData.get(), true, true);
     }
     return std::make_unique<btScaledBvhTriangleMeshShape>(_bvh.get(), btVector3(1, 1, 1));
 }

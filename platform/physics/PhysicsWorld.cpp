@@ -1,7 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeTouch.h"
 
 namespace Engine {
 
@@ -58,12 +58,12 @@ struct PhysicsWorld::Filter final : btOverlapFilterCallback {
 };
 
 // The narrow phase of a trigger and a convex shape (a whole object or one child of a body's
-// compound). A trigger only needs to know whether the two touch, so it takes one GJK distance
-// query and no penetration depth: the general convex algorithm runs EPA on every step in which
-// a toy sits inside a zone, which made trigger pairs more than half of a busy step. The pair
-// gets one contact point when the margin-wrapped shapes are within kTouchDistance (at the
-// witness point when apart, depth 0 when they overlap), and none otherwise, so the event
-// collection reads it like any other manifold.
+// compound). A trigger only needs to know whether the two touch, so it takes no penetration
+// depth: the general convex algorithm runs EPA on every step in which a toy sits inside a zone,
+// which made trigger pairs more than half of a busy step. ShapesTouch answers the common pairs in
+// closed form (a bubble against a zone) and the rest with one GJK distance query. The pair gets
+// one contact point when the margin-wrapped shapes are within kTouchDistance, and none
+// otherwise, so the event collection reads it like any other manifold.
 class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
     TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
@@ -76,23 +76,12 @@ public:
                           const btDispatcherInfo&, btManifoldResult* out) override {
         out->setPersistentManifold(_manifold);
         _manifold->clearManifold();
-        const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
-        const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
-        const btTransform& ta = a->getWorldTransform();
-        const btTransform& tb = b->getWorldTransform();
-        btVector3 guess = tb.getOrigin() - ta.getOrigin();
-        if (guess.length2() < SIMD_EPSILON) guess.setValue(1, 0, 0);
-        btGjkEpaSolver2::sResults r;
-        btScalar distance = 0;
-        btVector3 normal(0, 1, 0), onB = tb.getOrigin();
-        if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
-            // The distance between the cores; each shape's margin wraps its core.
-            distance = r.distance - sa->getMargin() - sb->getMargin();
-            if (distance > kTouchDistance) return;
-            normal = -r.normal;
-            onB = r.witnesses[1];
-        }
-        out->addContactPoint(normal, onB, std::min<btScalar>(distance, 0));
+        btScalar depth = 0;
+        // Trigger pairs read no contact data but the touch itself.
+        if (ShapesTouch(*static_cast<const btConvexShape*>(a->getCollisionShape()), a->getWorldTransform(),
+                        *static_cast<const btConvexShape*>(b->getCollisionShape()), b->getWorldTransform(),
+                        kTouchDistance, depth))
+            out->addContactPoint(btVector3(0, 1, 0), b->getWorldTransform().getOrigin(), depth);
     }
     btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                    btManifoldResult*) override {

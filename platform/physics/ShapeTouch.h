@@ -1,0 +1,19 @@
+#pragma once
+
+// Whether two convex shapes touch: the narrow phase of trigger pairs. Internal to the physics
+// layer.
+#include <btBulletCollisionCommon.h>
+
+namespace Engine::PhysicsDetail {
+
+// Whether the two shapes, each wrapped in its collision margin, come within `touchDistance` of
+// each other; `depth` gets their distance when they touch, capped at 0 (negative when a
+// closed form knows how deep they overlap). A sphere against a box is answered in closed form;
+// two boxes by separating axes, unless they are within a margin of touching; a shape whose
+// bounding box lies inside a box touches it; the other pairs take one GJK distance query.
+// `general` takes the GJK query for every pair: the reference the closed forms are checked
+// against.
+bool ShapesTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb,
+                 btScalar touchDistance, btScalar& depth, bool general = false);
+
+}  // namespace Engine::PhysicsDetail
