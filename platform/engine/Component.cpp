@@ -28,11 +28,14 @@ void Component::SetEnabled(bool value) {
 void Component::RefreshActivation() {
     if (_deferActivation || !_gameObject) return;
     World& world = GetWorld();
-    if (_gameObject->ActiveInHierarchy() && !_awoken && !_destroying) {
+    // What is going at the end of the frame does not wake: an object destroyed while inactive,
+    // then shown with its parent in the same frame, would otherwise build itself up only to go.
+    const bool going = IsBeingDestroyed();
+    if (_gameObject->ActiveInHierarchy() && !_awoken && !going) {
         _awoken = true;
         Awake();
     }
-    bool wantLive = _enabled && _gameObject->ActiveInHierarchy() && !_destroying && _awoken;
+    bool wantLive = _enabled && _gameObject->ActiveInHierarchy() && !going && _awoken;
     if (wantLive && !_live) {
         _live = true;
         world.Register(*this);

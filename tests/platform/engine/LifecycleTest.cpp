@@ -29,6 +29,12 @@ protected:
     void OnDestroy() override { g_calls.push_back(tag + ":OnDestroy"); }
 };
 
+// Adds a part of its own when it wakes.
+class Builder : public Component {
+protected:
+    void Awake() override { GetGameObject()->AddComponent<Recorder>("part"); }
+};
+
 Recorder* AddRecorder(GameObject* go, std::string tag) {
     return go->AddComponent<Recorder>(std::move(tag));
 }
@@ -55,6 +61,26 @@ TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
     EXPECT_TRUE(g_calls.empty());
     go->SetActive(true);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+}
+
+// A child destroyed while its parent is inactive, and the parent shown again in the same frame
+// (a list refilled while hidden, then shown): the child neither wakes nor starts, and goes at the
+// end of the frame without complaint; its live sibling wakes as usual.
+TEST_F(LifecycleTest, AnObjectDestroyedWhileHiddenDoesNotWakeWhenShownInTheSameFrame) {
+    GameObject* parent = world.CreateGameObject("list");
+    parent->SetActive(false);
+    GameObject* stale = world.CreateGameObject("stale", parent->GetTransform());
+    GameObject* fresh = world.CreateGameObject("fresh", parent->GetTransform());
+    AddRecorder(stale, "stale");
+    stale->AddComponent<Builder>();  // adds a part when it wakes, as a Graphic does
+    AddRecorder(fresh, "fresh");
+    Ref<GameObject> staleRef = stale;
+    world.Destroy(stale);
+    parent->SetActive(true);
+    world.RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"fresh:Awake", "fresh:OnEnable", "fresh:Start", "fresh:Update",
+                                                 "fresh:LateUpdate"}));
+    EXPECT_FALSE(staleRef);
 }
 
 TEST_F(LifecycleTest, DisabledComponentAwakesButStartsOnlyOnceEnabled) {
