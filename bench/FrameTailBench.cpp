@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "content/GameSession.h"
+#include "game/toys/PopitTryGame.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIPanel.h"
 #include "platform/engine/Engine.h"
@@ -53,13 +54,19 @@ bool TradeOnScreen() {
     return panel && panel->PanelType() == Game::UIPanelType::GAMEPLAY_PANEL;
 }
 
+// The gameplay panel is also up in the try-toys mode, while a playable toy is on its spot.
+bool TryingToys() {
+    Game::PopitTryGame* toys = Game::PopitTryGame::Instance();
+    return toys && toys->Playerable();
+}
+
 // Twenty levels played by the built-in player, headless, saving into a data folder under the
 // temp directory (a real disk: the saves' fsync shows in the wall time). Trade frames are the
 // frames with the gameplay panel up. TB_BENCH_DATA_ROOT picks another folder for the data.
 void BM_AutoplayTwentyLevels(benchmark::State& state) {
     Engine::Debug::SetQuiet(true);
     constexpr double kBudgetMicros = 170, kWallLimitMicros = 2000;
-    std::vector<double> cpu, wall;
+    std::vector<double> cpu, wall, tradeCpu, toysCpu;
     double blockedOver2ms = 0;
     for (auto _ : state) {
         const char* root = std::getenv("TB_BENCH_DATA_ROOT");
@@ -74,6 +81,10 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
         }
         cpu.clear();
         wall.clear();
+        tradeCpu.clear();
+        toysCpu.clear();
+        tradeCpu.reserve(60 * 60 * 20);
+        toysCpu.reserve(60 * 60 * 20);
         cpu.reserve(60 * 60 * 20);
         wall.reserve(60 * 60 * 20);
         blockedOver2ms = 0;
@@ -96,6 +107,7 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
             if (TradeOnScreen()) {
                 cpu.push_back(c - lastCpu);
                 wall.push_back(w - lastWall);
+                (TryingToys() ? toysCpu : tradeCpu).push_back(c - lastCpu);
                 if (w - lastWall > kWallLimitMicros && switches != lastSwitches) ++blockedOver2ms;
                 if (dump)
                     std::fprintf(dump, "%.1f %.1f %lld %lld\n", c - lastCpu, w - lastWall,
@@ -121,6 +133,10 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
     state.counters["max_us"] = Percentile(cpu, 1.0);
     state.counters["over_170us"] = over(cpu, kBudgetMicros);
     state.counters["over_170us_pct"] = cpu.empty() ? 0 : 100.0 * over(cpu, kBudgetMicros) / static_cast<double>(cpu.size());
+    // The same frames apart: the trades, and the try-toys sessions the built-in player visits.
+    state.counters["trade_only_p99_us"] = Percentile(tradeCpu, 0.99);
+    state.counters["toys_frames"] = static_cast<double>(toysCpu.size());
+    state.counters["toys_p99_us"] = Percentile(toysCpu, 0.99);
     state.counters["wall_p99_us"] = Percentile(wall, 0.99);
     state.counters["wall_max_us"] = Percentile(wall, 1.0);
     state.counters["wall_over_2ms"] = over(wall, kWallLimitMicros);

@@ -45,6 +45,25 @@ bool InsideBox(const btConvexShape& shape, const btTransform& ts, const btBoxSha
     return true;
 }
 
+// Whether one of the box's own face directions separates the shape from it, by more than the
+// touch distance: the shape's extent along each axis, from its support points, against the
+// box's. Conservative: when no face direction separates them, they may still be apart.
+bool ApartAlongBoxFaces(const btConvexShape& shape, const btTransform& ts, const btBoxShape& box,
+                        const btTransform& tb, btScalar touchDistance) {
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    const btMatrix3x3& basis = tb.getBasis();
+    for (int axis = 0; axis < 3; ++axis) {
+        const btVector3 direction = basis.getColumn(axis);
+        const btScalar centre = direction.dot(tb.getOrigin());
+        // The shape's support points along the axis, both ways, in world space.
+        const btVector3 far = ts(shape.localGetSupportingVertex(direction * ts.getBasis()));
+        const btVector3 near = ts(shape.localGetSupportingVertex(-direction * ts.getBasis()));
+        const btScalar hi = direction.dot(far) - centre, lo = direction.dot(near) - centre;
+        if (lo > h[axis] + touchDistance || hi < -h[axis] - touchDistance) return true;
+    }
+    return false;
+}
+
 // Separating-axis test of two oriented boxes of half extents ea and eb: whether they overlap.
 bool BoxesOverlap(const btVector3& ea, const btTransform& ta, const btVector3& eb, const btTransform& tb) {
     const btMatrix3x3& A = ta.getBasis();
@@ -129,8 +148,16 @@ bool ShapesTouch(const btConvexShape& a, const btTransform& ta, const btConvexSh
                 break;
         }
     }
-    if (kindB == BOX_SHAPE_PROXYTYPE && InsideBox(a, ta, static_cast<const btBoxShape&>(b), tb)) return true;
-    if (kindA == BOX_SHAPE_PROXYTYPE && InsideBox(b, tb, static_cast<const btBoxShape&>(a), ta)) return true;
+    if (kindB == BOX_SHAPE_PROXYTYPE) {
+        const auto& box = static_cast<const btBoxShape&>(b);
+        if (ApartAlongBoxFaces(a, ta, box, tb, touchDistance)) return false;
+        if (InsideBox(a, ta, box, tb)) return true;
+    }
+    if (kindA == BOX_SHAPE_PROXYTYPE) {
+        const auto& box = static_cast<const btBoxShape&>(a);
+        if (ApartAlongBoxFaces(b, tb, box, ta, touchDistance)) return false;
+        if (InsideBox(b, tb, box, ta)) return true;
+    }
     return GjkTouch(a, ta, b, tb, touchDistance, depth);
 }
 
