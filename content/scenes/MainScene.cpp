@@ -1,6 +1,6 @@
 #include "content/scenes/MainScene.h"
-#include "content/RootAssetsPreload.h"
 
+#include "content/RootAssetsPreload.h"
 #include "content/scenes/LevelTemplates.h"
 #include "content/scenes/Shapes.h"
 #include "content/scenes/ToyTemplates.h"
@@ -248,8 +248,6 @@ void RegisterTemplates(Engine::World& world) {
 }
 
 Engine::GameObject* BuildMainScene(Engine::World& world) {
-    // The root's assets are read on a worker while the SDK starts; the boot builds the root.
-    RootAssetsPreload::Start();
     Engine::World::BuildScope scope(world);
     world.CreateGameObject("OrvixBootstrap")->AddComponent<OrvixSDK::OrvixBootstrap>();
     // The app-open manager exists before boot wakes (boot takes it then); the ads manager lives

@@ -134,6 +134,14 @@ SettingsAssets::ReadResult ReadAssetFile(const std::string& path, nlohmann::orde
 }
 }  // namespace
 
+SettingsAssets::Document SettingsAssets::ReadDocument(const std::string& path) {
+    Document document;
+    auto json = std::make_shared<nlohmann::ordered_json>();
+    document.result = ReadAssetFile(path, *json, document.why);
+    if (document.result == ReadResult::Loaded) document.json = std::move(json);
+    return document;
+}
+
 SettingsAssets::ReadResult SettingsAssets::ReadJson(std::string_view assetName, nlohmann::ordered_json& out) {
     if (!IsValidAssetName(assetName)) {
         // Asset names come from code, but a name must never reach outside the settings folder.
@@ -157,13 +165,9 @@ void SettingsAssets::Prefetch() {
                 const std::filesystem::path& path = it->path();
                 const std::string name = path.stem().string();
                 if (path.extension() != ".json" || !IsValidAssetName(name)) continue;
-                Document document;
-                auto json = std::make_shared<nlohmann::ordered_json>();
-                document.result = ReadAssetFile(path.string(), *json, document.why);
+                Document document = ReadDocument(path.string());
                 // A file gone since the listing is left for the asker to find missing.
-                if (document.result == ReadResult::Missing) continue;
-                if (document.result == ReadResult::Loaded) document.json = std::move(json);
-                documents.emplace(name, std::move(document));
+                if (document.result != ReadResult::Missing) documents.emplace(name, std::move(document));
             }
             return documents;
         });
@@ -179,12 +183,8 @@ const SettingsAssets::Document& SettingsAssets::SharedDocument(std::string_view 
     if (cache.prefetched.valid()) documents.merge(cache.prefetched.get());
     auto it = documents.find(assetName);
     if (it == documents.end()) {
-        Document document;
-        auto json = std::make_shared<nlohmann::ordered_json>();
-        document.result =
-            ReadAssetFile(RootDirectory() + "/" + std::string(assetName) + ".json", *json, document.why);
-        if (document.result == ReadResult::Loaded) document.json = std::move(json);
-        it = documents.emplace(std::string(assetName), std::move(document)).first;
+        const std::string path = RootDirectory() + "/" + std::string(assetName) + ".json";
+        it = documents.emplace(std::string(assetName), ReadDocument(path)).first;
     }
     if (it->second.result == ReadResult::Invalid) ReportInvalid(assetName, it->second.why);
     return it->second;

@@ -111,6 +111,8 @@ private:
         }
     };
     static Cache& TheCache();
+    // The file at `path` read and parsed as a kept read; nothing is reported.
+    static Document ReadDocument(const std::string& path);
     // The kept read of a plain asset name (read now when it is not kept yet); reports an invalid
     // asset as ReadJson does.
     static const Document& SharedDocument(std::string_view assetName);
