@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "content/GameSession.h"
+#include "game/flow/GameManager.h"
 #include "game/toys/PopitTryGame.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIPanel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Trace.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/FilePrefsStore.h"
@@ -60,6 +62,11 @@ bool TryingToys() {
     return toys && toys->Playerable();
 }
 
+int GameMode() {
+    Game::GameManager* manager = Game::GameManager::Instance();
+    return manager ? static_cast<int>(manager->CurrentGameMode()) : -1;
+}
+
 // Twenty levels played by the built-in player, headless, saving into a data folder under the
 // temp directory (a real disk: the saves' fsync shows in the wall time). Trade frames are the
 // frames with the gameplay panel up. TB_BENCH_DATA_ROOT picks another folder for the data.
@@ -97,7 +104,7 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
         session.autoplay = true;
         session.autoplayLevels = 20;
         // TB_BENCH_TAIL_DUMP=FILE writes each trade frame: its CPU and wall microseconds, the
-        // fixed steps it ran and its frame number.
+        // fixed steps it ran, its frame number, the game mode and 1 while a playable toy is out.
         std::FILE* dump = std::getenv("TB_BENCH_TAIL_DUMP") ? std::fopen(std::getenv("TB_BENCH_TAIL_DUMP"), "w") : nullptr;
         int64_t lastSteps = Engine::Time::FixedStepCount();
         session.onFrame = [&] {
@@ -110,15 +117,18 @@ void BM_AutoplayTwentyLevels(benchmark::State& state) {
                 (TryingToys() ? toysCpu : tradeCpu).push_back(c - lastCpu);
                 if (w - lastWall > kWallLimitMicros && switches != lastSwitches) ++blockedOver2ms;
                 if (dump)
-                    std::fprintf(dump, "%.1f %.1f %lld %lld\n", c - lastCpu, w - lastWall,
+                    std::fprintf(dump, "%.1f %.1f %lld %lld %d %d %.0f\n", c - lastCpu, w - lastWall,
                                  static_cast<long long>(steps - lastSteps),
-                                 static_cast<long long>(Engine::Time::FrameCount()));
+                                 static_cast<long long>(Engine::Time::FrameCount()), GameMode(),
+                                 TryingToys() ? 1 : 0, w);
             }
             lastSteps = steps;
             lastSwitches = VoluntarySwitches();
             lastCpu = Micros(CLOCK_THREAD_CPUTIME_ID);
             lastWall = Micros(CLOCK_MONOTONIC);
         };
+        // TB_BENCH_TRACE=FILE writes the session's trace (its frame numbers match the dump's).
+        if (const char* trace = std::getenv("TB_BENCH_TRACE")) Engine::Trace::OpenFile(trace);
         Content::RunSession(std::move(session));
         if (dump) std::fclose(dump);
         std::filesystem::remove_all(data);

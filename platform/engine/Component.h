@@ -76,10 +76,24 @@ protected:
     virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationQuit() {}
-    virtual void OnTriggerEnter(Collider& other) { (void)other; }
-    virtual void OnTriggerStay(Collider& other) { (void)other; }
-    virtual void OnTriggerExit(Collider& other) { (void)other; }
-    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+    // Likewise for the physics hooks: the physics world skips, from then on, the components
+    // that do not use one.
+    virtual void OnTriggerEnter(Collider& other) {
+        (void)other;
+        _hooks &= ~kHookTriggerEnter;
+    }
+    virtual void OnTriggerStay(Collider& other) {
+        (void)other;
+        _hooks &= ~kHookTriggerStay;
+    }
+    virtual void OnTriggerExit(Collider& other) {
+        (void)other;
+        _hooks &= ~kHookTriggerExit;
+    }
+    virtual void OnCollisionEnter(const Collision& collision) {
+        (void)collision;
+        _hooks &= ~kHookCollisionEnter;
+    }
     virtual void OnPointerDown(const PointerEventData& data) { (void)data; }
     virtual void OnPointerUp(const PointerEventData& data) { (void)data; }
     virtual void OnPointerClick(const PointerEventData& data) { (void)data; }
@@ -90,6 +104,8 @@ private:
     friend struct ComponentHooks;
 
     static constexpr uint8_t kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4;
+    static constexpr uint8_t kHookTriggerEnter = 8, kHookTriggerStay = 16, kHookTriggerExit = 32,
+                             kHookCollisionEnter = 64;
 
     void RefreshActivation();
 
@@ -99,13 +115,22 @@ private:
     bool _started = false;
     bool _live = false;
     bool _deferActivation = false;  // added inside a build scope: hooks wait for its end
-    uint8_t _hooks = kHookUpdate | kHookFixedUpdate | kHookLateUpdate;
+    uint8_t _hooks = kHookUpdate | kHookFixedUpdate | kHookLateUpdate | kHookTriggerEnter | kHookTriggerStay |
+                     kHookTriggerExit | kHookCollisionEnter;
     int32_t _listIndex[3] = {-1, -1, -1};
     int _routineCount = 0;
 };
 
 // The doors through which the physics, UI and input systems deliver their callbacks.
 struct ComponentHooks {
+    enum class Physics : uint8_t {
+        TriggerEnter = Component::kHookTriggerEnter,
+        TriggerStay = Component::kHookTriggerStay,
+        TriggerExit = Component::kHookTriggerExit,
+        CollisionEnter = Component::kHookCollisionEnter,
+    };
+    // False once the component has shown it does not use the hook.
+    static bool Uses(const Component& c, Physics hook) { return c._hooks & static_cast<uint8_t>(hook); }
     static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
     static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
     static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }

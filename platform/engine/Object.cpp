@@ -27,6 +27,8 @@ Object::Object() {
     } else {
         _slot = static_cast<uint32_t>(slots.size());
         slots.push_back({});
+        ObjectRegistry::_view = slots.data();
+        ObjectRegistry::_viewSize = slots.size();
     }
     slots[_slot].object = this;
     _generation = slots[_slot].generation;

@@ -33,10 +33,11 @@ private:
 
 class ObjectRegistry {
 public:
+    // Inline, since every handle read comes here: it reads a view of the slots that the
+    // object constructor refreshes whenever the table grows.
     static Object* Resolve(uint32_t slot, uint32_t generation) {
-        auto& r = Slots();
-        if (slot >= r.size()) return nullptr;
-        const Slot& s = r[slot];
+        if (slot >= _viewSize) return nullptr;
+        const Slot& s = _view[slot];
         return s.generation == generation ? s.object : nullptr;
     }
 
@@ -45,6 +46,8 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
+    inline static const Slot* _view = nullptr;
+    inline static size_t _viewSize = 0;
     static std::vector<Slot>& Slots();
     static std::vector<uint32_t>& FreeSlots();
     friend class Object;

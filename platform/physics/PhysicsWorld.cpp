@@ -786,6 +786,8 @@ void PhysicsWorld::CollectPairs() {
             const bool firstIsA = c0->SlotIndex() < c1->SlotIndex();
             p.a = firstIsA ? c0 : c1;
             p.b = firstIsA ? c1 : c0;
+            p.slotA = p.a->SlotIndex();
+            p.slotB = p.b->SlotIndex();
             p.manifold = m;
             p.manifoldSwapped = p.a != c0;
             (trigger ? _newTriggerPairs : _newContactPairs).push_back(p);
@@ -875,12 +877,18 @@ void PhysicsWorld::FillCollision(const Pair& p, Collision& forA, Collision& forB
 }
 
 template <class Fn>
-void PhysicsWorld::ForEachReceiver(Collider& c, std::vector<Ref<Component>>& scratch, Fn&& fn) {
+void PhysicsWorld::ForEachReceiver(Collider& c, ComponentHooks::Physics hook, std::vector<Ref<Component>>& scratch,
+                                   Fn&& fn) {
+    // Most pairs have no receiver at all (a toy's child collider in a zone that only counts
+    // toys): components that showed they do not use the hook are not even handled.
     scratch.clear();
+    auto take = [&](GameObject& go) {
+        for (auto& comp : go.Components())
+            if (ComponentHooks::Uses(*comp, hook)) scratch.emplace_back(comp.get());
+    };
     GameObject* go = c.GetGameObject();
-    for (auto& comp : go->Components()) scratch.emplace_back(comp.get());
-    if (Rigidbody* rb = c._attached.Get(); rb && rb->GetGameObject() != go)
-        for (auto& comp : rb->GetGameObject()->Components()) scratch.emplace_back(comp.get());
+    take(*go);
+    if (Rigidbody* rb = c._attached.Get(); rb && rb->GetGameObject() != go) take(*rb->GetGameObject());
     for (auto& ref : scratch)
         if (Component* comp = ref.Get(); comp && !comp->IsDestroying()) fn(*comp);
 }
@@ -889,6 +897,8 @@ PhysicsWorld::Pair* PhysicsWorld::FindPair(std::vector<Pair>& pairs, Collider* a
     Pair key;
     key.a = a;
     key.b = b;
+    key.slotA = a->SlotIndex();
+    key.slotB = b->SlotIndex();
     auto it = std::lower_bound(pairs.begin(), pairs.end(), key);
     return it != pairs.end() && it->a == a && it->b == b ? &*it : nullptr;
 }
@@ -909,12 +919,12 @@ void PhysicsWorld::DeliverOne(Event& e) {
     Collider* a = e.refA.Get();
     Collider* b = e.refB.Get();
     if (!a || !b) return;
-    auto sendTrigger = [&](void (*hook)(Component&, Collider&)) {
+    auto sendTrigger = [&](ComponentHooks::Physics kind, void (*hook)(Component&, Collider&)) {
         for (int side = 0; side < 2; ++side) {
             Collider* self = (side == 0 ? e.refA : e.refB).Get();
             Ref<Collider> other = side == 0 ? e.refB : e.refA;
             if (!self || !other) return;
-            ForEachReceiver(*self, _receivers, [&](Component& comp) {
+            ForEachReceiver(*self, kind, _receivers, [&](Component& comp) {
                 if (Collider* o = other.Get()) hook(comp, *o);
             });
         }
@@ -925,23 +935,23 @@ void PhysicsWorld::DeliverOne(Event& e) {
             Pair* p = FindPair(_triggerPairs, e.a, e.b);
             if (!p) return;
             p->announced = true;
-            sendTrigger(&ComponentHooks::TriggerEnter);
+            sendTrigger(ComponentHooks::Physics::TriggerEnter, &ComponentHooks::TriggerEnter);
             break;
         }
         case EventKind::TriggerStay:
             if (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled()) return;
-            sendTrigger(&ComponentHooks::TriggerStay);
+            sendTrigger(ComponentHooks::Physics::TriggerStay, &ComponentHooks::TriggerStay);
             break;
         case EventKind::TriggerExit:
-            sendTrigger(&ComponentHooks::TriggerExit);
+            sendTrigger(ComponentHooks::Physics::TriggerExit, &ComponentHooks::TriggerExit);
             break;
         case EventKind::CollisionEnter:
             if (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled()) return;
-            ForEachReceiver(*a, _receivers, [&](Component& comp) {
+            ForEachReceiver(*a, ComponentHooks::Physics::CollisionEnter, _receivers, [&](Component& comp) {
                 if (e.refB.Get()) ComponentHooks::CollisionEnter(comp, e.forA);
             });
             if (Collider* bb = e.refB.Get(); bb && e.refA.Get())
-                ForEachReceiver(*bb, _receivers, [&](Component& comp) {
+                ForEachReceiver(*bb, ComponentHooks::Physics::CollisionEnter, _receivers, [&](Component& comp) {
                     if (e.refA.Get()) ComponentHooks::CollisionEnter(comp, e.forB);
                 });
             break;
@@ -970,7 +980,7 @@ void PhysicsWorld::ExitPairsOf(Collider& c) {
             Collider* self = (side == 0 ? ra : rb).Get();
             Ref<Collider> other = side == 0 ? rb : ra;
             if (!self || !other) break;
-            ForEachReceiver(*self, scratch, [&](Component& comp) {
+            ForEachReceiver(*self, ComponentHooks::Physics::TriggerExit, scratch, [&](Component& comp) {
                 if (Collider* o = other.Get()) ComponentHooks::TriggerExit(comp, *o);
             });
         }

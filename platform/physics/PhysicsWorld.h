@@ -97,14 +97,13 @@ private:
     struct Pair {
         Collider* a;  // the one with the lower registry slot
         Collider* b;
+        uint32_t slotA = 0, slotB = 0;  // their slots, kept here for the sort
         Ref<Collider> refA, refB;
         bool announced = false;  // Enter was delivered, so Exit is owed
         const btPersistentManifold* manifold = nullptr;
         bool manifoldSwapped = false;  // manifold body 0 belongs to b
         // By registry slot, so hooks go out in the same order on every run.
-        bool operator<(const Pair& o) const {
-            return a != o.a ? a->SlotIndex() < o.a->SlotIndex() : b->SlotIndex() < o.b->SlotIndex();
-        }
+        bool operator<(const Pair& o) const { return slotA != o.slotA ? slotA < o.slotA : slotB < o.slotB; }
     };
     struct Event {
         EventKind kind;
@@ -121,7 +120,7 @@ private:
     void FillCollision(const Pair& p, Collision& forA, Collision& forB) const;
     // Hooks on the collider's object and on its rigidbody's object.
     template <class Fn>
-    void ForEachReceiver(Collider& c, std::vector<Ref<Component>>& scratch, Fn&& fn);
+    void ForEachReceiver(Collider& c, ComponentHooks::Physics hook, std::vector<Ref<Component>>& scratch, Fn&& fn);
     void ExitPairsOf(Collider& c);
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
     static Pair* FindPair(std::vector<Pair>& pairs, Collider* a, Collider* b);
