@@ -122,7 +122,9 @@ std::shared_ptr<Engine::Material> BoardMaterialOf(const ToySpec& spec, const std
 }
 
 // A board of bubbles: the board is a skinned mesh (the toy's collider takes it), each bubble its
-// own child dome with a box collider so a touch can find it.
+// own child dome, and one box over all the domes so a touch on them finds the toy and another
+// toy rests on them. One box, not one per dome: each collider of a toy is a pair of its own
+// with every table zone it lies in, at every physics step.
 void BuildBubbleToy(Engine::World& w, Engine::Transform* root, const ToySpec& spec) {
     const Models::BoardLayout layout = LayoutOf(spec, false);
     const float bubble = layout.bubble;
@@ -163,11 +165,17 @@ void BuildBubbleToy(Engine::World& w, Engine::Transform* root, const ToySpec& sp
             const Color color = Models::BubbleColor(spec.paint, spec.main, spec.accent, layout, r, c);
             const std::string name = "Bubble_" + std::to_string(r) + "_" + std::to_string(c);
             Engine::GameObject* b = AddBox(w, name, bubbles, {at.x, bubble * 0.25f, at.y},
-                                           {{bubble, bubble * 0.5f, bubble}, color, true, Layers::BotItem});
+                                           {{bubble, bubble * 0.5f, bubble}, color, false, Layers::BotItem});
             b->GetComponent<Engine::MeshFilter>()->SetSharedMesh(dome[layout.segments >= 16 ? 1 : 0]);
             b->GetComponent<Engine::MeshRenderer>()->SetSharedMaterial(Models::SiliconeMaterial(name, color, false));
         }
     }
+    Engine::GameObject* caps = w.CreateGameObject("BubbleCaps", bubbles);
+    caps->SetLayer(Layers::BotItem);
+    caps->GetTransform()->SetLocalPosition({0, bubble * 0.25f, 0});
+    caps->AddComponent<Engine::BoxCollider>()->SetSize(
+        {static_cast<float>(spec.columns - 1) * layout.pitch + bubble, bubble * 0.5f,
+         static_cast<float>(spec.rows - 1) * layout.pitch + bubble});
 }
 
 // A soft blob: the squish's own shape (face, ears, leaf...) with a "squeezed" blend shape that

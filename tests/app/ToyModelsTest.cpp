@@ -23,6 +23,7 @@
 #include "game/trading/Item.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
@@ -288,6 +289,42 @@ TEST(ToyModels, EveryToysMeshesAreSoundWithinBudgetAndSizedLikeTheirColliders) {
         }
     }
     for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
+}
+
+// A table bubble toy carries one box over all its domes (each collider of a toy is a pair of its
+// own with every zone it lies in): a touch straight down on any dome still meets the toy at the
+// dome's top, above the board.
+TEST(ToyModels, ATouchOnAnyDomeOfATableToyMeetsTheToyAtTheDomesTop) {
+    TestSupport::TestWorld world;
+    RegisterContent(world);
+    for (const Game::ShopItemPtr& entry : Catalogue()) {
+        const Game::PopItItemConfig& config = *entry->PopItConfig();
+        if (config.ItemType != Game::ItemSortType::POPIT && config.ItemType != Game::ItemSortType::SIMPLEDIMPLE)
+            continue;
+        SCOPED_TRACE(config.TemplateName);
+        Engine::GameObject* toy = world.Instantiate(config.TemplateName);
+        ASSERT_NE(toy, nullptr);
+        toy->GetTransform()->SetPosition({0, 2, 0});
+        world.RunFrames(1);
+        EXPECT_LE(toy->GetComponentsInChildren<Engine::Collider>().size(), 3u);
+        Engine::Transform* bubbles = toy->GetTransform()->Find("Bubbles");
+        ASSERT_NE(bubbles, nullptr);
+        int domes = 0;
+        for (Engine::Transform* dome : bubbles->Children()) {
+            if (!dome->GetGameObject()->GetComponent<Engine::MeshRenderer>()) continue;
+            ++domes;
+            // The dome's transform spans its box: its top is half its scale above its centre.
+            const Vector3 centre = dome->Position();
+            const float top = centre.y + dome->LossyScale().y * 0.5f;
+            Engine::RaycastHit hit;
+            ASSERT_TRUE(Engine::Physics::Raycast({{centre.x, centre.y + 3, centre.z}, {0, -1, 0}}, hit))
+                << dome->GetGameObject()->Name();
+            EXPECT_NEAR(hit.point.y, top, 1e-3f) << dome->GetGameObject()->Name();
+            EXPECT_EQ(hit.collider->GetTransform()->Parent(), bubbles);
+        }
+        EXPECT_GT(domes, 0);
+        world.DestroyImmediate(toy);
+    }
 }
 
 // No two toys look the same: the table models' meshes (with their colours) and materials differ
