@@ -30,6 +30,29 @@ public:
     }
 };
 
+// A hull of more corners than this is thinned: each contact query walks every corner several
+// times, and a smooth model's hull (a squish's blob: ~200) gains nothing a player could see.
+constexpr int kMaxHullPoints = 64;
+
+// The hull's own corners that lie furthest along as many directions, spread evenly over the sphere
+// (a Fibonacci lattice): a hull inside the original, touching it in every direction sampled.
+std::unique_ptr<btConvexHullShape> ThinnedHull(const btConvexHullShape& hull) {
+    constexpr int kDirections = kMaxHullPoints;
+    auto thin = std::make_unique<btConvexHullShape>();
+    const btScalar golden = SIMD_PI * (3 - btSqrt(5));
+    for (int i = 0; i < kDirections; ++i) {
+        const btScalar y = 1 - (static_cast<btScalar>(i) + btScalar(0.5)) * 2 / kDirections;
+        const btScalar r = btSqrt(1 - y * y), a = golden * static_cast<btScalar>(i);
+        const btVector3 p = hull.localGetSupportingVertexWithoutMargin(btVector3(r * btCos(a), y, r * btSin(a)));
+        bool seen = false;
+        for (int k = 0; k < thin->getNumPoints() && !seen; ++k) seen = thin->getUnscaledPoints()[k] == p;
+        if (!seen) thin->addPoint(p, false);
+    }
+    thin->recalcLocalAabb();
+    thin->optimizeConvexHull();
+    return thin;
+}
+
 }  // namespace
 
 MeshCollider::MeshCollider() = default;
@@ -114,6 +137,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape() const {
         for (const Vector3& v : _vertices) hull->addPoint(ToBt(v), false);
         hull->recalcLocalAabb();
         hull->optimizeConvexHull();
+        if (hull->getNumPoints() > kMaxHullPoints) hull = ThinnedHull(*hull);
         hull->setMargin(0.01f);
         return hull;
     }

@@ -25,24 +25,51 @@ btScalar SphereBoxDistance(const btSphereShape& sphere, const btTransform& ts, c
     return (p - q).length() - sphere.getRadius() - box.getMargin();
 }
 
-// Whether every corner of the shape's bounding box lies inside the box (its core wrapped in its
-// margin): then the box, being convex, holds the whole bounding box, and the two overlap.
-bool InsideBox(const btConvexShape& shape, const btTransform& ts, const btBoxShape& box, const btTransform& tb) {
-    btVector3 lo, hi;
-    shape.getAabb(ts, lo, hi);
-    const btVector3 h = CoreHalfExtents(box);
-    const btScalar margin2 = box.getMargin() * box.getMargin();
-    for (int i = 0; i < 8; ++i) {
-        const btVector3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
-        const btVector3 p = tb.invXform(corner);
-        btScalar outside2 = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            const btScalar beyond = btFabs(p[axis]) - h[axis];
-            if (beyond > 0) outside2 += beyond * beyond;
-        }
-        if (outside2 > margin2) return false;
+// How far a point lies outside the box's core, squared (0 inside).
+btScalar OutsideCore2(const btVector3& point, const btVector3& core, const btTransform& tb) {
+    const btVector3 p = tb.invXform(point);
+    btScalar outside2 = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar beyond = btFabs(p[axis]) - core[axis];
+        if (beyond > 0) outside2 += beyond * beyond;
     }
+    return outside2;
+}
+
+// The shape's own bounding box, placed with the shape: an oriented box that holds it.
+struct OrientedBox {
+    btTransform pose;
+    btVector3 half;
+    btVector3 Corner(int i) const {
+        return pose(btVector3(i & 1 ? half.x() : -half.x(), i & 2 ? half.y() : -half.y(), i & 4 ? half.z() : -half.z()));
+    }
+};
+OrientedBox BoxAround(const btConvexShape& shape, const btTransform& ts) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    return {btTransform(ts.getBasis(), ts((lo + hi) * 0.5f)), (hi - lo) * 0.5f};
+}
+
+// Whether every corner of the oriented box lies inside the box (its core wrapped in its
+// margin): then the box, being convex, holds all of it.
+bool InsideBox(const OrientedBox& around, const btBoxShape& box, const btTransform& tb) {
+    const btVector3 core = CoreHalfExtents(box);
+    const btScalar margin2 = box.getMargin() * box.getMargin();
+    for (int i = 0; i < 8; ++i)
+        if (OutsideCore2(around.Corner(i), core, tb) > margin2) return false;
     return true;
+}
+
+// Whether one of the points (each wrapped in `reach`) comes within the touch distance of the
+// box: enough for the shape the points span to touch it.
+template <class PointAt>
+bool APointTouchesBox(int count, PointAt&& pointAt, btScalar reach, const btBoxShape& box, const btTransform& tb,
+                      btScalar touchDistance) {
+    const btVector3 core = CoreHalfExtents(box);
+    const btScalar within = reach + box.getMargin() + touchDistance;
+    for (int i = 0; i < count; ++i)
+        if (OutsideCore2(pointAt(i), core, tb) <= within * within) return true;
+    return false;
 }
 
 // Whether one of the box's own face directions separates the shape from it, by more than the
@@ -139,7 +166,9 @@ bool ShapesTouch(const btConvexShape& a, const btTransform& ta, const btConvexSh
         return true;
     }
     if (kindA == BOX_SHAPE_PROXYTYPE && kindB == BOX_SHAPE_PROXYTYPE) {
-        switch (BoxBox(static_cast<const btBoxShape&>(a), ta, static_cast<const btBoxShape&>(b), tb, touchDistance)) {
+        const auto& boxA = static_cast<const btBoxShape&>(a);
+        const auto& boxB = static_cast<const btBoxShape&>(b);
+        switch (BoxBox(boxA, ta, boxB, tb, touchDistance)) {
             case BoxAnswer::Apart:
                 return false;
             case BoxAnswer::Overlapping:
@@ -147,16 +176,38 @@ bool ShapesTouch(const btConvexShape& a, const btTransform& ta, const btConvexSh
             case BoxAnswer::Unsure:
                 break;
         }
+        // Within a margin of touching, as boxes lying in a zone just past its face are: a corner
+        // of either core near enough the other core settles it.
+        const auto corners = [](const btBoxShape& box, const btTransform& t) {
+            const btVector3 h = CoreHalfExtents(box);
+            return [h, &t](int i) {
+                return t(btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z()));
+            };
+        };
+        if (APointTouchesBox(8, corners(boxA, ta), boxA.getMargin(), boxB, tb, touchDistance) ||
+            APointTouchesBox(8, corners(boxB, tb), boxB.getMargin(), boxA, ta, touchDistance))
+            return true;
+        return GjkTouch(a, ta, b, tb, touchDistance, depth);
     }
-    if (kindB == BOX_SHAPE_PROXYTYPE) {
-        const auto& box = static_cast<const btBoxShape&>(b);
-        if (ApartAlongBoxFaces(a, ta, box, tb, touchDistance)) return false;
-        if (InsideBox(a, ta, box, tb)) return true;
-    }
-    if (kindA == BOX_SHAPE_PROXYTYPE) {
-        const auto& box = static_cast<const btBoxShape&>(a);
-        if (ApartAlongBoxFaces(b, tb, box, ta, touchDistance)) return false;
-        if (InsideBox(b, tb, box, ta)) return true;
+    // Any other shape against a box: first the shape's own bounding box, placed with it (apart
+    // from the box, or inside it), then the box's face directions, then the hull's points.
+    const bool boxSecond = kindB == BOX_SHAPE_PROXYTYPE;
+    if (boxSecond || kindA == BOX_SHAPE_PROXYTYPE) {
+        const btConvexShape& shape = boxSecond ? a : b;
+        const btTransform& ts = boxSecond ? ta : tb;
+        const auto& box = static_cast<const btBoxShape&>(boxSecond ? b : a);
+        const btTransform& tbox = boxSecond ? tb : ta;
+        const OrientedBox around = BoxAround(shape, ts);
+        const btVector3 grow(touchDistance, touchDistance, touchDistance);
+        if (!BoxesOverlap(around.half + grow, around.pose, box.getHalfExtentsWithMargin(), tbox)) return false;
+        if (InsideBox(around, box, tbox)) return true;
+        if (ApartAlongBoxFaces(shape, ts, box, tbox, touchDistance)) return false;
+        if (shape.getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+            const auto& hull = static_cast<const btConvexHullShape&>(shape);
+            if (APointTouchesBox(hull.getNumPoints(), [&](int i) { return ts(hull.getScaledPoint(i)); }, hull.getMargin(),
+                                 box, tbox, touchDistance))
+                return true;
+        }
     }
     return GjkTouch(a, ta, b, tb, touchDistance, depth);
 }

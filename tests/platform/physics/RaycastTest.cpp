@@ -206,6 +206,42 @@ TEST(Raycast, SpheresRotatedBoxesAndMeshes) {
     }
 }
 
+// A convex mesh collider of a smooth model (a ball of 1,058 vertices, whose hull keeps several
+// hundred) is thinned to a few dozen corners for speed, yet rays from every side still meet it
+// at the ball's surface, to within 4 % of its radius.
+TEST(Raycast, AThinnedHullOfASmoothMeshStaysCloseToTheModel) {
+    TestSupport::TestWorld w;
+    constexpr int kRings = 23, kSegments = 46;
+    constexpr float kRadius = 0.5f, kPi = 3.14159265f;
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    for (int r = 0; r < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            const float polar = kPi * (static_cast<float>(r) + 0.5f) / kRings;
+            const float around = 2 * kPi * static_cast<float>(s) / kSegments;
+            vertices.push_back(Vector3{std::sin(polar) * std::cos(around), std::cos(polar),
+                                       std::sin(polar) * std::sin(around)} *
+                               kRadius);
+            indices.insert(indices.end(), {r * kSegments + s, r * kSegments + (s + 1) % kSegments, r * kSegments + s});
+        }
+    GameObject* ball = w.CreateGameObject("ball");
+    ball->GetTransform()->SetPosition({0, 0, 0});
+    auto* collider = ball->AddComponent<MeshCollider>();
+    collider->SetTriangles(vertices, indices);
+    collider->SetConvex(true);
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (x == 0 && y == 0 && z == 0) continue;
+                const Vector3 from = Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}
+                                         .Normalized() *
+                                     3.0f;
+                RaycastHit hit;
+                ASSERT_TRUE(Physics::Raycast({from, -from}, 10, ~0, hit)) << x << y << z;
+                EXPECT_NEAR(3.0f - hit.distance, kRadius, 0.04f * kRadius) << x << y << z;
+            }
+}
+
 // A mesh collider whose vertices move in place (a deforming surface) is hit where the vertices
 // now are, both on its own and on a body, and a ray that passed beside the old shape hits the
 // grown one.
