@@ -114,8 +114,10 @@ TEST(BotPlacementScenario, TheBotsToysLieApartOnItsHalfOfTheClothClearOfItsButto
             EXPECT_LE(std::fabs(f.center.x) + f.half.x, 1.4f);
             if (2 * f.half.y <= kAreaFar - kAreaNear) {
                 // Put down inside the area, it settles inside the band.
-                EXPECT_GE(f.center.y - f.half.y, kBandNear) << "clear of the middle line";
-                EXPECT_LE(f.center.y + f.half.y, kBandFar) << "clear of the buttons";
+                // A zone lets go of a toy pushed out of it within a few millimetres of its face.
+                constexpr float kLetGo = 0.005f;
+                EXPECT_GE(f.center.y - f.half.y, kBandNear - kLetGo) << "clear of the middle line";
+                EXPECT_LE(f.center.y + f.half.y, kBandFar + kLetGo) << "clear of the buttons";
             } else {
                 // Deeper than the area: across the band's middle, where no zone pushes it about.
                 EXPECT_NEAR(f.center.y, (kBandNear + kBandFar) / 2, 0.03f);

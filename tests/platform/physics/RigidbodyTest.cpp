@@ -53,6 +53,36 @@ TEST(Rigidbody, ForceModesAfterOneStep) {
     }
 }
 
+// A box resting on a floor holds against a steady sideways push below its friction (0.6 of
+// gravity) and comes to rest, then sleeps; a stronger push slides it, and it stops sliding soon
+// after the push ends.
+TEST(Rigidbody, FrictionHoldsAPushBelowItsGripAndStopsASlide) {
+    const struct {
+        float push;
+        bool slides;
+    } cases[] = {{0, false}, {4.5f, false}, {8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.push);
+        TestSupport::TestWorld w;
+        MakeBox(w, "floor", {0, -0.5f, 0}, {20, 1, 20});
+        auto* rb = MakeBody(w, "box", {0, 0.25f, 0})->GetComponent<Rigidbody>();
+        w.RunFrames(25, kStep);  // settles on the floor
+        const Vector3 start = rb->GetTransform()->Position();
+        for (int i = 0; i < 50; ++i) {
+            rb->AddForce({c.push, 0, 0}, ForceMode::Acceleration);
+            w.RunFrames(1, kStep);
+        }
+        const float moved = rb->GetTransform()->Position().x - start.x;
+        if (c.slides)
+            EXPECT_GT(moved, 0.5f);
+        else
+            EXPECT_LT(std::abs(moved), 0.01f);
+        w.RunFrames(150, kStep);
+        EXPECT_LT(rb->Velocity().Magnitude(), 0.01f);
+        EXPECT_TRUE(rb->IsSleeping());
+    }
+}
+
 TEST(Rigidbody, TorqueVelocityChangeWithAngularDrag) {
     TestSupport::TestWorld w;
     auto* rb = MakeBody(w, "body", {0, 0, 0})->GetComponent<Rigidbody>();
