@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "game/toys/MeshDeformer.h"
 #include "game/toys/SquishToy.h"
 #include "game/trading/Item.h"
+#include "game/trading/TableLayout.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/physics/MeshCollider.h"
@@ -199,4 +202,60 @@ TEST(ToyTemplates, ATradeableSquishSqueezesWhenHeldOrTappedAndRelaxesSlowly) {
     world.RunSeconds(1.2);
     EXPECT_EQ(weight(), 0.0f) << "and lets it go";
     for (auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
+}
+
+// The table's zones on toys let go over them: a toy over the other trader's half, or over its
+// own trader's buttons, is pushed back onto its own half of the cloth (a squish and a tech toy
+// with one collider as well as a pop-it with two), and a toy deeper than the band between its
+// zones, or a squish that rolls, comes to rest instead of going to and fro.
+TEST(ToyTemplates, TheTablesZonesPushToysBackOntoTheirHalfAndLetThemRest) {
+    constexpr float kLetGo = 0.02f;  // a zone lets go of a toy pushed out of it this near its face
+    constexpr float kMiddle = 0.0f, kButtons = 0.64f, kFree = 9;
+    const struct {
+        const char* toy;
+        bool player;
+        float z;  // where its middle is let go, in the table's frame (the player's half is z < 0)
+        float nearLimit, farLimit;  // where its footprint ends up along z
+    } cases[] = {
+        {"PeachSquish", true, 0.12f, -kFree, kMiddle + kLetGo},      // over the middle line's zone
+        {"FidgetSpinner", false, -0.1f, kMiddle - kLetGo, kFree},    // the bot's, the same
+        {"SpinnerCube", true, -0.72f, -kButtons - kLetGo, kFree},    // over the player's buttons
+        {"InfinityCube", false, 0.75f, -kFree, kButtons + kLetGo},   // over the bot's buttons
+        {"RainbowPopIt", false, 0.5f, -kFree, kFree},                // deeper than its band
+        {"GalaxySimpleDimple", true, -0.3f, -kFree, kFree},          // the same
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toy);
+        TestSupport::TestWorld world;
+        TestSupport::LogCapture log;
+        world.UseMemoryPrefs();
+        Game::ContentAssets::SetRootDirectory(TestSupport::ContentAssetsDirectory());
+        Content::RegisterLayers();
+        Content::RegisterTemplates(world);
+        Game::GameShopConfig shop = Game::GameShopConfig::Load();
+        Game::ShopItemPtr entry;
+        for (const auto& page : shop.ShopPages)
+            for (const Game::ShopItemPtr& e : page.ShopItems)
+                if (e && e->Name == c.toy) entry = e;
+        ASSERT_NE(entry, nullptr);
+        Engine::GameObject* level = world.Instantiate("Level_1");
+        ASSERT_NE(level, nullptr);
+        Engine::GameObject* toy = world.Instantiate(entry->PopItConfig()->TemplateName);
+        auto* item = toy->GetComponent<Game::Item>();
+        item->MarkIsPlayerItem(c.player);
+        item->Init(entry);
+        toy->GetTransform()->SetPosition(level->GetTransform()->TransformPoint({0.2f, 1.1f, c.z}));
+        world.RunSeconds(4.0);
+        float fastest = 0;
+        for (int i = 0; i < 60; ++i) {
+            world.RunFrames(1);
+            fastest = std::max(fastest, item->Body()->Velocity().Magnitude());
+        }
+        EXPECT_LT(fastest, 0.05f) << "at rest after four seconds (below the speed at which a body may sleep)";
+        const auto footprint = Game::TableLayout::FootprintOf(*toy, *level->GetTransform());
+        ASSERT_TRUE(footprint.has_value());
+        EXPECT_GE(footprint->center.y - footprint->half.y, c.nearLimit);
+        EXPECT_LE(footprint->center.y + footprint->half.y, c.farLimit);
+        EXPECT_LE(std::fabs(footprint->center.x) + footprint->half.x, 1.4f) << "on the cloth";
+    }
 }
