@@ -192,10 +192,13 @@ Engine::GameObject* BuildLevel(Engine::World& w, const LevelLook& look) {
           Models::MatteMaterial("Table", look.table));
     // The cloth is the surface toys land on; above it, the placement zone that tells a toy it
     // is on the table (out of the pointer rays' way, on "Ignore Raycast").
-    DressAsSlab(w,
-                AddBox(w, "TableCloth", rt, {0, 0.97f, 0},
-                       {{2.8f, 0.02f, 1.6f}, Felt(look.cloth), true, Layers::ItemLanding}),
-                "FeltMat", 0.12f, 0.008f, Felt(look.cloth));
+    Engine::GameObject* cloth = AddBox(w, "TableCloth", rt, {0, 0.97f, 0},
+                                       {{2.8f, 0.02f, 1.6f}, Felt(look.cloth), true, Layers::ItemLanding});
+    // Felt grips: a toy on it slides on 0.6 (toys on one another on 0.25, so a pile slides
+    // apart). Less, and a zone's push sends a big toy that reaches into two zones to and fro
+    // across the half without end.
+    cloth->GetComponent<Engine::BoxCollider>()->SetFriction(1.2f);
+    DressAsSlab(w, cloth, "FeltMat", 0.12f, 0.008f, Felt(look.cloth));
     Engine::GameObject* zone = w.CreateGameObject("PlacementZone", rt);
     zone->SetLayer(2);
     zone->GetTransform()->SetLocalPosition({0, 1.25f, 0});

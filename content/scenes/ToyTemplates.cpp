@@ -268,7 +268,7 @@ Engine::GameObject* BuildToy(Engine::World& w, const ToySpec& spec) {
             item->SetItemModelPhysics(Game::ItemModelPhysics::Squish);
             // A blob pushed by a table zone rolls rather than slides, and rolling loses almost
             // nothing to friction: the drag on its turning lets it come to rest.
-            body->SetAngularDrag(2.0f);
+            body->SetAngularDrag(4.0f);
             BuildSquish(w, root, spec);
             go->AddComponent<Game::Squish>();
             break;

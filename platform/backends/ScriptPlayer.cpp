@@ -100,16 +100,19 @@ std::optional<std::string> ScriptPlayer::CheckStep(const nlohmann::json& step, V
             return fail("tap_screen " + arg.dump() + " is off the screen" +
                         (screen.x > 0 ? " (" + Pixels(screen.x) + "x" + Pixels(screen.y) + ")" : ""));
     } else if (op == "flick") {
-        if (!arg.is_object()) return fail("flick takes {\"from\": PATH, \"dy\": share of the screen height}");
+        if (!arg.is_object())
+            return fail("flick takes {\"from\": PATH, \"dy\": share of the screen height, \"dx\": share of its width}");
         for (auto it = arg.begin(); it != arg.end(); ++it)
-            if (it.key() != "from" && it.key() != "dy") return fail("flick takes no key '" + it.key() + "'");
+            if (it.key() != "from" && it.key() != "dy" && it.key() != "dx")
+                return fail("flick takes no key '" + it.key() + "'");
         if (!arg.contains("from") || !Path(arg["from"]))
             return fail("flick takes a path of names in \"from\"");
-        if (arg.contains("dy")) {
-            const nlohmann::json& dy = arg["dy"];
-            if (!FiniteNumber(dy) || std::fabs(dy.get<double>()) > kMaxFlick)
-                return fail("flick's dy must be between -1 and 1 (a share of the screen height), not " +
-                            dy.dump());
+        for (const char* key : {"dy", "dx"}) {
+            if (!arg.contains(key)) continue;
+            const nlohmann::json& d = arg[key];
+            if (!FiniteNumber(d) || std::fabs(d.get<double>()) > kMaxFlick)
+                return fail(std::string("flick's ") + key + " must be between -1 and 1 (a share of the screen " +
+                            (key[1] == 'y' ? "height" : "width") + "), not " + d.dump());
         }
     } else if (op == "knob") {
         if (!arg.is_object()) return fail("knob takes an object of names and values");
@@ -261,21 +264,28 @@ Engine::Routine ScriptPlayer::Press(Vector2 at, double holdSeconds) {
     co_await Engine::NextFrame{};
 }
 
-Engine::Routine ScriptPlayer::Flick(Vector2 from, float dy) {
+Engine::Routine ScriptPlayer::Flick(Vector2 from, float dy, float dx) {
     constexpr float kShareAFrame = 0.056f;
     // At most a screen height either way: a larger share would only run the finger off screen
     // for a long time (and a huge one would overflow the frame count).
     if (!std::isfinite(dy)) dy = 0;
+    if (!std::isfinite(dx)) dx = 0;
     dy = std::clamp(dy, static_cast<float>(-kMaxFlick), static_cast<float>(kMaxFlick));
+    dx = std::clamp(dx, static_cast<float>(-kMaxFlick), static_cast<float>(kMaxFlick));
     const int kFrames = std::max(1, static_cast<int>(std::fabs(dy) / kShareAFrame));
-    const float distance = dy * static_cast<float>(Engine::Application::ScreenHeight());
+    const Vector2 distance{dx * static_cast<float>(Engine::Application::ScreenWidth()),
+                           dy * static_cast<float>(Engine::Application::ScreenHeight())};
+    // The sideways part starts after the first third, as a finger lifts a card before it
+    // carries it across.
+    const int lift = dx == 0 ? 0 : std::max(1, kFrames / 3);
     Engine::InputFeed::PointerMove(from);
     Engine::InputFeed::PointerDown(from);
     co_await Engine::NextFrame{};
     co_await Engine::NextFrame{};
     Vector2 at = from;
     for (int i = 1; i <= kFrames; ++i) {
-        at = {from.x, from.y + distance * static_cast<float>(i) / kFrames};
+        const float across = i <= lift ? 0 : static_cast<float>(i - lift) / static_cast<float>(kFrames - lift);
+        at = {from.x + distance.x * across, from.y + distance.y * static_cast<float>(i) / kFrames};
         Engine::InputFeed::PointerMove(at);
         co_await Engine::NextFrame{};
     }
@@ -310,10 +320,10 @@ Engine::Routine ScriptPlayer::Run(std::vector<nlohmann::json> steps) {
             co_await Press({xy[0].get<float>(), xy[1].get<float>()}, 0);
         } else if (op == "flick") {
             const nlohmann::json& f = step["flick"];
-            const float dy = f.value("dy", 0.2f);
+            const float dy = f.value("dy", 0.2f), dx = f.value("dx", 0.0f);
             std::optional<Vector2> at;
             co_await AwaitUncovered(f["from"], i, kFlickPivot, at);
-            if (at) co_await Flick(*at, dy);
+            if (at) co_await Flick(*at, dy, dx);
         } else if (op == "knob") {
             for (auto it = step["knob"].begin(); it != step["knob"].end(); ++it)
                 Knobs::Set(it.key(), it.value());

@@ -65,7 +65,7 @@ public:
     // frames, then moves up by `dy` of the screen height at a brisk 5.6 % of the height a frame
     // (above the inventory's 5 % per physics step, whether a step spans one frame or two).
     static Engine::Routine Press(Engine::Vector2 at, double holdSeconds);
-    static Engine::Routine Flick(Engine::Vector2 from, float dy);
+    static Engine::Routine Flick(Engine::Vector2 from, float dy, float dx = 0);
 
 private:
     Engine::Routine Run(std::vector<nlohmann::json> steps);

@@ -42,11 +42,6 @@ inline WorldPlacement Place(const Transform& t, Vector3 localPoint) {
 }
 
 // Object kinds stored in btCollisionObject::getUserIndex().
-// Every surface's friction, and how two combine (their average): as a game engine's default
-// material has them. Bullet's own (0.5 each, multiplied) leave a toy on a felt cloth 0.25, so
-// little that a push sends it sliding to and fro across the table.
-inline constexpr float kDefaultFriction = 0.6f;
-
 inline constexpr int kColliderObject = 1;  // user pointer: Collider
 inline constexpr int kBodyObject = 2;      // user pointer: Rigidbody
 

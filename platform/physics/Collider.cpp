@@ -34,6 +34,11 @@ void Collider::SetIsTrigger(bool value) {
     RestoreShape();
 }
 
+void Collider::SetFriction(float value) {
+    _friction = std::max(value, 0.0f);
+    if (_object) _object->setFriction(_friction);
+}
+
 void Collider::ShapeChanged() {
     ReleaseShape();
     RestoreShape();

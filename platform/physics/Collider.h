@@ -33,6 +33,11 @@ public:
 
     bool IsTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool value);
+    // The surface's friction; two surfaces in contact slide on the product of theirs. It is a
+    // collider's own only without a rigidbody (a table, a floor): the colliders of a body share
+    // the body's, 0.5.
+    float Friction() const { return _friction; }
+    void SetFriction(float value);
     // The shape's centre in the object's local space.
     Vector3 Center() const { return _center; }
     void SetCenter(Vector3 c) {
@@ -80,6 +85,7 @@ private:
     friend class Rigidbody;
 
     bool _isTrigger = false;
+    float _friction = 0.5f;
     Vector3 _center{};
 
     // Physics-world state, owned and maintained by PhysicsWorld.

@@ -166,9 +166,6 @@ PhysicsWorld::PhysicsWorld(World& world) : _owner(world) {
     info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
     info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
     _config = std::make_unique<btDefaultCollisionConfiguration>(info);
-    gCalculateCombinedFrictionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
-        return (a->getFriction() + b->getFriction()) * btScalar(0.5);
-    };
     _filter = std::make_unique<Filter>();
     _dispatcher = std::make_unique<Dispatcher>(_config.get());
     for (int i = 0; i < MAX_BROADPHASE_COLLISION_TYPES; ++i)
@@ -306,7 +303,7 @@ void PhysicsWorld::CreateOwnObject(Collider& c) {
     obj->setCollisionShape(c._shape.get());
     obj->setUserIndex(kColliderObject);
     obj->setUserPointer(&c);
-    obj->setFriction(kDefaultFriction);
+    obj->setFriction(c._friction);
     int flags = obj->getCollisionFlags();
     if (c._isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= c._attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;

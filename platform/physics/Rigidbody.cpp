@@ -33,7 +33,6 @@ Rigidbody::Rigidbody() {
     _body->setUserIndex(kBodyObject);
     _body->setUserPointer(this);
     _body->setSleepingThresholds(0.05f, 0.05f);
-    _body->setFriction(kDefaultFriction);
 }
 
 Rigidbody::~Rigidbody() = default;

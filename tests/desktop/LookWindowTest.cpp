@@ -323,22 +323,27 @@ std::vector<nlohmann::json> Start() {
 
 // Four toys, one of each kind, each from a different slot of its tab (the first to the fourth),
 // so they land side by side across the player's half as a player lays out an offer, each lifted
-// to a different depth. The player owns every toy (see OwnEveryToy).
-std::vector<nlohmann::json> FourToys() {
+// to a different depth. In a wide window the strip's first slots lie left of the table: the
+// finger carries each toy across too (`across`), as a player does. The player owns every toy
+// (see OwnEveryToy).
+std::vector<nlohmann::json> FourToys(bool across = false) {
     std::vector<nlohmann::json> steps = Start();
     const struct {
         const char* tab;
         const char* root;
         const char* toy;
-        double dy;
-    } kToys[] = {{"SquishesTab", "SquishesRoot", "PeachSquish", 0.40},
-                 {"PopItsTab", "PopItsRoot", "UnicornPopIt", 0.50},
-                 {"SimpleDimplesTab", "SimpleDimplesRoot", "NeonSimpleDimple", 0.44},
-                 {"TechTab", "TechRoot", "MagneticRings", 0.54}};
+        double dy, dx;
+    } kToys[] = {{"SquishesTab", "SquishesRoot", "PeachSquish", 0.40, 0.33},
+                 {"PopItsTab", "PopItsRoot", "UnicornPopIt", 0.50, 0.32},
+                 {"SimpleDimplesTab", "SimpleDimplesRoot", "NeonSimpleDimple", 0.44, 0.31},
+                 {"TechTab", "TechRoot", "MagneticRings", 0.54, 0.30}};
     for (const auto& t : kToys) {
         steps.push_back({{"tap", std::string(kStrip) + "TabBar/" + t.tab}});
         steps.push_back({{"wait", 0.4}});
-        steps.push_back({{"flick", {{"from", std::string(kStrip) + t.root + "/Content/" + t.toy}, {"dy", t.dy}}}});
+        steps.push_back({{"flick",
+                          {{"from", std::string(kStrip) + t.root + "/Content/" + t.toy},
+                           {"dy", t.dy},
+                           {"dx", across ? t.dx : 0.0}}}});
         steps.push_back({{"wait", 1.2}});
     }
     steps.push_back({{"wait", 3.0}});
@@ -409,7 +414,7 @@ void CheckLook(int width, int height) {
                  }
              }
          }},
-        {"trade with a toy of every kind", FourToys(), 12.0,
+        {"trade with a toy of every kind", FourToys(width > height), 12.0,
          [](const RgbaImage& shot, const Frame& f, int, int) {
              CheckLabels(shot, f, 6);
              int player = 0, bot = 0;

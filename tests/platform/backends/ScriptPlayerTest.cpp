@@ -128,6 +128,7 @@ TEST(ScriptParse, RefusesMalformedStepsWithTheirIndexAndReason) {
     const Case cases[] = {
         {"[{\"wait\": 1}, {\"flick\": {\"from\": \"A/B\", \"dy\": 1e30}}]", "step 1: flick's dy must be between -1 and 1"},
         {R"([{"flick": {"from": "A/B", "dy": 1e8}}])", "step 0: flick's dy must be between -1 and 1"},
+        {R"([{"flick": {"from": "A/B", "dy": 0.4, "dx": -2}}])", "step 0: flick's dx must be between -1 and 1"},
         {R"([{"flick": {"from": "A/B", "dy": "up"}}])", "dy must be"},
         {R"([{"flick": {"from": "A/B", "speed": 2}}])", "flick takes no key 'speed'"},
         {R"([{"flick": {"dy": 0.4}}])", "a path of names in \"from\""},
@@ -182,7 +183,7 @@ TEST(ScriptParse, AcceptsTheShippedScriptsAndUnknownScreensLeavePointsToTheRun) 
 TEST_F(ScriptPlayerTest, AHugeFlickEndsWithinAScreenHeight) {
     auto* host = world.CreateGameObject("host")->AddComponent<ScriptPlayer>();
     for (float dy : {1e30f, -1e8f, std::numeric_limits<float>::quiet_NaN()}) {
-        host->StartRoutine(ScriptPlayer::Flick({540, 400}, dy));
+        host->StartRoutine(ScriptPlayer::Flick({540, 400}, dy, 0));
         world.RunFrames(1);
         EXPECT_TRUE(Input::GetMouseButton(0)) << dy;
         world.RunFrames(30);
@@ -191,6 +192,27 @@ TEST_F(ScriptPlayerTest, AHugeFlickEndsWithinAScreenHeight) {
         EXPECT_GE(y, 400.0f - 1920.0f) << dy;
         EXPECT_LE(y, 400.0f + 1920.0f) << dy;
     }
+}
+
+// A flick with a sideways share goes straight up for its first third, as a finger lifts a card,
+// then across, and lets go dx of the screen's width to the side and dy of its height up.
+TEST_F(ScriptPlayerTest, AFlickAcrossLiftsFirstThenEndsWhereAsked) {
+    auto* host = world.CreateGameObject("host")->AddComponent<ScriptPlayer>();
+    const float width = static_cast<float>(Engine::Application::ScreenWidth());
+    const float height = static_cast<float>(Engine::Application::ScreenHeight());
+    host->StartRoutine(ScriptPlayer::Flick({540, 400}, 0.45f, -0.2f));
+    std::vector<Vector2> path;
+    for (int i = 0; i < 20 && (path.empty() || Input::GetMouseButton(0)); ++i) {
+        world.RunFrames(1);
+        path.push_back(Vector2(Input::MousePosition()));
+    }
+    ASSERT_FALSE(Input::GetMouseButton(0)) << "let go";
+    EXPECT_NEAR(path.back().x, 540 - 0.2f * width, 0.5f);
+    EXPECT_NEAR(path.back().y, 400 + 0.45f * height, 0.5f);
+    // Two frames at rest, then the lift: the first moves keep to the start's column.
+    ASSERT_GE(path.size(), 6u);
+    EXPECT_EQ(path[3].x, 540.0f);
+    EXPECT_GT(path[3].y, 400.0f);
 }
 
 TEST(Trace, LinesCarryFrameTimeKindAndFieldsAndPrefsWritesShowUp) {

@@ -53,18 +53,18 @@ TEST(Rigidbody, ForceModesAfterOneStep) {
     }
 }
 
-// A box resting on a floor holds against a steady sideways push below its friction (0.6 of
-// gravity) and comes to rest, then sleeps; a stronger push slides it, and it stops sliding soon
-// after the push ends.
+// A box resting on a floor holds against a steady sideways push below its friction (the
+// product of the body's 0.5 and the floor's: 0.6 of gravity on a floor of 1.2, 0.25 on a floor
+// of the default 0.5) and then sleeps; a stronger push slides it, and it stops soon after.
 TEST(Rigidbody, FrictionHoldsAPushBelowItsGripAndStopsASlide) {
     const struct {
-        float push;
+        float floorFriction, push;
         bool slides;
-    } cases[] = {{0, false}, {4.5f, false}, {8, true}};
+    } cases[] = {{1.2f, 0, false}, {1.2f, 4.5f, false}, {1.2f, 8, true}, {0.5f, 4.5f, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.push);
+        SCOPED_TRACE(std::to_string(c.floorFriction) + " " + std::to_string(c.push));
         TestSupport::TestWorld w;
-        MakeBox(w, "floor", {0, -0.5f, 0}, {20, 1, 20});
+        MakeBox(w, "floor", {0, -0.5f, 0}, {20, 1, 20})->GetComponent<BoxCollider>()->SetFriction(c.floorFriction);
         auto* rb = MakeBody(w, "box", {0, 0.25f, 0})->GetComponent<Rigidbody>();
         w.RunFrames(25, kStep);  // settles on the floor
         const Vector3 start = rb->GetTransform()->Position();
