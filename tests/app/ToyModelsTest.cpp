@@ -138,6 +138,16 @@ std::vector<Game::ShopItemPtr> Catalogue() {
     return toys;
 }
 
+// The catalogue's toys with bubbles: the pop-its and the simple dimples.
+std::vector<Game::ShopItemPtr> BubbleToys() {
+    std::vector<Game::ShopItemPtr> toys;
+    for (const Game::ShopItemPtr& entry : Catalogue()) {
+        const Game::ItemSortType kind = entry->PopItConfig()->ItemType;
+        if (kind == Game::ItemSortType::POPIT || kind == Game::ItemSortType::SIMPLEDIMPLE) toys.push_back(entry);
+    }
+    return toys;
+}
+
 }  // namespace
 
 TEST(ToyModels, SurfacesCloseAndFaceOutwards) {
@@ -297,10 +307,8 @@ TEST(ToyModels, EveryToysMeshesAreSoundWithinBudgetAndSizedLikeTheirColliders) {
 TEST(ToyModels, ATouchOnAnyDomeOfATableToyMeetsTheToyAtTheDomesTop) {
     TestSupport::TestWorld world;
     RegisterContent(world);
-    for (const Game::ShopItemPtr& entry : Catalogue()) {
+    for (const Game::ShopItemPtr& entry : BubbleToys()) {
         const Game::PopItItemConfig& config = *entry->PopItConfig();
-        if (config.ItemType != Game::ItemSortType::POPIT && config.ItemType != Game::ItemSortType::SIMPLEDIMPLE)
-            continue;
         SCOPED_TRACE(config.TemplateName);
         Engine::GameObject* toy = world.Instantiate(config.TemplateName);
         ASSERT_NE(toy, nullptr);
@@ -407,10 +415,8 @@ TEST(ToyModels, APressedBubbleSinksBelowTheBoardAndBulgesOnTheOtherSide) {
 TEST(ToyModels, TheTryToysBoardsDomesAreRoundSeenFromAbove) {
     TestSupport::TestWorld world;
     RegisterContent(world);
-    for (const Game::ShopItemPtr& entry : Catalogue()) {
+    for (const Game::ShopItemPtr& entry : BubbleToys()) {
         const Game::PopItItemConfig& config = *entry->PopItConfig();
-        if (config.ItemType != Game::ItemSortType::POPIT && config.ItemType != Game::ItemSortType::SIMPLEDIMPLE)
-            continue;
         SCOPED_TRACE(config.PlayableTemplateName);
         Engine::GameObject* toy = world.Instantiate(config.PlayableTemplateName);
         ASSERT_NE(toy, nullptr);

@@ -99,6 +99,23 @@ void ExpectPlayable(Engine::World& world, const Game::PopItItemConfig& config) {
     world.DestroyImmediate(toy);
 }
 
+// The shipped content in a test world: layers, templates, memory preferences.
+void UseContent(TestSupport::TestWorld& world) {
+    world.UseMemoryPrefs();
+    Game::ContentAssets::SetRootDirectory(TestSupport::ContentAssetsDirectory());
+    Content::RegisterLayers();
+    Content::RegisterTemplates(world);
+}
+
+// The shop's entry of that name, or none.
+Game::ShopItemPtr ShopEntry(const std::string& name) {
+    Game::GameShopConfig shop = Game::GameShopConfig::Load();
+    for (const auto& page : shop.ShopPages)
+        for (const Game::ShopItemPtr& entry : page.ShopItems)
+            if (entry && entry->Name == name) return entry;
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(ToyTemplates, EveryCatalogueToyBuildsItsTableToyAndItsPlayableModel) {
@@ -158,15 +175,8 @@ TEST(ToyTemplates, EveryCatalogueToyBuildsItsTableToyAndItsPlayableModel) {
 TEST(ToyTemplates, ATradeableSquishSqueezesWhenHeldOrTappedAndRelaxesSlowly) {
     TestSupport::TestWorld world;
     TestSupport::LogCapture log;
-    world.UseMemoryPrefs();
-    Game::ContentAssets::SetRootDirectory(TestSupport::ContentAssetsDirectory());
-    Content::RegisterLayers();
-    Content::RegisterTemplates(world);
-    Game::GameShopConfig shop = Game::GameShopConfig::Load();
-    Game::ShopItemPtr peach;
-    for (const auto& page : shop.ShopPages)
-        for (const Game::ShopItemPtr& entry : page.ShopItems)
-            if (entry && entry->Name == "PeachSquish") peach = entry;
+    UseContent(world);
+    Game::ShopItemPtr peach = ShopEntry("PeachSquish");
     ASSERT_NE(peach, nullptr);
     Engine::GameObject* toy = world.Instantiate(peach->PopItConfig()->TemplateName);
     auto* item = toy->GetComponent<Game::Item>();
@@ -228,15 +238,8 @@ TEST(ToyTemplates, TheTablesZonesPushToysBackOntoTheirHalfAndLetThemRest) {
         SCOPED_TRACE(c.toy);
         TestSupport::TestWorld world;
         TestSupport::LogCapture log;
-        world.UseMemoryPrefs();
-        Game::ContentAssets::SetRootDirectory(TestSupport::ContentAssetsDirectory());
-        Content::RegisterLayers();
-        Content::RegisterTemplates(world);
-        Game::GameShopConfig shop = Game::GameShopConfig::Load();
-        Game::ShopItemPtr entry;
-        for (const auto& page : shop.ShopPages)
-            for (const Game::ShopItemPtr& e : page.ShopItems)
-                if (e && e->Name == c.toy) entry = e;
+        UseContent(world);
+        Game::ShopItemPtr entry = ShopEntry(c.toy);
         ASSERT_NE(entry, nullptr);
         Engine::GameObject* level = world.Instantiate("Level_1");
         ASSERT_NE(level, nullptr);
